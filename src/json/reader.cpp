@@ -1,0 +1,399 @@
+#include "json/reader.h"
+
+#include <algorithm>
+#include <charconv>
+#include <limits>
+#include <utility>
+
+#include "json/syntax_messages.h"
+#include "json/utf8.h"
+
+namespace veldmark::json {
+
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_value(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// Whether a decimal text whose conversion left the double range overflowed
+// (rather than underflowed): judged by the position of its first significant digit.
+bool magnitude_above_one(std::string_view number) {
+  std::size_t i = number.front() == '-' ? 1 : 0;
+  std::int64_t leading_digits = 0;
+  bool seen_significant = false;
+  for (; i < number.size() && is_digit(number[i]); ++i) {
+    if (number[i] != '0') seen_significant = true;
+    if (seen_significant) ++leading_digits;
+  }
+  std::int64_t fraction_zeros = 0;
+  if (i < number.size() && number[i] == '.') {
+    for (++i; i < number.size() && is_digit(number[i]); ++i) {
+      if (!seen_significant && number[i] == '0') ++fraction_zeros;
+      if (number[i] != '0') seen_significant = true;
+    }
+  }
+  std::int64_t exponent = 0;
+  if (i < number.size() && (number[i] == 'e' || number[i] == 'E')) {
+    ++i;
+    bool negative = false;
+    if (number[i] == '+' || number[i] == '-') negative = number[i++] == '-';
+    for (; i < number.size(); ++i) {
+      exponent = std::min<std::int64_t>(exponent * 10 + (number[i] - '0'), 1'000'000'000);
+    }
+    if (negative) exponent = -exponent;
+  }
+  std::int64_t magnitude = leading_digits > 0 ? leading_digits - 1 + exponent : exponent - fraction_zeros - 1;
+  return magnitude > 0;
+}
+
+}  // namespace
+
+std::expected<Value, ParseError> parse(std::string_view text) {
+  TextReader reader(text);
+  auto value = reader.read_value();
+  if (!value) return value;
+  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
+  return value;
+}
+
+ParseError TextReader::error_at(std::size_t index, std::string_view message) const {
+  std::size_t line = 1;
+  std::size_t line_start = 0;
+  for (std::size_t i = 0; i < index; ++i) {
+    if (text_[i] == '\n') {
+      ++line;
+      line_start = i + 1;
+    }
+  }
+  return ParseError{std::string(message), line, index - line_start};
+}
+
+ParseError TextReader::peek_error(std::string_view message) const {
+  return error_at(std::min(index_ + 1, text_.size()), message);
+}
+
+ParseError TextReader::error_here(std::string message) const { return peek_error(message); }
+
+ParseError TextReader::error_after_value(std::size_t value_start, std::string message) const {
+  char first = value_start < text_.size() ? text_[value_start] : '\0';
+  if (first == '[' || first == '{') return error_at(value_start + 1, message);
+  return peek_error(message);
+}
+
+bool TextReader::fail(ParseError error) {
+  failure_ = std::move(error);
+  return false;
+}
+
+std::optional<char> TextReader::peek_token() {
+  while (index_ < text_.size() && is_space(text_[index_])) ++index_;
+  if (index_ == text_.size()) return std::nullopt;
+  return text_[index_];
+}
+
+std::expected<Value, ParseError> TextReader::read_value() {
+  Value value;
+  if (!parse_value(value)) return std::unexpected(std::move(failure_));
+  return value;
+}
+
+std::expected<void, ParseError> TextReader::enter() {
+  if (--remaining_depth_ == 0) return std::unexpected(peek_error(syntax::recursion_limit));
+  ++index_;
+  return {};
+}
+
+std::expected<std::optional<std::string>, ParseError> TextReader::next_key(bool& first) {
+  auto next = peek_token();
+  if (!next) return std::unexpected(peek_error(syntax::eof_object));
+  if (*next == '}') return std::nullopt;
+  if (!first) {
+    if (*next != ',') return std::unexpected(peek_error(syntax::expected_object_comma_or_end));
+    ++index_;
+    next = peek_token();
+    if (!next) return std::unexpected(peek_error(syntax::eof_value));
+    if (*next == '}') return std::unexpected(peek_error(syntax::trailing_comma));
+  }
+  first = false;
+  if (*next != '"') return std::unexpected(peek_error(syntax::key_must_be_string));
+  ++index_;
+  std::string key;
+  if (!parse_string(key)) return std::unexpected(std::move(failure_));
+  return key;
+}
+
+std::expected<void, ParseError> TextReader::expect_colon() {
+  auto next = peek_token();
+  if (!next) return std::unexpected(peek_error(syntax::eof_object));
+  if (*next != ':') return std::unexpected(peek_error(syntax::expected_colon));
+  ++index_;
+  return {};
+}
+
+std::expected<bool, ParseError> TextReader::next_element(bool& first) {
+  auto next = peek_token();
+  if (!next) return std::unexpected(peek_error(syntax::eof_list));
+  if (*next == ']') return false;
+  if (!first) {
+    if (*next != ',') return std::unexpected(peek_error(syntax::expected_list_comma_or_end));
+    ++index_;
+    next = peek_token();
+    if (!next) return std::unexpected(peek_error(syntax::eof_value));
+    if (*next == ']') return std::unexpected(peek_error(syntax::trailing_comma));
+  }
+  first = false;
+  return true;
+}
+
+std::expected<void, ParseError> TextReader::leave(char closing) {
+  auto next = peek_token();
+  if (!next) {
+    return std::unexpected(peek_error(closing == ']' ? syntax::eof_list : syntax::eof_object));
+  }
+  if (*next != closing) return std::unexpected(peek_error(syntax::trailing_characters));
+  ++index_;
+  ++remaining_depth_;
+  return {};
+}
+
+std::expected<void, ParseError> TextReader::finish() {
+  if (peek_token()) return std::unexpected(peek_error(syntax::trailing_characters));
+  return {};
+}
+
+bool TextReader::parse_value(Value& out) {
+  auto next = peek_token();
+  if (!next) return fail(peek_error(syntax::eof_value));
+  switch (*next) {
+    case 'n':
+      ++index_;
+      if (!parse_ident("ull")) return false;
+      out = nullptr;
+      return true;
+    case 't':
+      ++index_;
+      if (!parse_ident("rue")) return false;
+      out = true;
+      return true;
+    case 'f':
+      ++index_;
+      if (!parse_ident("alse")) return false;
+      out = false;
+      return true;
+    case '-':
+      ++index_;
+      return parse_number(false, out);
+    case '"': {
+      ++index_;
+      std::string text;
+      if (!parse_string(text)) return false;
+      out = std::move(text);
+      return true;
+    }
+    case '[':
+      return parse_array(out);
+    case '{':
+      return parse_object(out);
+    default:
+      if (is_digit(*next)) return parse_number(true, out);
+      return fail(peek_error(syntax::expected_value));
+  }
+}
+
+bool TextReader::parse_array(Value& out) {
+  if (auto entered = enter(); !entered) return fail(std::move(entered.error()));
+  out = Value::array();
+  auto& elements = out.get_ref<Value::array_t&>();
+  bool first = true;
+  for (;;) {
+    auto more = next_element(first);
+    if (!more) return fail(std::move(more.error()));
+    if (!*more) break;
+    elements.emplace_back();
+    if (!parse_value(elements.back())) return false;
+  }
+  if (auto left = leave(']'); !left) return fail(std::move(left.error()));
+  return true;
+}
+
+bool TextReader::parse_object(Value& out) {
+  if (auto entered = enter(); !entered) return fail(std::move(entered.error()));
+  out = Value::object();
+  auto& members = out.get_ref<Value::object_t&>();
+  bool first = true;
+  for (;;) {
+    auto key = next_key(first);
+    if (!key) return fail(std::move(key.error()));
+    if (!*key) break;
+    if (auto colon = expect_colon(); !colon) return fail(std::move(colon.error()));
+    Value value;
+    if (!parse_value(value)) return false;
+    // Texts written by the game hold their keys in order, so the end is the usual place.
+    if (members.empty() || std::prev(members.end())->first < **key) {
+      members.emplace_hint(members.end(), std::move(**key), std::move(value));
+    } else {
+      members.insert_or_assign(std::move(**key), std::move(value));
+    }
+  }
+  if (auto left = leave('}'); !left) return fail(std::move(left.error()));
+  return true;
+}
+
+bool TextReader::parse_ident(std::string_view rest) {
+  for (char expected : rest) {
+    if (index_ == text_.size()) return fail(error(syntax::eof_value));
+    if (text_[index_++] != expected) return fail(error(syntax::expected_ident));
+  }
+  return true;
+}
+
+bool TextReader::parse_string(std::string& out) {
+  std::size_t run_start = index_;
+  const std::size_t size = text_.size();
+  for (;;) {
+    while (index_ < size) {
+      auto byte = static_cast<unsigned char>(text_[index_]);
+      if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) break;
+      ++index_;
+    }
+    if (index_ == size) return fail(error(syntax::eof_string));
+    auto byte = static_cast<unsigned char>(text_[index_]);
+    if (byte == '"') {
+      out.append(text_.data() + run_start, index_ - run_start);
+      ++index_;
+      return true;
+    }
+    if (byte == '\\') {
+      out.append(text_.data() + run_start, index_ - run_start);
+      ++index_;
+      if (!parse_escape(out)) return false;
+      run_start = index_;
+      continue;
+    }
+    if (byte < 0x20) {
+      ++index_;
+      return fail(error(syntax::control_character));
+    }
+    std::size_t length = utf8_sequence_length(text_.substr(index_));
+    if (length == 0) {
+      ++index_;
+      return fail(error(syntax::invalid_code_point));
+    }
+    index_ += length;
+  }
+}
+
+bool TextReader::parse_hex4(std::uint16_t& out) {
+  if (index_ + 4 > text_.size()) {
+    index_ = text_.size();
+    return fail(error(syntax::eof_string));
+  }
+  out = 0;
+  for (int i = 0; i < 4; ++i) {
+    int digit = hex_value(text_[index_++]);
+    if (digit < 0) return fail(error(syntax::invalid_escape));
+    out = static_cast<std::uint16_t>(out * 16 + digit);
+  }
+  return true;
+}
+
+bool TextReader::parse_escape(std::string& out) {
+  if (index_ == text_.size()) return fail(error(syntax::eof_string));
+  char escape = text_[index_++];
+  switch (escape) {
+    case '"': out.push_back('"'); return true;
+    case '\\': out.push_back('\\'); return true;
+    case '/': out.push_back('/'); return true;
+    case 'b': out.push_back('\b'); return true;
+    case 'f': out.push_back('\f'); return true;
+    case 'n': out.push_back('\n'); return true;
+    case 'r': out.push_back('\r'); return true;
+    case 't': out.push_back('\t'); return true;
+    case 'u': break;
+    default: return fail(error(syntax::invalid_escape));
+  }
+  std::uint16_t unit = 0;
+  if (!parse_hex4(unit)) return false;
+  if (unit >= 0xDC00 && unit <= 0xDFFF) return fail(error(syntax::lone_leading_surrogate));
+  if (unit < 0xD800 || unit > 0xDBFF) {
+    append_utf8(out, unit);
+    return true;
+  }
+  for (char expected : {'\\', 'u'}) {
+    if (index_ == text_.size()) return fail(error(syntax::eof_string));
+    if (text_[index_] != expected) return fail(error(syntax::unexpected_end_of_hex_escape));
+    ++index_;
+  }
+  std::uint16_t low = 0;
+  if (!parse_hex4(low)) return false;
+  if (low < 0xDC00 || low > 0xDFFF) return fail(error(syntax::lone_leading_surrogate));
+  append_utf8(out, 0x10000 + ((static_cast<char32_t>(unit) - 0xD800) << 10) + (low - 0xDC00));
+  return true;
+}
+
+bool TextReader::parse_number(bool positive, Value& out) {
+  const std::size_t begin = positive ? index_ : index_ - 1;
+  const std::size_t size = text_.size();
+  if (index_ == size) return fail(error(syntax::eof_value));
+  char lead = text_[index_++];
+  std::uint64_t magnitude = 0;
+  bool is_real = false;
+  if (lead == '0') {
+    if (index_ < size && is_digit(text_[index_])) return fail(peek_error(syntax::invalid_number));
+  } else if (is_digit(lead)) {
+    magnitude = static_cast<std::uint64_t>(lead - '0');
+    for (; index_ < size && is_digit(text_[index_]); ++index_) {
+      auto digit = static_cast<std::uint64_t>(text_[index_] - '0');
+      if (!is_real && magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) is_real = true;
+      if (!is_real) magnitude = magnitude * 10 + digit;
+    }
+  } else {
+    return fail(error(syntax::invalid_number));
+  }
+  if (index_ < size && text_[index_] == '.') {
+    ++index_;
+    std::size_t digits_start = index_;
+    while (index_ < size && is_digit(text_[index_])) ++index_;
+    if (index_ == digits_start) {
+      return fail(peek_error(index_ < size ? syntax::invalid_number : syntax::eof_value));
+    }
+    is_real = true;
+  }
+  if (index_ < size && (text_[index_] == 'e' || text_[index_] == 'E')) {
+    ++index_;
+    if (index_ < size && (text_[index_] == '+' || text_[index_] == '-')) ++index_;
+    if (index_ == size) return fail(error(syntax::eof_value));
+    if (!is_digit(text_[index_++])) return fail(error(syntax::invalid_number));
+    while (index_ < size && is_digit(text_[index_])) ++index_;
+    is_real = true;
+  }
+  if (!is_real) {
+    if (positive) {
+      out = magnitude;
+      return true;
+    }
+    constexpr auto most_negative = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()) + 1;
+    if (magnitude != 0 && magnitude <= most_negative) {
+      out = static_cast<std::int64_t>(0 - magnitude);
+      return true;
+    }
+  }
+  std::string_view number = text_.substr(begin, index_ - begin);
+  double real = 0.0;
+  auto [end, status] = std::from_chars(number.data(), number.data() + number.size(), real);
+  if (status == std::errc::result_out_of_range) {
+    if (magnitude_above_one(number)) return fail(error(syntax::number_out_of_range));
+    real = positive ? 0.0 : -0.0;
+  }
+  out = real;
+  return true;
+}
+
+}  // namespace veldmark::json

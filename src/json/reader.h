@@ -1,0 +1,83 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+#include "json/parse_error.h"
+
+namespace veldmark::json {
+
+using Value = nlohmann::json;
+
+// Reads a whole JSON text into a value. Numbers keep their class: a
+// non-negative integer, a negative integer, or a real (a fraction, an
+// exponent, -0 or an integer beyond both integer ranges). A key repeated in
+// one object keeps its later value. Only white space may follow the value.
+std::expected<Value, ParseError> parse(std::string_view text);
+
+// A pull reader over one JSON text, for reading a record straight from the
+// text field by field. Every error carries the line and column where reading
+// stopped.
+class TextReader {
+ public:
+  explicit TextReader(std::string_view text) : text_(text) {}
+
+  // The next byte that is not white space, left unread; nothing at the end.
+  std::optional<char> peek_token();
+
+  // Reads one whole value.
+  std::expected<Value, ParseError> read_value();
+
+  // Consumes the '{' or '[' just peeked, counting one level of nesting.
+  std::expected<void, ParseError> enter();
+
+  // Inside an object: the next key, or nothing when the object ends (its '}'
+  // is left for leave()). `first` tracks whether a comma must come first.
+  std::expected<std::optional<std::string>, ParseError> next_key(bool& first);
+  // Consumes the ':' after a key.
+  std::expected<void, ParseError> expect_colon();
+  // Inside an array: whether another element follows (its ']' is left for leave()).
+  std::expected<bool, ParseError> next_element(bool& first);
+  // Consumes the closing '}' or ']' and ends the level that enter() opened.
+  std::expected<void, ParseError> leave(char closing);
+
+  // Only white space may remain.
+  std::expected<void, ParseError> finish();
+
+  // A failure found at the current point, positioned just past what was read.
+  ParseError error_here(std::string message) const;
+  // A failure found after a value that began at `value_start` was read: a
+  // container is blamed at its opening bracket, anything else just past it.
+  ParseError error_after_value(std::size_t value_start, std::string message) const;
+
+  std::size_t offset() const { return index_; }
+
+ private:
+  // The parsing steps return false after storing their failure in failure_.
+  bool parse_value(Value& out);
+  bool parse_array(Value& out);
+  bool parse_object(Value& out);
+  bool parse_string(std::string& out);
+  bool parse_escape(std::string& out);
+  bool parse_hex4(std::uint16_t& out);
+  bool parse_number(bool positive, Value& out);
+  bool parse_ident(std::string_view rest);
+  bool fail(ParseError error);
+
+  ParseError error_at(std::size_t index, std::string_view message) const;
+  ParseError error(std::string_view message) const { return error_at(index_, message); }
+  ParseError peek_error(std::string_view message) const;
+
+  std::string_view text_;
+  std::size_t index_ = 0;
+  int remaining_depth_ = 128;
+  ParseError failure_;
+};
+
+}  // namespace veldmark::json

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json.hpp>
+
+// The sentences for a value of the wrong kind or range. Record readers, the
+// save loader and the command argument readers all word their failures with
+// these, so that the player sees one vocabulary.
+namespace veldmark::json {
+
+// "null", "boolean `true`", "integer `-1`", "floating point `5.0`",
+// "string \"5\"", "sequence" or "map".
+std::string describe_value(const nlohmann::json& value);
+
+std::string invalid_type(const nlohmann::json& found, std::string_view expected);
+std::string invalid_type_text(std::string_view found_description, std::string_view expected);
+std::string invalid_value(const nlohmann::json& found, std::string_view expected);
+std::string invalid_value_text(std::string_view found_description, std::string_view expected);
+std::string invalid_length(std::size_t length, std::string_view expected);
+std::string missing_field(std::string_view key);
+std::string duplicate_field(std::string_view key);
+// "unknown variant `{name}`, expected one of `A`, `B`, `C`".
+std::string unknown_variant(std::string_view name, std::span<const std::string_view> variants);
+
+inline constexpr std::string_view fewer_elements = "fewer elements in array";
+
+}  // namespace veldmark::json
