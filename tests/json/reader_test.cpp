@@ -1,0 +1,185 @@
+#include "json/reader.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "json/parse_error.h"
+
+namespace veldmark::json {
+namespace {
+
+struct SyntaxCase {
+  std::string text;
+  std::string message;
+  std::size_t line;
+  std::size_t column;
+};
+
+TEST(JsonReader, SyntaxErrorsCarryTheirMessageAndPosition) {
+  const SyntaxCase cases[] = {
+      {"", "EOF while parsing a value", 1, 0},
+      {"   \n  ", "EOF while parsing a value", 2, 2},
+      {"[", "EOF while parsing a list", 1, 1},
+      {"[1", "EOF while parsing a list", 1, 2},
+      {"[1,", "EOF while parsing a value", 1, 3},
+      {"{", "EOF while parsing an object", 1, 1},
+      {"{\"a\"", "EOF while parsing an object", 1, 4},
+      {"{\"a\":", "EOF while parsing a value", 1, 5},
+      {"{\"a\":1", "EOF while parsing an object", 1, 6},
+      {"\"abc", "EOF while parsing a string", 1, 4},
+      {"\"\\u12", "EOF while parsing a string", 1, 5},
+      {"{\"a\" 1}", "expected `:`", 1, 6},
+      {"[1 2]", "expected `,` or `]`", 1, 4},
+      {"{\"a\":1 \"b\":2}", "expected `,` or `}`", 1, 8},
+      {"nul", "EOF while parsing a value", 1, 3},
+      {"nulx", "expected ident", 1, 4},
+      {"trve", "expected ident", 1, 3},
+      {"x", "expected value", 1, 1},
+      {"[,1]", "expected value", 1, 2},
+      {"\"\\x\"", "invalid escape", 1, 3},
+      {"\"\\u12g4\"", "invalid escape", 1, 6},
+      {"01", "invalid number", 1, 2},
+      {"-x", "invalid number", 1, 2},
+      {"1.x", "invalid number", 1, 3},
+      {"1.", "EOF while parsing a value", 1, 2},
+      {"1e", "EOF while parsing a value", 1, 2},
+      {"1e+x", "invalid number", 1, 4},
+      {"1e400", "number out of range", 1, 5},
+      {"-12e999999999999", "number out of range", 1, 16},
+      {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string", 1, 3},
+      {"{1:2}", "key must be a string", 1, 2},
+      {"\"\\udc00\"", "lone leading surrogate in hex escape", 1, 7},
+      {"\"\\ud800\\u0041\"", "lone leading surrogate in hex escape", 1, 13},
+      {"\"\\ud800x\"", "unexpected end of hex escape", 1, 7},
+      {"\"\\ud800\\n\"", "unexpected end of hex escape", 1, 8},
+      {"\"\xff\"", "invalid unicode code point", 1, 2},
+      {"\"\xc3\"", "invalid unicode code point", 1, 2},
+      {"\"\xed\xa0\x80\"", "invalid unicode code point", 1, 2},
+      {"\"\xc0\xaf\"", "invalid unicode code point", 1, 2},
+      {"[1,]", "trailing comma", 1, 4},
+      {"{\"a\":1,}", "trailing comma", 1, 8},
+      {"[\n  1,\n  ]", "trailing comma", 3, 3},
+      {"{} x", "trailing characters", 1, 4},
+      {"1 2", "trailing characters", 1, 3},
+      {"{}\n\n}", "trailing characters", 3, 1},
+  };
+  for (const auto& c : cases) {
+    auto result = parse(c.text);
+    ASSERT_FALSE(result.has_value()) << c.text;
+    EXPECT_EQ(result.error(), (ParseError{c.message, c.line, c.column})) << c.text;
+  }
+}
+
+TEST(JsonReader, NestingBeyond127LevelsIsRefused) {
+  std::string deepest_allowed = std::string(127, '[') + std::string(127, ']');
+  EXPECT_TRUE(parse(deepest_allowed).has_value());
+
+  auto too_deep = parse(std::string(128, '[') + std::string(128, ']'));
+  ASSERT_FALSE(too_deep.has_value());
+  EXPECT_EQ(too_deep.error(), (ParseError{"recursion limit exceeded", 1, 128}));
+
+  // Far deeper input must fail the same way, not exhaust the stack.
+  auto hostile = parse(std::string(1'000'000, '{'));
+  ASSERT_FALSE(hostile.has_value());
+  EXPECT_EQ(hostile.error().message, "key must be a string");
+  auto hostile_arrays = parse(std::string(1'000'000, '['));
+  ASSERT_FALSE(hostile_arrays.has_value());
+  EXPECT_EQ(hostile_arrays.error().message, "recursion limit exceeded");
+}
+
+TEST(JsonReader, ErrorTextAddsThePositionOnlyWhenThereIsOne) {
+  EXPECT_EQ(error_text(ParseError{"trailing comma", 3, 7}), "trailing comma at line 3 column 7");
+  EXPECT_EQ(error_text(ParseError{"missing field `id`", 0, 0}), "missing field `id`");
+}
+
+TEST(JsonReader, NumbersKeepTheirClass) {
+  using Type = Value::value_t;
+  struct NumberCase {
+    std::string text;
+    Type type;
+  };
+  const NumberCase cases[] = {
+      {"0", Type::number_unsigned},
+      {"255", Type::number_unsigned},
+      {"18446744073709551615", Type::number_unsigned},
+      {"18446744073709551616", Type::number_float},
+      {"-1", Type::number_integer},
+      {"-9223372036854775808", Type::number_integer},
+      {"-9223372036854775809", Type::number_float},
+      {"-0", Type::number_float},
+      {"5.0", Type::number_float},
+      {"5e0", Type::number_float},
+      {"5E+0", Type::number_float},
+      {"1e-400", Type::number_float},
+  };
+  for (const auto& c : cases) {
+    auto value = parse(c.text);
+    ASSERT_TRUE(value.has_value()) << c.text;
+    EXPECT_EQ(value->type(), c.type) << c.text;
+  }
+  EXPECT_EQ(parse("18446744073709551615")->get<std::uint64_t>(), 18446744073709551615u);
+  EXPECT_EQ(parse("-9223372036854775808")->get<std::int64_t>(), INT64_MIN);
+  EXPECT_TRUE(std::signbit(parse("-0")->get<double>()));
+  EXPECT_EQ(parse("0.1")->get<double>(), 0.1);
+  EXPECT_EQ(parse("1e-400")->get<double>(), 0.0);
+}
+
+TEST(JsonReader, ReadsStringsWithEscapesAndUnicode) {
+  auto value = parse(R"("a\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00 café")");
+  ASSERT_TRUE(value.has_value());
+  EXPECT_EQ(value->get<std::string>(), "a\"\\/\b\f\n\r\t\xc3\xa9\xf0\x9f\x98\x80 caf\xc3\xa9");
+}
+
+TEST(JsonReader, RepeatedKeyKeepsTheLaterValueAndKeysSortByBytes) {
+  auto value = parse(R"({"identity":1,"id":2,"_x":3,"B":4,"id":5})");
+  ASSERT_TRUE(value.has_value());
+  EXPECT_EQ(value->size(), 4u);
+  EXPECT_EQ((*value)["id"], 5);
+  std::string keys;
+  for (const auto& [key, member] : value->items()) keys += key + ",";
+  EXPECT_EQ(keys, "B,_x,id,identity,");
+}
+
+TEST(JsonReader, PullReaderWalksAnObjectFieldByField) {
+  TextReader reader(R"( {"a": [1, 2], "b": {"c": null}} )");
+  ASSERT_EQ(reader.peek_token(), '{');
+  ASSERT_TRUE(reader.enter().has_value());
+  bool first = true;
+  std::string seen;
+  for (;;) {
+    auto key = reader.next_key(first);
+    ASSERT_TRUE(key.has_value());
+    if (!*key) break;
+    ASSERT_TRUE(reader.expect_colon().has_value());
+    auto value = reader.read_value();
+    ASSERT_TRUE(value.has_value());
+    seen += **key + "=" + value->dump() + ";";
+  }
+  ASSERT_TRUE(reader.leave('}').has_value());
+  EXPECT_TRUE(reader.finish().has_value());
+  EXPECT_EQ(seen, R"(a=[1,2];b={"c":null};)");
+}
+
+TEST(JsonReader, PullReaderPlacesFailuresAfterTheValueRead) {
+  TextReader reader("{\"n\": -1,\n \"m\": [1]}");
+  ASSERT_TRUE(reader.enter().has_value());
+  bool first = true;
+  ASSERT_EQ(*reader.next_key(first), "n");
+  ASSERT_TRUE(reader.expect_colon().has_value());
+  reader.peek_token();
+  std::size_t start = reader.offset();
+  ASSERT_TRUE(reader.read_value().has_value());
+  EXPECT_EQ(reader.error_after_value(start, "bad"), (ParseError{"bad", 1, 9}));
+
+  ASSERT_EQ(*reader.next_key(first), "m");
+  ASSERT_TRUE(reader.expect_colon().has_value());
+  reader.peek_token();
+  start = reader.offset();
+  ASSERT_TRUE(reader.read_value().has_value());
+  // A container is blamed at its opening bracket.
+  EXPECT_EQ(reader.error_after_value(start, "bad"), (ParseError{"bad", 2, 7}));
+}
+
+}  // namespace
+}  // namespace veldmark::json
