@@ -17,12 +17,13 @@ Read<std::int64_t> i64_from_value(const Json& value) {
 Read<float> f32_from_value(const Json& value) {
   if (!value.is_number()) return std::unexpected(json::invalid_type(value, "f32"));
   double number = value.get<double>();
-  // Converting a double beyond the float range is undefined behaviour, so
-  // such numbers round to infinity explicitly (the halfway point above the
-  // largest float already rounds up).
+  // Converting a double beyond the float range is undefined behaviour, and an
+  // infinite rating could not be saved again (JSON has no infinity), so such
+  // numbers stop at the largest float. The halfway point above it is where
+  // rounding would leave the range.
   constexpr double float_overflow = 0x1.ffffffp127;
   if (std::fabs(number) >= float_overflow) {
-    return std::signbit(number) ? -std::numeric_limits<float>::infinity() : std::numeric_limits<float>::infinity();
+    return std::signbit(number) ? std::numeric_limits<float>::lowest() : std::numeric_limits<float>::max();
   }
   return static_cast<float>(number);
 }

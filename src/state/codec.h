@@ -115,7 +115,11 @@ Json value_to_json(const T& value);
 template <class Unsigned>
 Read<Unsigned> unsigned_from_value(const Json& value) {
   constexpr auto expected = codec_detail::unsigned_name<Unsigned>();
-  if (value.is_number_unsigned()) {
+  // A value built in code (rather than parsed) may hold a non-negative number
+  // in signed storage; it is the same non-negative integer.
+  const bool non_negative =
+      value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
+  if (non_negative) {
     auto number = value.get<std::uint64_t>();
     if (number > std::numeric_limits<Unsigned>::max()) return std::unexpected(json::invalid_value(value, expected));
     return static_cast<Unsigned>(number);

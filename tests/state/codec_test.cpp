@@ -140,18 +140,27 @@ TEST(RecordCodec, ReadsValuesAtTheEdgesOfTheirRanges) {
   EXPECT_EQ(read->link, 3u);
 }
 
-TEST(RecordCodec, RealsBeyondThirtyTwoBitsBecomeInfiniteInsteadOfUndefined) {
-  auto read = record_from_value<Numbers>(parsed(R"({"rating":1e300})"));
-  ASSERT_TRUE(read.has_value());
-  EXPECT_TRUE(std::isinf(read->rating));
-  EXPECT_GT(read->rating, 0);
-  read = record_from_value<Numbers>(parsed(R"({"rating":-1e39})"));
-  ASSERT_TRUE(read.has_value());
-  EXPECT_TRUE(std::isinf(read->rating));
-  EXPECT_LT(read->rating, 0);
-  read = record_from_value<Numbers>(parsed(R"({"rating":3.4028234e38})"));
-  ASSERT_TRUE(read.has_value());
-  EXPECT_EQ(read->rating, std::numeric_limits<float>::max());
+TEST(RecordCodec, RealsBeyondThirtyTwoBitsStopAtTheLargestFloat) {
+  struct RealCase {
+    const char* json;
+    float rating;
+  };
+  const RealCase cases[] = {
+      {R"({"rating":1e300})", std::numeric_limits<float>::max()},
+      {R"({"rating":-1e39})", std::numeric_limits<float>::lowest()},
+      {R"({"rating":3.4028235677973366e38})", std::numeric_limits<float>::max()},
+      {R"({"rating":3.4028234e38})", std::numeric_limits<float>::max()},
+      {R"({"rating":6.7})", 6.7f},
+  };
+  for (const auto& c : cases) {
+    auto read = record_from_value<Numbers>(parsed(c.json));
+    ASSERT_TRUE(read.has_value()) << c.json;
+    EXPECT_EQ(read->rating, c.rating) << c.json;
+    // What was read can be written and read back.
+    auto again = record_from_value<Numbers>(parsed(*json::write_compact(record_to_value(*read))));
+    ASSERT_TRUE(again.has_value()) << c.json;
+    EXPECT_EQ(again->rating, c.rating);
+  }
 }
 
 TEST(RecordCodec, ObjectFormSettlesAbsentFieldsInDeclarationOrder) {

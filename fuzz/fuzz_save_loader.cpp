@@ -1,0 +1,20 @@
+// Any file text: loading must answer a game or a sentence, never crash, and a
+// game it accepts must save and load back equal.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string_view>
+
+#include "save/save_loader.h"
+#include "save/save_writer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  auto game = veldmark::read_save_text(text);
+  if (!game) return 0;
+  auto saved = veldmark::write_save_text(*game, "fuzz");
+  if (!saved) std::abort();
+  auto again = veldmark::read_save_text(*saved);
+  if (!again || !(*again == *game)) std::abort();
+  return 0;
+}

@@ -1,0 +1,172 @@
+#pragma once
+
+// Reads a described record straight from JSON text, field by field, so that a
+// repeated key is caught ("duplicate field") and every failure carries the
+// line and column where reading stopped. The save envelope is read this way;
+// the game inside it is read from a JSON value instead.
+
+#include <bitset>
+#include <expected>
+
+#include "json/parse_error.h"
+#include "json/reader.h"
+#include "state/codec.h"
+
+namespace veldmark {
+
+template <class T>
+std::expected<T, json::ParseError> value_from_text(json::TextReader& reader);
+
+namespace text_detail {
+
+template <class T>
+std::expected<T, json::ParseError> scalar_from_text(json::TextReader& reader) {
+  reader.peek_token();
+  const std::size_t start = reader.offset();
+  auto value = reader.read_value();
+  if (!value) return std::unexpected(std::move(value.error()));
+  auto read = value_from_json<T>(*value);
+  if (!read) return std::unexpected(reader.error_after_value(start, std::move(read.error())));
+  return std::move(*read);
+}
+
+// A value of the wrong kind where a container was expected: read it whole to
+// name what was found (at the end of the text, reading it gives the EOF error).
+template <class T>
+std::expected<T, json::ParseError> wrong_kind(json::TextReader& reader, std::string_view expected) {
+  const std::size_t start = reader.offset();
+  auto value = reader.read_value();
+  if (!value) return std::unexpected(std::move(value.error()));
+  return std::unexpected(reader.error_after_value(start, json::invalid_type(*value, expected)));
+}
+
+template <class T>
+std::expected<std::vector<T>, json::ParseError> list_from_text(json::TextReader& reader) {
+  if (reader.peek_token() != '[') return wrong_kind<std::vector<T>>(reader, "a sequence");
+  if (auto entered = reader.enter(); !entered) return std::unexpected(std::move(entered.error()));
+  std::vector<T> list;
+  bool first = true;
+  for (;;) {
+    auto more = reader.next_element(first);
+    if (!more) return std::unexpected(std::move(more.error()));
+    if (!*more) break;
+    auto element = value_from_text<T>(reader);
+    if (!element) return std::unexpected(std::move(element.error()));
+    list.push_back(std::move(*element));
+  }
+  if (auto left = reader.leave(']'); !left) return std::unexpected(std::move(left.error()));
+  return list;
+}
+
+template <class Record>
+std::expected<void, json::ParseError> read_field_from_text(std::size_t index, Record& record,
+                                                           json::TextReader& reader) {
+  std::expected<void, json::ParseError> outcome;
+  codec_detail::with_field<Record>(index, [&](const auto& field) {
+    using Member = std::remove_cvref_t<decltype(record.*(field.member))>;
+    auto read = value_from_text<Member>(reader);
+    if (read) {
+      record.*(field.member) = std::move(*read);
+    } else {
+      outcome = std::unexpected(std::move(read.error()));
+    }
+  });
+  return outcome;
+}
+
+template <class Record>
+std::expected<Record, json::ParseError> record_from_object_text(json::TextReader& reader) {
+  constexpr std::size_t count = codec_detail::field_count<Record>;
+  if (auto entered = reader.enter(); !entered) return std::unexpected(std::move(entered.error()));
+  Record record{};
+  std::bitset<count> seen;
+  bool first = true;
+  for (;;) {
+    auto key = reader.next_key(first);
+    if (!key) return std::unexpected(std::move(key.error()));
+    if (!*key) break;
+    std::size_t index = 0;
+    while (index < count && codec_detail::field_key<Record>(index) != **key) ++index;
+    if (index < count && seen.test(index)) {
+      reader.peek_token();
+      return std::unexpected(reader.error_here(json::duplicate_field(**key)));
+    }
+    if (auto colon = reader.expect_colon(); !colon) return std::unexpected(std::move(colon.error()));
+    if (index == count) {
+      // A key of no field is skipped with its value, whatever it holds.
+      if (auto skipped = reader.read_value(); !skipped) return std::unexpected(std::move(skipped.error()));
+      continue;
+    }
+    if (auto read = read_field_from_text(index, record, reader); !read) return std::unexpected(std::move(read.error()));
+    seen.set(index);
+  }
+  if (auto left = reader.leave('}'); !left) return std::unexpected(std::move(left.error()));
+  for (std::size_t i = 0; i < count; ++i) {
+    if (seen.test(i)) continue;
+    bool settled = false;
+    codec_detail::with_field<Record>(i, [&](const auto& field) {
+      settled = codec_detail::settle_absent(field, record, false);
+    });
+    if (!settled) return std::unexpected(reader.error_here(json::missing_field(codec_detail::field_key<Record>(i))));
+  }
+  return record;
+}
+
+template <class Record>
+std::expected<Record, json::ParseError> record_from_array_text(json::TextReader& reader) {
+  constexpr std::size_t count = codec_detail::field_count<Record>;
+  if (auto entered = reader.enter(); !entered) return std::unexpected(std::move(entered.error()));
+  Record record{};
+  bool first = true;
+  std::size_t length = 0;
+  std::string shortfall;
+  for (std::size_t i = 0; i < count; ++i) {
+    auto more = reader.next_element(first);
+    if (!more) return std::unexpected(std::move(more.error()));
+    if (!*more) {
+      bool settled = false;
+      codec_detail::with_field<Record>(i, [&](const auto& field) {
+        settled = codec_detail::settle_absent(field, record, true);
+      });
+      if (settled) continue;
+      shortfall = json::invalid_length(i, codec_detail::struct_text<Record>() + " with " + std::to_string(count) +
+                                              (count == 1 ? " element" : " elements"));
+      break;
+    }
+    ++length;
+    if (auto read = read_field_from_text(i, record, reader); !read) return std::unexpected(std::move(read.error()));
+  }
+  // Elements beyond the last field are read only to count them.
+  for (;;) {
+    if (!shortfall.empty()) break;
+    auto more = reader.next_element(first);
+    if (!more) return std::unexpected(std::move(more.error()));
+    if (!*more) break;
+    if (auto skipped = reader.read_value(); !skipped) return std::unexpected(std::move(skipped.error()));
+    ++length;
+  }
+  if (auto left = reader.leave(']'); !left) return std::unexpected(std::move(left.error()));
+  if (!shortfall.empty()) return std::unexpected(reader.error_here(std::move(shortfall)));
+  if (length > count) return std::unexpected(reader.error_here(json::invalid_length(length, json::fewer_elements)));
+  return record;
+}
+
+}  // namespace text_detail
+
+template <class T>
+std::expected<T, json::ParseError> value_from_text(json::TextReader& reader) {
+  if constexpr (std::is_same_v<T, Json>) {
+    return reader.read_value();
+  } else if constexpr (DescribedRecord<T>) {
+    auto next = reader.peek_token();
+    if (next == '{') return text_detail::record_from_object_text<T>(reader);
+    if (next == '[') return text_detail::record_from_array_text<T>(reader);
+    return text_detail::wrong_kind<T>(reader, codec_detail::struct_text<T>());
+  } else if constexpr (codec_detail::IsVector<T>::value) {
+    return text_detail::list_from_text<typename T::value_type>(reader);
+  } else {
+    return text_detail::scalar_from_text<T>(reader);
+  }
+}
+
+}  // namespace veldmark

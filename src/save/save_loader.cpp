@@ -1,0 +1,77 @@
+#include "save/save_loader.h"
+
+#include <algorithm>
+#include <fmt/format.h>
+
+#include "save/record_text_reader.h"
+#include "state/game_state_codec.h"
+#include "state/state_helpers.h"
+
+namespace veldmark {
+
+std::expected<SaveEnvelope, json::ParseError> parse_save_envelope(std::string_view text) {
+  json::TextReader reader(text);
+  auto envelope = value_from_text<SaveEnvelope>(reader);
+  if (!envelope) return envelope;
+  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
+  return envelope;
+}
+
+std::expected<MigrationOutcome, SaveError> run_migrations(const MigrationRegistry& registry, Json payload,
+                                                          std::uint32_t from, std::uint32_t to) {
+  if (from > to) return std::unexpected(NewerSchema{from, to});
+  std::uint32_t current = from;
+  std::uint32_t steps = 0;
+  while (current < to) {
+    auto entry = std::find_if(registry.begin(), registry.end(),
+                              [&](const MigrationStep& step) { return step.from_version == current; });
+    if (entry == registry.end()) return std::unexpected(NoMigration{current, to});
+    auto rewritten = entry->step(std::move(payload), current);
+    if (!rewritten) {
+      return std::unexpected(MigrationFailed{entry->from_version, entry->to_version, std::move(rewritten.error())});
+    }
+    payload = std::move(*rewritten);
+    current = entry->to_version;
+    ++steps;
+  }
+  return MigrationOutcome{std::move(payload), steps};
+}
+
+std::expected<MigratedSave, SaveError> migrate_save(SaveEnvelope envelope, const MigrationRegistry& registry,
+                                                    std::string_view game_version) {
+  SaveMetadata metadata = std::move(envelope.metadata);
+  const std::uint32_t stored = metadata.save_schema_version;
+  if (stored > current_save_schema) return std::unexpected(NewerSchema{stored, current_save_schema});
+  auto outcome = run_migrations(registry, std::move(envelope.payload), stored, current_save_schema);
+  if (!outcome) return std::unexpected(std::move(outcome.error()));
+  const bool migrated = stored != current_save_schema;
+  if (migrated) {
+    metadata.migration_history.push_back(
+        MigrationRecord{stored, current_save_schema, std::string(game_version), outcome->steps});
+    metadata.save_schema_version = current_save_schema;
+  }
+  metadata.last_game_version_loaded = std::string(game_version);
+  return MigratedSave{std::move(metadata), std::move(outcome->payload), stored, migrated};
+}
+
+std::expected<GameState, std::string> read_save_text(std::string_view text, const MigrationRegistry& registry) {
+  auto envelope = parse_save_envelope(text);
+  if (!envelope) return std::unexpected(fmt_save_error(SerializationFailure{std::move(envelope.error())}));
+  auto migrated = migrate_save(std::move(*envelope), registry, loader_game_version);
+  if (!migrated) return std::unexpected(fmt_save_error(migrated.error()));
+  auto game = game_state_from_value(migrated->payload);
+  if (!game) return std::unexpected(std::move(game.error()));
+  if (migrated->migrated) {
+    push_inbox(*game, "system", "Save upgraded",
+               fmt::format("This club was created in an older version (save schema v{}). It was migrated forward "
+                           "and is ready to continue.",
+                           migrated->from_version));
+  }
+  return std::move(*game);
+}
+
+std::expected<GameState, std::string> read_save_text(std::string_view text) {
+  return read_save_text(text, MigrationRegistry{});
+}
+
+}  // namespace veldmark

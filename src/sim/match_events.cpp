@@ -1,0 +1,117 @@
+#include "sim/match_events.h"
+
+#include <algorithm>
+#include <limits>
+
+#include <fmt/format.h>
+
+#include "sim/commentary.h"
+#include "sim/position_rating.h"
+
+namespace veldmark {
+
+namespace {
+
+// A minute of lo … hi, drawn only when there is more than one to choose from;
+// a window that is empty or one minute long answers lo.
+std::uint8_t draw_minute(GameRng& rng, int lo, int hi) {
+  if (hi > lo) {
+    lo += static_cast<int>(rng.below(static_cast<std::uint64_t>(hi - lo + 1)));
+  }
+  return static_cast<std::uint8_t>(lo);
+}
+
+// The booked or injured player: any of the eleven, goalkeeper included.
+struct Culprit {
+  std::uint64_t id;
+  std::string label;
+};
+
+Culprit draw_culprit(GameRng& rng, const TeamProfile& profile) {
+  const SidePlayer& player = *profile.eleven[rng.below(profile.eleven.size())];
+  return {player.player_id, player_label(player)};
+}
+
+}  // namespace
+
+std::string player_label(const SidePlayer& player) {
+  return fmt::format("{} #{}", position_code(player.position), player.player_id);
+}
+
+void generate_chances(GameRng& rng, const TeamProfile& attacking, const TeamProfile& defending, bool home,
+                      std::uint32_t shots, double conversion, std::uint8_t first, std::uint8_t last,
+                      std::vector<EngineEvent>& events, SideTallies& tallies) {
+  const double on_target_chance = std::min(0.6, std::max(0.3, attacking.attack / 100 * 0.1 + 0.42));
+  const double goal_chance = std::min(1.0, std::max(0.0, conversion));
+  if (tallies.scorer_goals.size() < attacking.eleven.size()) {
+    tallies.scorer_goals.resize(attacking.eleven.size());
+  }
+  const std::uint64_t attacking_team = attacking.side->team_id;
+
+  for (std::uint32_t shot = 0; shot < shots; ++shot) {
+    const std::uint8_t minute = draw_minute(rng, first, last);
+    ++tallies.shots;
+
+    std::optional<std::size_t> shooter;
+    std::optional<std::uint64_t> shooter_id;
+    std::string label = "The forward";
+    if (!attacking.shooters.empty()) {
+      shooter = attacking.shooters[rng.below(attacking.shooters.size())];
+      const SidePlayer& player = *attacking.eleven[*shooter];
+      shooter_id = player.player_id;
+      label = player_label(player);
+    }
+
+    if (rng.real() < on_target_chance) {
+      ++tallies.on_target;
+      if (rng.real() < goal_chance) {
+        // Counts saturate rather than wrap: a byte of goals cannot hold more.
+        if (tallies.goals < std::numeric_limits<std::uint8_t>::max()) {
+          ++tallies.goals;
+        }
+        if (shooter) {
+          ++tallies.scorer_goals[*shooter];
+        }
+        events.push_back({minute, attacking_team, shooter_id, MatchEventKind::Goal,
+                          goal_commentary(rng, label, minute), home});
+      } else {
+        ++tallies.saves;
+        events.push_back({minute, defending.side->team_id, std::nullopt, MatchEventKind::Save,
+                          save_commentary(rng, defending.keeper_label, minute), home});
+      }
+    } else if (rng.real() < 0.3) {
+      events.push_back({minute, attacking_team, shooter_id, MatchEventKind::Chance,
+                        chance_commentary(rng, label, minute), home});
+    }
+  }
+}
+
+void generate_bookings_injuries(GameRng& rng, const TeamProfile& profile, bool home, std::uint8_t first,
+                                std::uint8_t last, double scale, std::vector<EngineEvent>& events) {
+  if (profile.eleven.empty()) {
+    return;
+  }
+  const std::uint64_t team = profile.side->team_id;
+
+  std::uint64_t bookings = 0;
+  if (rng.real() < std::min(1.0, std::max(0.0, 0.85 * scale))) {
+    bookings = 1 + rng.below(3);
+  }
+  const int booking_lo = std::max<int>(first, 10);
+  const int booking_hi = std::min<int>(last, 90);
+  for (std::uint64_t i = 0; i < bookings; ++i) {
+    const Culprit culprit = draw_culprit(rng, profile);
+    const std::uint8_t minute = draw_minute(rng, booking_lo, booking_hi);
+    events.push_back({minute, team, culprit.id, MatchEventKind::Booking,
+                      booking_commentary(rng, culprit.label, minute), home});
+  }
+
+  if (rng.real() < std::min(1.0, std::max(0.0, 0.14 * scale))) {
+    const Culprit culprit = draw_culprit(rng, profile);
+    const std::uint8_t minute = draw_minute(rng, std::max<int>(first, 15), std::min<int>(last, 88));
+    events.push_back({minute, team, culprit.id, MatchEventKind::Injury,
+                      injury_commentary(rng, culprit.label, minute), home});
+  }
+}
+
+}  // namespace veldmark

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sim/game_rng.h"
+#include "sim/match_side.h"
+#include "state/enums.h"
+
+namespace veldmark {
+
+// A side prepared for one engine call. It refers into its MatchSide, which
+// must outlive it.
+struct TeamProfile {
+  // At most eleven players, best first.
+  std::vector<const SidePlayer*> eleven;
+  // Names the side's saves; "The keeper" when it fields no goalkeeper.
+  std::string keeper_label;
+  // Indices into `eleven` of the players who may shoot; may be empty.
+  std::vector<std::size_t> shooters;
+  const MatchSide* side = nullptr;
+  double squad_factor = 0.0;
+  double keeper = 0.0;
+  double defence = 0.0;
+  double midfield = 0.0;
+  double attack = 0.0;
+};
+
+struct EngineEvent {
+  std::uint8_t minute = 0;
+  std::uint64_t team = 0;
+  std::optional<std::uint64_t> player;
+  MatchEventKind kind{};
+  std::string text;
+  // Made while generating for the home side; tells whose goal a Goal is.
+  bool home = false;
+};
+
+// One side's counts for one engine call.
+struct SideTallies {
+  std::uint32_t shots = 0;
+  std::uint32_t on_target = 0;
+  // This side's shots on target that the opposing keeper saved.
+  std::uint32_t saves = 0;
+  std::uint8_t goals = 0;
+  // Goals per index of the side's `eleven`.
+  std::vector<std::uint32_t> scorer_goals;
+};
+
+// "{code} #{id}", for example WA #318.
+std::string player_label(const SidePlayer& player);
+
+// Plays n shots of the attacking side within minutes first … last, appending
+// their events and counting them in the attacking side's tallies. Per shot
+// the draws are: the minute (when the window is longer than one minute), the
+// shooter (when there are shooters), on target, goal or near miss, and the
+// commentary line (when an event is made).
+void generate_chances(GameRng& rng, const TeamProfile& attacking, const TeamProfile& defending, bool home,
+                      std::uint32_t shots, double conversion, std::uint8_t first, std::uint8_t last,
+                      std::vector<EngineEvent>& events, SideTallies& tallies);
+
+// The side's bookings (none to three) and at most one injury within minutes
+// first … last; `scale` is the window's share of a whole match.
+void generate_bookings_injuries(GameRng& rng, const TeamProfile& profile, bool home, std::uint8_t first,
+                                std::uint8_t last, double scale, std::vector<EngineEvent>& events);
+
+}  // namespace veldmark

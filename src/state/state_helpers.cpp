@@ -1,0 +1,39 @@
+#include "state/state_helpers.h"
+
+#include <algorithm>
+#include <limits>
+#include <utility>
+
+namespace veldmark {
+
+std::expected<std::uint64_t, std::string> allocate_id(GameState& game) {
+  if (game.ids.next == std::numeric_limits<std::uint64_t>::max()) {
+    return std::unexpected(std::string("No record ids are left in this game."));
+  }
+  return game.ids.next++;
+}
+
+void push_inbox(GameState& game, std::string kind, std::string title, std::string body) {
+  game.inbox.insert(game.inbox.begin(),
+                    InboxItem{.day = game.day, .title = std::move(title), .body = std::move(body), .kind = std::move(kind)});
+  if (game.inbox.size() > inbox_capacity) {
+    game.inbox.erase(game.inbox.begin() + static_cast<std::ptrdiff_t>(inbox_capacity), game.inbox.end());
+  }
+}
+
+std::vector<const Facility*> facilities_by_ids(const GameState& game, std::span<const std::uint64_t> ids) {
+  std::vector<const Facility*> found;
+  found.reserve(std::min(ids.size(), game.facilities.size()));
+  for (std::uint64_t id : ids) {
+    if (const Facility* facility = find_by_id(game.facilities, id)) found.push_back(facility);
+  }
+  return found;
+}
+
+std::vector<const Facility*> club_facilities(const GameState& game) {
+  const Club* club = find_by_id(game.clubs, game.player_club);
+  if (club == nullptr) return {};
+  return facilities_by_ids(game, club->facilities);
+}
+
+}  // namespace veldmark

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "state/game_state.h"
+
+namespace veldmark {
+
+// The first record of `list` whose `id` is `id`, or nullptr when none has it.
+// The pointer is valid only until `list` next changes size or order.
+template <class List>
+auto find_by_id(List& list, std::uint64_t id) -> decltype(&list.front()) {
+  for (auto& record : list) {
+    if (record.id == id) return &record;
+  }
+  return nullptr;
+}
+
+// The id for one new record of any kind: the counter's current value, after
+// which the counter grows by one. The counter's largest value is never handed
+// out, so that the counter never wraps back to ids already in use; a game
+// whose counter has reached it fails with a sentence instead.
+std::expected<std::uint64_t, std::string> allocate_id(GameState& game);
+
+inline constexpr std::size_t inbox_capacity = 200;
+
+// Posts a news item dated with the game's day at the front of the inbox
+// (newest first), dropping the oldest items beyond `inbox_capacity`.
+void push_inbox(GameState& game, std::string kind, std::string title, std::string body);
+
+// The facilities with these ids, in the order of the ids; an id without a
+// record is skipped, an id listed twice gives its record twice. The pointers
+// point into `game.facilities` and are valid only until that list next
+// changes size or order.
+std::vector<const Facility*> facilities_by_ids(const GameState& game, std::span<const std::uint64_t> ids);
+
+// The facilities of the user's club in the order of its `facilities` list;
+// empty when `player_club` names no club. Pointers as for facilities_by_ids.
+std::vector<const Facility*> club_facilities(const GameState& game);
+
+}  // namespace veldmark

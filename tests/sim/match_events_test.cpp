@@ -1,0 +1,305 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "match_fixtures.h"
+#include "rng_support.h"
+#include "sim/commentary.h"
+#include "sim/match_engine.h"
+#include "sim/match_events.h"
+
+namespace veldmark {
+namespace {
+
+using testing::side_of;
+using testing::standard_side;
+using testing::steps_between;
+
+TEST(PlayerLabel, CodeHashAndId) {
+  EXPECT_EQ(player_label(testing::side_player(318, Position::WideAttacker)), "WA #318");
+  EXPECT_EQ(player_label(testing::side_player(1, Position::Goalkeeper)), "GK #1");
+}
+
+// The per-shot draws replayed one by one in their documented order: minute,
+// shooter, on target, goal or near miss, commentary.
+TEST(GenerateChances, DrawOrderPerShot) {
+  const MatchSide home = standard_side("Home", 10, 1);
+  const MatchSide away = standard_side("Away", 20, 101);
+  const TeamProfile attacking = team_profile(home);
+  const TeamProfile defending = team_profile(away);
+  const double on_target = std::min(0.6, std::max(0.3, attacking.attack / 100 * 0.1 + 0.42));
+  const double conversion = 0.4;
+
+  for (std::uint64_t seed = 0; seed < 20; ++seed) {
+    GameRng rng{seed};
+    GameRng replay{seed};
+    std::vector<EngineEvent> events;
+    SideTallies tallies;
+    generate_chances(rng, attacking, defending, true, 15, conversion, 20, 70, events, tallies);
+
+    std::vector<EngineEvent> expected;
+    SideTallies counted;
+    counted.scorer_goals.resize(attacking.eleven.size());
+    for (int shot = 0; shot < 15; ++shot) {
+      const auto minute = static_cast<std::uint8_t>(20 + replay.below(51));
+      ++counted.shots;
+      const std::size_t k = attacking.shooters[replay.below(attacking.shooters.size())];
+      const SidePlayer& shooter = *attacking.eleven[k];
+      const std::string label = player_label(shooter);
+      if (replay.real() < on_target) {
+        ++counted.on_target;
+        if (replay.real() < conversion) {
+          ++counted.goals;
+          ++counted.scorer_goals[k];
+          expected.push_back({minute, 10, shooter.player_id, MatchEventKind::Goal,
+                              goal_commentary(replay, label, minute), true});
+        } else {
+          ++counted.saves;
+          expected.push_back({minute, 20, std::nullopt, MatchEventKind::Save,
+                              save_commentary(replay, "GK #101", minute), true});
+        }
+      } else if (replay.real() < 0.3) {
+        expected.push_back({minute, 10, shooter.player_id, MatchEventKind::Chance,
+                            chance_commentary(replay, label, minute), true});
+      }
+    }
+
+    ASSERT_EQ(events.size(), expected.size()) << seed;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      EXPECT_EQ(events[i].minute, expected[i].minute);
+      EXPECT_EQ(events[i].team, expected[i].team);
+      EXPECT_EQ(events[i].player, expected[i].player);
+      EXPECT_EQ(events[i].kind, expected[i].kind);
+      EXPECT_EQ(events[i].text, expected[i].text);
+      EXPECT_TRUE(events[i].home);
+    }
+    EXPECT_EQ(tallies.shots, counted.shots);
+    EXPECT_EQ(tallies.on_target, counted.on_target);
+    EXPECT_EQ(tallies.saves, counted.saves);
+    EXPECT_EQ(tallies.goals, counted.goals);
+    EXPECT_EQ(tallies.scorer_goals, counted.scorer_goals);
+    EXPECT_EQ(rng.state, replay.state);
+  }
+}
+
+// Steps per shot: minute (window longer than a minute) + shooter (when there
+// are shooters) + two reals + one per event.
+TEST(GenerateChances, StepsPerShot) {
+  const MatchSide home = standard_side("Home", 10, 1);
+  const MatchSide keeper_only = side_of("Keeper", 30, {Position::Goalkeeper}, 200);
+  const MatchSide away = standard_side("Away", 20, 101);
+  struct Case {
+    const MatchSide* attacking;
+    std::uint8_t first;
+    std::uint8_t last;
+    std::uint64_t fixed_steps;
+  };
+  const Case cases[] = {
+      {&home, 1, 90, 4},
+      {&home, 30, 30, 3},        // one-minute window: no minute draw
+      {&home, 60, 30, 3},        // last before first: no minute draw either
+      {&keeper_only, 1, 90, 3},  // no shooters: no shooter draw
+      {&keeper_only, 5, 5, 2},
+  };
+  const TeamProfile defending = team_profile(away);
+  for (const Case& c : cases) {
+    const TeamProfile attacking = team_profile(*c.attacking);
+    GameRng rng{77};
+    const GameRng before = rng;
+    std::vector<EngineEvent> events;
+    SideTallies tallies;
+    generate_chances(rng, attacking, defending, false, 40, 0.5, c.first, c.last, events, tallies);
+    EXPECT_EQ(steps_between(before, rng), 40 * c.fixed_steps + events.size()) << int{c.first};
+    EXPECT_EQ(tallies.shots, 40U);
+    for (const EngineEvent& event : events) {
+      EXPECT_FALSE(event.home);
+      if (c.last <= c.first) {
+        EXPECT_EQ(event.minute, c.first);
+      } else {
+        EXPECT_GE(event.minute, c.first);
+        EXPECT_LE(event.minute, c.last);
+      }
+    }
+  }
+}
+
+TEST(GenerateChances, NoShotsNoDrawsNoEvents) {
+  const MatchSide home = standard_side("Home", 10, 1);
+  const TeamProfile profile = team_profile(home);
+  GameRng rng{5};
+  std::vector<EngineEvent> events;
+  SideTallies tallies;
+  generate_chances(rng, profile, profile, true, 0, 0.5, 1, 90, events, tallies);
+  EXPECT_EQ(rng.state, 5U);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(tallies.shots, 0U);
+  EXPECT_EQ(tallies.goals, 0U);
+}
+
+TEST(GenerateChances, WithoutShootersTheForwardShootsForNobody) {
+  const MatchSide keeper_only = side_of("Keeper", 30, {Position::Goalkeeper}, 200);
+  const MatchSide empty{"Empty", 40, testing::flat_tactics(), {}};
+  const TeamProfile attacking = team_profile(keeper_only);
+  const TeamProfile defending = team_profile(empty);
+  GameRng rng{3};
+  std::vector<EngineEvent> events;
+  SideTallies tallies;
+  // Conversion above 1 is used as 1: every shot on target is a goal.
+  generate_chances(rng, attacking, defending, true, 200, 2.0, 1, 90, events, tallies);
+  EXPECT_GT(tallies.goals, 0U);
+  EXPECT_EQ(tallies.saves, 0U);
+  EXPECT_EQ(tallies.goals, tallies.on_target);
+  EXPECT_EQ(tallies.scorer_goals, std::vector<std::uint32_t>{0});
+  bool near_miss = false;
+  for (const EngineEvent& event : events) {
+    EXPECT_NE(event.kind, MatchEventKind::Save);
+    EXPECT_EQ(event.player, std::nullopt);
+    EXPECT_EQ(event.team, 30U);
+    EXPECT_NE(event.text.find("The forward"), std::string::npos) << event.text;
+    near_miss = near_miss || event.kind == MatchEventKind::Chance;
+  }
+  EXPECT_TRUE(near_miss);
+}
+
+TEST(GenerateChances, GoalCountSaturatesInsteadOfWrapping) {
+  const MatchSide home = standard_side("Home", 10, 1);
+  const TeamProfile profile = team_profile(home);
+  GameRng rng{6};
+  std::vector<EngineEvent> events;
+  SideTallies tallies;
+  generate_chances(rng, profile, profile, true, 2000, 1.0, 1, 90, events, tallies);
+  EXPECT_GT(tallies.on_target, 600U);
+  EXPECT_EQ(tallies.goals, 255U);
+  std::uint32_t credited = 0;
+  for (const std::uint32_t goals : tallies.scorer_goals) {
+    credited += goals;
+  }
+  EXPECT_EQ(credited, tallies.on_target);  // every scorer keeps his own count
+}
+
+TEST(GenerateChances, SavesNameTheDefendingKeeperAndTeam) {
+  const MatchSide home = standard_side("Home", 10, 1);
+  const MatchSide no_keeper = side_of("Outfield", 50, {Position::CentralDefender, Position::CentralForward}, 300);
+  const TeamProfile attacking = team_profile(home);
+  const TeamProfile defending = team_profile(no_keeper);
+  GameRng rng{8};
+  std::vector<EngineEvent> events;
+  SideTallies tallies;
+  // Conversion below 0 is used as 0: every shot on target is saved.
+  generate_chances(rng, attacking, defending, true, 100, -1.0, 1, 90, events, tallies);
+  EXPECT_EQ(tallies.goals, 0U);
+  EXPECT_EQ(tallies.saves, tallies.on_target);
+  EXPECT_GT(tallies.saves, 0U);
+  for (const EngineEvent& event : events) {
+    if (event.kind == MatchEventKind::Save) {
+      EXPECT_EQ(event.team, 50U);
+      EXPECT_EQ(event.player, std::nullopt);
+      EXPECT_NE(event.text.find("The keeper"), std::string::npos) << event.text;
+    }
+  }
+}
+
+// Bookings and injuries with certainty (a scale high enough that both chances
+// are held to 1), replayed draw by draw.
+TEST(GenerateBookingsInjuries, DrawOrderAndMinuteWindows) {
+  const MatchSide home = standard_side("Home", 10, 1);
+  const TeamProfile profile = team_profile(home);
+  struct Case {
+    std::uint8_t first;
+    std::uint8_t last;
+    int booking_lo;
+    int booking_hi;
+    int injury_lo;
+    int injury_hi;
+  };
+  const Case cases[] = {
+      {1, 90, 10, 90, 15, 88},
+      {1, 5, 10, 10, 15, 15},      // ends before minute 10: no minute draws
+      {30, 30, 30, 30, 30, 30},    // one minute
+      {5, 5, 10, 10, 15, 15},
+      {100, 120, 100, 100, 100, 100},  // after minute 90: the first minute
+      {20, 60, 20, 60, 20, 60},
+  };
+  for (const Case& c : cases) {
+    for (std::uint64_t seed = 0; seed < 10; ++seed) {
+      GameRng rng{seed};
+      GameRng replay{seed};
+      std::vector<EngineEvent> events;
+      generate_bookings_injuries(rng, profile, true, c.first, c.last, 10.0, events);
+
+      const auto minute = [&replay](int lo, int hi) {
+        return static_cast<std::uint8_t>(hi > lo ? lo + static_cast<int>(replay.below(hi - lo + 1)) : lo);
+      };
+      std::vector<EngineEvent> expected;
+      ASSERT_LT(replay.real(), 1.0);
+      const std::uint64_t bookings = 1 + replay.below(3);
+      for (std::uint64_t i = 0; i < bookings; ++i) {
+        const SidePlayer& player = *profile.eleven[replay.below(profile.eleven.size())];
+        const std::uint8_t m = minute(c.booking_lo, c.booking_hi);
+        expected.push_back({m, 10, player.player_id, MatchEventKind::Booking,
+                            booking_commentary(replay, player_label(player), m), true});
+      }
+      replay.real();
+      const SidePlayer& hurt = *profile.eleven[replay.below(profile.eleven.size())];
+      const std::uint8_t m = minute(c.injury_lo, c.injury_hi);
+      expected.push_back(
+          {m, 10, hurt.player_id, MatchEventKind::Injury, injury_commentary(replay, player_label(hurt), m), true});
+
+      ASSERT_EQ(events.size(), expected.size());
+      for (std::size_t i = 0; i < events.size(); ++i) {
+        EXPECT_EQ(events[i].minute, expected[i].minute) << int{c.first};
+        EXPECT_GE(events[i].minute, events[i].kind == MatchEventKind::Booking ? c.booking_lo : c.injury_lo);
+        EXPECT_LE(events[i].minute, events[i].kind == MatchEventKind::Booking ? c.booking_hi : c.injury_hi);
+        EXPECT_EQ(events[i].player, expected[i].player);
+        EXPECT_EQ(events[i].kind, expected[i].kind);
+        EXPECT_EQ(events[i].text, expected[i].text);
+        EXPECT_TRUE(events[i].home);
+      }
+      EXPECT_EQ(rng.state, replay.state);
+    }
+  }
+}
+
+TEST(GenerateBookingsInjuries, ZeroScaleDrawsTwoRealsAndBooksNobody) {
+  const MatchSide home = standard_side("Home", 10, 1);
+  const TeamProfile profile = team_profile(home);
+  GameRng rng{11};
+  const GameRng before = rng;
+  std::vector<EngineEvent> events;
+  generate_bookings_injuries(rng, profile, false, 1, 90, 0.0, events);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(steps_between(before, rng), 2U);
+}
+
+TEST(GenerateBookingsInjuries, EmptySideDrawsNothing) {
+  const MatchSide empty{"Empty", 40, testing::flat_tactics(), {}};
+  const TeamProfile profile = team_profile(empty);
+  GameRng rng{11};
+  std::vector<EngineEvent> events;
+  generate_bookings_injuries(rng, profile, true, 1, 90, 5.0, events);
+  EXPECT_TRUE(events.empty());
+  EXPECT_EQ(rng.state, 11U);
+}
+
+TEST(GenerateBookingsInjuries, RatesFollowTheScale) {
+  const MatchSide home = standard_side("Home", 10, 1);
+  const TeamProfile profile = team_profile(home);
+  GameRng rng{2};
+  int booked = 0;
+  int injured = 0;
+  constexpr int matches = 20000;
+  for (int i = 0; i < matches; ++i) {
+    std::vector<EngineEvent> events;
+    generate_bookings_injuries(rng, profile, true, 1, 90, 1.0, events);
+    booked += !events.empty() && events.front().kind == MatchEventKind::Booking ? 1 : 0;
+    injured += !events.empty() && events.back().kind == MatchEventKind::Injury ? 1 : 0;
+  }
+  EXPECT_NEAR(booked / double{matches}, 0.85, 0.02);
+  EXPECT_NEAR(injured / double{matches}, 0.14, 0.02);
+}
+
+}  // namespace
+}  // namespace veldmark
