@@ -15,19 +15,19 @@ namespace {
 
 bool contains(std::span<const std::uint64_t> ids, std::uint64_t id) { return std::ranges::find(ids, id) != ids.end(); }
 
-// 22 − ⌊stamina / 9⌋, but never below 8: between 8 and 22.
-int condition_loss(const Player& player) { return std::max(8, 22 - player.attributes.stamina / 9); }
-
 void credit_match(GameState& game, std::span<const std::uint64_t> eleven) {
   for (const std::uint64_t id : eleven) {
-    if (Player* player = find_by_id(game.players, id)) {
-      player->season_minutes += 90;
-      player->condition = static_cast<std::uint8_t>(std::max(0, player->condition - condition_loss(*player)));
-    }
+    if (Player* player = find_by_id(game.players, id)) credit_full_match(*player);
   }
 }
 
 }  // namespace
+
+void credit_full_match(Player& player) {
+  player.season_minutes += 90;
+  const int loss = std::max(8, 22 - player.attributes.stamina / 9);
+  player.condition = static_cast<std::uint8_t>(std::max(0, player.condition - loss));
+}
 
 FixtureOutcome play_ai_fixture(GameState& game, std::uint64_t fixture_id, GameRng& rng) {
   Fixture* fixture = find_by_id(game.fixtures, fixture_id);

@@ -23,6 +23,10 @@ struct FixtureOutcome {
 // and draws nothing.
 FixtureOutcome play_ai_fixture(GameState& game, std::uint64_t fixture_id, GameRng& rng);
 
+// One full match for a player: 90 more minutes this season, and
+// 22 − ⌊stamina / 9⌋ (at least 8) off his condition, which stops at 0.
+void credit_full_match(Player& player);
+
 // Plays, in fixture-list order, every fixture of the given competitions that
 // has no result, falls on or before last_day and before day_limit, and has no
 // excluded team on either side. The list is taken before the first match.

@@ -1,0 +1,44 @@
+#include <algorithm>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "rules/live_match.h"
+#include "rules/live_match_sides.h"
+#include "state/state_helpers.h"
+
+namespace veldmark {
+
+std::expected<void, std::string> make_live_sub(GameState& game, std::uint64_t off, std::uint64_t on) {
+  if (!game.live_match) {
+    return std::unexpected(std::string("No match is in progress."));
+  }
+  LiveMatch& match = *game.live_match;
+  if (match.minute >= 90) {
+    return std::unexpected(std::string("The match is over."));
+  }
+  if (match.subs_used >= live_substitution_limit) {
+    return std::unexpected(fmt::format("You've used all {} substitutions.", live_substitution_limit));
+  }
+  std::vector<std::uint64_t>& lineup = match.player_is_home ? match.home_lineup : match.away_lineup;
+  const auto slot = std::ranges::find(lineup, off);
+  if (slot == lineup.end()) {
+    return std::unexpected(std::string("That player isn't on the pitch."));
+  }
+  const Player* substitute = find_by_id(game.players, on);
+  const bool available = substitute != nullptr && substitute->team == live_user_team(game) &&
+                         std::ranges::find(lineup, on) == lineup.end() &&
+                         substitute->injured_until_day <= game.day &&
+                         std::ranges::find(match.sent_off, on) == match.sent_off.end();
+  if (!available) {
+    return std::unexpected(std::string("That substitute isn't available."));
+  }
+  *slot = on;
+  if (std::ranges::find(match.player_appeared, on) == match.player_appeared.end()) {
+    match.player_appeared.push_back(on);
+  }
+  match.subs_used += 1;
+  return {};
+}
+
+}  // namespace veldmark

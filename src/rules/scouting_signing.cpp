@@ -1,0 +1,76 @@
+#include "rules/scouting_signing.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "rules/contracts_signing.h"
+#include "rules/transfers_money.h"
+#include "rules/transfers_values.h"
+#include "sim/position_rating.h"
+#include "state/state_helpers.h"
+
+namespace veldmark {
+namespace {
+
+constexpr std::uint8_t academy_age_limit = 18;
+
+}  // namespace
+
+std::int64_t scouting_fee(std::uint8_t overall, std::uint8_t age) {
+  const std::int64_t g = std::max<std::int64_t>(overall, 42) - 40;
+  if (age <= academy_age_limit) {
+    return std::max<std::int64_t>(300 * g * g, 2000);
+  }
+  const std::int64_t senior_fee = 1500 * g * g;
+  return std::max<std::int64_t>(age < 30 ? senior_fee : senior_fee / 2, 5000);
+}
+
+std::expected<void, std::string> sign_scouted_player(GameState& game, std::uint64_t player_id) {
+  if (std::ranges::find(game.scouting_pool, player_id) == game.scouting_pool.end()) {
+    return std::unexpected(std::string("That player isn't on your scouting shortlist."));
+  }
+  const Player* prospect = find_by_id(game.players, player_id);
+  if (prospect == nullptr) {
+    return std::unexpected(std::string("No such player."));
+  }
+  const std::uint8_t overall = overall_rating(*prospect);
+  const bool to_academy = prospect->age <= academy_age_limit;
+  if (!to_academy && !game.player_team_senior) {
+    return std::unexpected(
+        std::string("You can only sign senior players once you have a senior squad (after the Founder Draft)."));
+  }
+  const std::int64_t fee = scouting_fee(overall, prospect->age);
+  const std::uint32_t wage = wage_demand(overall);
+  const std::uint64_t team_id = to_academy ? game.player_team_u16 : *game.player_team_senior;
+  const Club* club = find_by_id(game.clubs, game.player_club);
+  if ((club == nullptr ? 0 : club->finance.balance) < fee) {
+    return std::unexpected(fmt::format("The fee is {} — not enough funds.", fee));
+  }
+  const auto contract_id = allocate_id(game);
+  if (!contract_id) {
+    return std::unexpected(contract_id.error());
+  }
+
+  Player& player = *find_by_id(game.players, player_id);
+  const std::string name = fmt::format("{} {}", player.first_name, player.last_name);
+  player.club = game.player_club;
+  player.team = team_id;
+  player.season_minutes = 0;
+  player.contract = *contract_id;
+  if (Team* team = find_by_id(game.teams, team_id)) {
+    team->players.push_back(player_id);
+  }
+  game.contracts.push_back(signing_contract(game, *contract_id, player_id, wage));
+  // The fee is at least 2000 and within the balance, so the club exists.
+  Finance& finance = find_by_id(game.clubs, game.player_club)->finance;
+  finance.balance -= fee;
+  finance.weekly_wages = money_add(finance.weekly_wages, wage);
+  finance.ledger.push_back({game.day, -fee, fmt::format("Signed {}", name)});
+  std::erase(game.scouting_pool, player_id);
+  push_inbox(game, "transfer", fmt::format("Signed {}", name),
+      fmt::format("{} joins {} on a three-year deal.", name, to_academy ? "the academy" : "the senior squad"));
+  return {};
+}
+
+}  // namespace veldmark

@@ -1,0 +1,92 @@
+#include "rules/transfers_buy.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "rules/contracts_signing.h"
+#include "rules/transfers_money.h"
+#include "rules/transfers_values.h"
+#include "sim/position_rating.h"
+#include "state/state_helpers.h"
+
+namespace veldmark {
+namespace {
+
+// The value or more is accepted outright; from 85 % of it one chance roll.
+bool seller_accepts(GameRng& rng, std::int64_t fee, std::int64_t value) {
+  if (fee >= value) {
+    return true;
+  }
+  return static_cast<double>(value) * 0.85 <= static_cast<double>(fee) && rng.chance(0.45);
+}
+
+}  // namespace
+
+std::expected<DealOutcome, std::string> buy_player(GameState& game, GameRng& rng, std::uint64_t player_id,
+    std::int64_t fee) {
+  if (!game.player_team_senior) {
+    return std::unexpected(std::string("You need a senior squad before you can buy players (after the Founder Draft)."));
+  }
+  const Player* player = find_by_id(game.players, player_id);
+  if (player == nullptr) {
+    return std::unexpected(std::string("No such player."));
+  }
+  if (!player->team || !player->club) {
+    return std::unexpected(std::string("That player isn't at a club."));
+  }
+  if (*player->club == game.player_club) {
+    return std::unexpected(std::string("That player is already yours."));
+  }
+  const Club* buyer = find_by_id(game.clubs, game.player_club);
+  if (fee > (buyer == nullptr ? 0 : buyer->finance.balance)) {
+    return std::unexpected(fmt::format("You can't afford {} — check your balance.", fee));
+  }
+
+  const std::uint8_t overall = overall_rating(*player);
+  const std::int64_t value = market_value(overall, player->age);
+  const bool accepted = seller_accepts(rng, fee, value);
+  const std::string name = fmt::format("{} {}", player->first_name, player->last_name);
+  const std::uint64_t seller_id = *player->club;
+  const Club* seller = find_by_id(game.clubs, seller_id);
+  const std::string seller_name = seller == nullptr ? std::string() : seller->name;
+  if (!accepted) {
+    return DealOutcome{fmt::format("{} rejected the bid — they value {} at around {}.", seller_name, name, value), false};
+  }
+
+  // The id comes first: once the player has left his team nothing may fail.
+  const auto contract_id = allocate_id(game);
+  if (!contract_id) {
+    return std::unexpected(contract_id.error());
+  }
+  const std::uint64_t old_team = *player->team;
+  const std::uint64_t senior_team = *game.player_team_senior;
+  const std::uint32_t wage = wage_demand(overall);
+
+  if (Team* team = find_by_id(game.teams, old_team)) {
+    std::erase(team->players, player_id);
+  }
+  game.contracts.push_back(signing_contract(game, *contract_id, player_id, wage));
+  Player& signed_player = *find_by_id(game.players, player_id);
+  signed_player.club = game.player_club;
+  signed_player.team = senior_team;
+  signed_player.season_minutes = 0;
+  signed_player.contract = *contract_id;
+  if (Team* team = find_by_id(game.teams, senior_team)) {
+    team->players.push_back(player_id);
+  }
+  // An accepted fee is positive and within the balance, so the buyer exists.
+  Finance& finance = find_by_id(game.clubs, game.player_club)->finance;
+  finance.balance -= fee;
+  finance.weekly_wages = money_add(finance.weekly_wages, wage);
+  finance.ledger.push_back({game.day, -fee, fmt::format("Transfer in: {}", name)});
+  if (Club* selling_club = find_by_id(game.clubs, seller_id)) {
+    selling_club->finance.balance = money_add(selling_club->finance.balance, fee);
+  }
+  push_inbox(game, "transfer", fmt::format("Signed {}", name),
+      fmt::format("{} joins from {} for {}.", name, seller_name, fee));
+  return DealOutcome{fmt::format("{} accepted — {} is yours.", seller_name, name), true};
+}
+
+}  // namespace veldmark

@@ -1,0 +1,91 @@
+#include "rules/contracts_expiry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "rules/market_world.h"
+
+namespace veldmark {
+namespace {
+
+bool names_missing_player(const GameState& game) {
+  return std::ranges::any_of(game.contracts, [&](const Contract& c) { return find_by_id(game.players, c.player) == nullptr; });
+}
+
+// Season index 2 has just begun: 101's deal ended in season 1, 102's runs
+// out this season, 103's next season.
+class ContractExpiry : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    testing::give_contract(world, 71, 101, 1, 900);
+    testing::give_contract(world, 72, 102, 2, 500);
+    testing::give_contract(world, 73, 103, 3, 400).status = ContractStatus::Expiring;
+    game.contracts.push_back({74, 201, 12, 0, 0, 100, ContractStatus::Active});  // another club's: untouched
+    game.contracts.push_back({75, 101, 12, 0, 0, 100, ContractStatus::Active});  // 101's old deal elsewhere
+    find_by_id(game.clubs, 11)->finance.weekly_wages = 1800;
+  }
+  testing::WorldBuilder world = testing::market_world();
+  GameState& game = world.game;
+};
+
+TEST_F(ContractExpiry, ReleasesEndedDealsWithTheirPlayers) {
+  contract_expiry_notice(game);
+  EXPECT_EQ(find_by_id(game.players, 101), nullptr);
+  EXPECT_EQ(std::ranges::count(find_by_id(game.teams, 1)->players, 101U), 0);
+  EXPECT_EQ(find_by_id(game.clubs, 11)->finance.weekly_wages, 900);
+  // No contract outlives its player, whichever club it is with.
+  EXPECT_FALSE(names_missing_player(game));
+  ASSERT_EQ(game.contracts.size(), 3U);
+  EXPECT_EQ(game.contracts[0].id, 72U);
+  EXPECT_EQ(game.contracts[0].status, ContractStatus::Expiring);
+  EXPECT_EQ(game.contracts[1].id, 73U);
+  EXPECT_EQ(game.contracts[1].status, ContractStatus::Active);
+  EXPECT_EQ(game.contracts[2], (Contract{74, 201, 12, 0, 0, 100, ContractStatus::Active}));
+
+  ASSERT_EQ(game.inbox.size(), 2U);
+  EXPECT_EQ(game.inbox[1], (InboxItem{30, "P 101 leaves on a free",
+      "P 101's contract expired and they left the club.", "contract"}));
+  EXPECT_EQ(game.inbox[0], (InboxItem{30, "1 deal(s) entering the final year",
+      "Renew them before they can leave: P 102.", "contract"}));
+}
+
+TEST_F(ContractExpiry, ListsEveryFinalYearDealAndKeepsTheWageBillAtZeroOrAbove) {
+  game.season_index = 3;  // 102's deal ended too; 103's last season begins
+  testing::give_contract(world, 76, 104, 3, 100);
+  find_by_id(game.clubs, 11)->finance.weekly_wages = 1000;
+  contract_expiry_notice(game);
+  EXPECT_EQ(find_by_id(game.clubs, 11)->finance.weekly_wages, 0);
+  EXPECT_EQ(game.inbox[0].title, "2 deal(s) entering the final year");
+  EXPECT_EQ(game.inbox[0].body, "Renew them before they can leave: P 103, P 104.");
+}
+
+TEST_F(ContractExpiry, OfAMissingPlayerStillEndsWithAnEmptyName) {
+  std::erase_if(game.players, [](const Player& p) { return p.id == 101; });
+  contract_expiry_notice(game);
+  EXPECT_EQ(game.inbox[1].title, " leaves on a free");
+  EXPECT_FALSE(names_missing_player(game));
+}
+
+TEST(ContractTimeline, ExpiringInItsLastSeasonReleasedAtTheNextSeasonEnd) {
+  struct Case {
+    std::uint32_t season;
+    bool kept;
+    ContractStatus status;
+  };
+  const Case cases[] = {{4, true, ContractStatus::Active}, {5, true, ContractStatus::Expiring}, {6, false, {}}};
+  for (const Case& c : cases) {
+    testing::WorldBuilder world = testing::market_world();
+    testing::give_contract(world, 71, 101, 5, 900);
+    world.game.season_index = c.season;
+    contract_expiry_notice(world.game);
+    ASSERT_EQ(world.game.contracts.size(), c.kept ? 1U : 0U) << c.season;
+    EXPECT_EQ(find_by_id(world.game.players, 101) != nullptr, c.kept) << c.season;
+    if (c.kept) {
+      EXPECT_EQ(world.game.contracts[0].status, c.status) << c.season;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veldmark

@@ -1,0 +1,105 @@
+#include "rules/scouting_signing.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "rules/market_world.h"
+
+namespace veldmark {
+namespace {
+
+TEST(ScoutingFee, FollowsTheAgeBands) {
+  struct Case {
+    std::uint8_t overall;
+    std::uint8_t age;
+    std::int64_t fee;
+  };
+  const Case cases[] = {
+      {60, 17, 120000}, {60, 18, 120000}, {60, 19, 600000}, {60, 29, 600000}, {60, 30, 300000}, {60, 31, 300000},
+      {42, 16, 2000}, {30, 22, 6000}, {40, 35, 5000}, {100, 25, 5400000}, {43, 30, 6750},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(scouting_fee(c.overall, c.age), c.fee) << int(c.overall) << " at " << int(c.age);
+  }
+}
+
+// Shortlisted prospect 900, overall 60, no club.
+class SignScouted : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Player prospect = testing::make_player(900, Position::WideAttacker, 60);
+    game.players.push_back(prospect);
+    game.scouting_pool = {899, 900, 901, 900};
+  }
+  void set_age(std::uint8_t age) { world.player(900).age = age; }
+  testing::WorldBuilder world = testing::market_world();
+  GameState& game = world.game;
+};
+
+TEST_F(SignScouted, AYouthJoinsTheAcademy) {
+  set_age(17);
+  ASSERT_TRUE(sign_scouted_player(game, 900).has_value());
+  const Player& signed_player = world.player(900);
+  EXPECT_EQ(signed_player.club, 11U);
+  EXPECT_EQ(signed_player.team, 5U);
+  EXPECT_EQ(signed_player.contract, 5000U);
+  EXPECT_EQ(find_by_id(game.teams, 5)->players.back(), 900U);
+  ASSERT_EQ(game.contracts.size(), 1U);
+  EXPECT_EQ(game.contracts[0], (Contract{5000, 900, 11, 2, 5, 1200, ContractStatus::Active}));
+  const Finance& finance = find_by_id(game.clubs, 11)->finance;
+  EXPECT_EQ(finance.balance, 5'000'000 - 120'000);
+  EXPECT_EQ(finance.weekly_wages, 1200);
+  EXPECT_EQ(finance.ledger.back(), (LedgerEntry{30, -120000, "Signed P 900"}));
+  EXPECT_EQ(game.scouting_pool, (std::vector<std::uint64_t>{899, 901}));
+  EXPECT_EQ(game.inbox[0], (InboxItem{30, "Signed P 900", "P 900 joins the academy on a three-year deal.", "transfer"}));
+}
+
+TEST_F(SignScouted, AnOlderPlayerJoinsTheSeniorSquad) {
+  set_age(31);
+  world.player(900).season_minutes = 300;
+  ASSERT_TRUE(sign_scouted_player(game, 900).has_value());
+  EXPECT_EQ(world.player(900).team, 1U);
+  EXPECT_EQ(world.player(900).season_minutes, 0U);
+  EXPECT_EQ(find_by_id(game.clubs, 11)->finance.balance, 5'000'000 - 300'000);
+  EXPECT_EQ(game.inbox[0].body, "P 900 joins the senior squad on a three-year deal.");
+}
+
+TEST_F(SignScouted, RefusesInOrderAndChangesNothing) {
+  struct Case {
+    const char* what;
+    std::uint8_t age;
+    void (*arrange)(GameState&);
+    std::uint64_t player;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"not shortlisted", 20, [](GameState&) {}, 902, "That player isn't on your scouting shortlist."},
+      {"no record", 20, [](GameState&) {}, 901, "No such player."},
+      {"senior before the draft", 19, [](GameState& g) { g.player_team_senior.reset(); }, 900,
+          "You can only sign senior players once you have a senior squad (after the Founder Draft)."},
+      {"too dear", 17, [](GameState& g) { find_by_id(g.clubs, 11)->finance.balance = 119999; }, 900,
+          "The fee is 120000 — not enough funds."},
+      {"no club", 17, [](GameState& g) { g.player_club = 99; }, 900, "The fee is 120000 — not enough funds."},
+  };
+  for (const Case& c : cases) {
+    GameState arranged = game;
+    find_by_id(arranged.players, 900)->age = c.age;
+    c.arrange(arranged);
+    const GameState before = arranged;
+    const auto result = sign_scouted_player(arranged, c.player);
+    ASSERT_FALSE(result.has_value()) << c.what;
+    EXPECT_EQ(result.error(), c.error) << c.what;
+    EXPECT_EQ(arranged, before) << c.what;
+  }
+}
+
+TEST_F(SignScouted, AnEighteenYearOldNeedsNoSeniorSquad) {
+  set_age(18);
+  game.player_team_senior.reset();
+  EXPECT_TRUE(sign_scouted_player(game, 900).has_value());
+  EXPECT_EQ(world.player(900).team, 5U);
+}
+
+}  // namespace
+}  // namespace veldmark
