@@ -17,8 +17,6 @@ namespace {
 
 constexpr std::uint32_t last_day_ever = std::numeric_limits<std::uint32_t>::max();
 
-bool contains(std::span<const std::uint64_t> ids, std::uint64_t id) { return std::ranges::find(ids, id) != ids.end(); }
-
 bool involves(const Fixture& fixture, std::uint64_t team) { return fixture.home == team || fixture.away == team; }
 
 // U+212A KELVIN SIGN is the one character outside ASCII whose lower case is
@@ -76,7 +74,7 @@ AdvanceResult play_matchday(GameState& game, GameRng& rng, std::span<const std::
 
   std::vector<std::uint64_t> matchday;
   for (const Fixture& fixture : game.fixtures) {
-    if (contains(competitions, fixture.competition) && !fixture.result.has_value() && fixture.day == day) {
+    if (contains_id(competitions, fixture.competition) && !fixture.result.has_value() && fixture.day == day) {
       matchday.push_back(fixture.id);
     }
   }
@@ -110,7 +108,7 @@ AdvanceResult move_towards(GameState& game, GameRng& rng, AdvanceMode mode,
   }
   std::uint32_t last_fixture_day = 0;
   for (const Fixture& fixture : game.fixtures) {
-    if (contains(competitions, fixture.competition)) last_fixture_day = std::max(last_fixture_day, fixture.day);
+    if (contains_id(competitions, fixture.competition)) last_fixture_day = std::max(last_fixture_day, fixture.day);
   }
   const std::uint32_t to = std::min(last_fixture_day, target);
   simulate_fixtures_until(game, rng, competitions, teams, to, last_day_ever);
@@ -146,14 +144,14 @@ AdvanceResult advance_calendar(GameState& game, GameRng& rng, AdvanceMode mode) 
   if (mode == AdvanceMode::Play && game.live_match) return {std::nullopt, "You have a match today — play it."};
   const std::vector<std::uint64_t> competitions = competitions_in_play(game);
   const auto open_in_play = [&](const Fixture& fixture) {
-    return contains(competitions, fixture.competition) && !fixture.result.has_value();
+    return contains_id(competitions, fixture.competition) && !fixture.result.has_value();
   };
   if (std::ranges::none_of(game.fixtures, open_in_play)) return {std::nullopt, season_complete(game, rng)};
 
   const std::vector<std::uint64_t> teams = user_teams(game);
   std::optional<std::uint32_t> next_match;
   for (const Fixture& fixture : game.fixtures) {
-    if (open_in_play(fixture) && (contains(teams, fixture.home) || contains(teams, fixture.away))) {
+    if (open_in_play(fixture) && (contains_id(teams, fixture.home) || contains_id(teams, fixture.away))) {
       next_match = std::min(next_match.value_or(fixture.day), fixture.day);
     }
   }

@@ -13,8 +13,6 @@
 namespace veldmark {
 namespace {
 
-bool contains(std::span<const std::uint64_t> ids, std::uint64_t id) { return std::ranges::find(ids, id) != ids.end(); }
-
 void credit_match(GameState& game, std::span<const std::uint64_t> eleven) {
   for (const std::uint64_t id : eleven) {
     if (Player* player = find_by_id(game.players, id)) credit_full_match(*player);
@@ -57,8 +55,8 @@ void simulate_fixtures_until(GameState& game, GameRng& rng, std::span<const std:
     std::span<const std::uint64_t> excluded_teams, std::uint32_t last_day, std::uint32_t day_limit) {
   std::vector<std::uint64_t> due;
   for (const Fixture& fixture : game.fixtures) {
-    if (contains(competitions, fixture.competition) && !fixture.result.has_value() && fixture.day <= last_day &&
-        fixture.day < day_limit && !contains(excluded_teams, fixture.home) && !contains(excluded_teams, fixture.away)) {
+    if (contains_id(competitions, fixture.competition) && !fixture.result.has_value() && fixture.day <= last_day &&
+        fixture.day < day_limit && !contains_id(excluded_teams, fixture.home) && !contains_id(excluded_teams, fixture.away)) {
       due.push_back(fixture.id);
     }
   }

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
+
+#include "rules/transfers_money.h"
+#include "state/state_helpers.h"
 
 namespace veldmark {
 
@@ -19,6 +23,24 @@ Contract signing_contract(const GameState& game, std::uint64_t contract_id, std:
       .end_season = season_after(game.season_index, 3),
       .wage = wage,
       .status = ContractStatus::Active};
+}
+
+void sign_to_user_club(GameState& game, std::uint64_t player_id, std::uint64_t team_id, std::uint64_t contract_id,
+    std::uint32_t wage, std::int64_t fee, std::string ledger_reason) {
+  if (Player* player = find_by_id(game.players, player_id)) {
+    player->club = game.player_club;
+    player->team = team_id;
+    player->season_minutes = 0;
+    player->contract = contract_id;
+  }
+  if (Team* team = find_by_id(game.teams, team_id)) {
+    team->players.push_back(player_id);
+  }
+  game.contracts.push_back(signing_contract(game, contract_id, player_id, wage));
+  Finance& finance = find_by_id(game.clubs, game.player_club)->finance;
+  finance.balance -= fee;
+  finance.weekly_wages = money_add(finance.weekly_wages, wage);
+  finance.ledger.push_back({game.day, -fee, std::move(ledger_reason)});
 }
 
 }  // namespace veldmark

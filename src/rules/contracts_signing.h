@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "state/game_state.h"
 
@@ -10,6 +11,13 @@ namespace veldmark {
 // three more seasons. A season count at the end of its range stays there.
 Contract signing_contract(const GameState& game, std::uint64_t contract_id, std::uint64_t player_id,
     std::uint32_t wage);
+
+// A player joins a team of the user's club on a new signing contract: he
+// leaves for that team, the contract is stored, the fee comes off the
+// balance with a ledger entry, and the wage joins the wage bill. The caller
+// has checked that the user's club exists and can pay.
+void sign_to_user_club(GameState& game, std::uint64_t player_id, std::uint64_t team_id, std::uint64_t contract_id,
+    std::uint32_t wage, std::int64_t fee, std::string ledger_reason);
 
 // The season a contract running `years` more seasons ends in.
 std::uint32_t season_after(std::uint32_t season, std::uint32_t years);

@@ -34,8 +34,6 @@ void sort_by_rating(std::vector<Rated>& players) {
   std::ranges::stable_sort(players, std::ranges::greater{}, &Rated::overall);
 }
 
-bool contains(std::span<const std::uint64_t> ids, std::uint64_t id) { return std::ranges::find(ids, id) != ids.end(); }
-
 enum class Group : std::uint8_t { Goalkeepers, Defenders, Midfielders, Attackers };
 
 Group group_of(Position position) {
@@ -100,11 +98,11 @@ std::vector<std::uint64_t> chosen_squad(const GameState& game, std::span<const s
   std::vector<std::uint64_t> squad;
   for (const std::uint64_t id : selection) {
     if (squad.size() == draft_squad_size) break;
-    if (contains(game.draft_pool, id) && !contains(squad, id)) squad.push_back(id);
+    if (contains_id(game.draft_pool, id) && !contains_id(squad, id)) squad.push_back(id);
   }
   for (const std::uint64_t id : draft_auto_pick(game)) {
     if (squad.size() == draft_squad_size) break;
-    if (!contains(squad, id)) squad.push_back(id);
+    if (!contains_id(squad, id)) squad.push_back(id);
   }
   return squad;
 }
@@ -173,7 +171,7 @@ std::expected<void, std::string> build_senior_club(GameState& game, std::span<co
   const Team* u16 = find_by_id(game.teams, game.player_team_u16);
   const std::vector<std::uint64_t> youth = u16 == nullptr ? std::vector<std::uint64_t>{} : u16->players;
   std::erase_if(game.players, [&](const Player& player) {
-    return contains(game.draft_pool, player.id) && !contains(squad, player.id) && !contains(youth, player.id);
+    return contains_id(game.draft_pool, player.id) && !contains_id(squad, player.id) && !contains_id(youth, player.id);
   });
 
   found_senior_club(game, *wage_bill);
@@ -253,7 +251,7 @@ std::vector<std::uint64_t> draft_auto_pick(const GameState& game) {
     for (std::size_t i = 0; i < taken; ++i) pick.push_back(groups[g][i].id);
     rest.insert(rest.end(), groups[g].begin() + static_cast<std::ptrdiff_t>(taken), groups[g].end());
   }
-  std::erase_if(rest, [&](const Rated& player) { return contains(pick, player.id); });
+  std::erase_if(rest, [&](const Rated& player) { return contains_id(pick, player.id); });
   sort_by_rating(rest);
   for (std::size_t i = 0; i < std::min(best_of_rest, rest.size()); ++i) pick.push_back(rest[i].id);
   return pick;

@@ -13,10 +13,6 @@ namespace {
 
 constexpr std::size_t eleven_size = 11;
 
-bool contains(const std::vector<std::uint64_t>& ids, std::uint64_t id) {
-  return std::ranges::find(ids, id) != ids.end();
-}
-
 // A stored line-up counts only when it names eleven different players of the
 // team who exist and are available today. A repeated id would put one player
 // on the pitch several times and credit him each time.
@@ -28,7 +24,7 @@ bool stored_lineup_is_valid(const GameState& game, const Team& team) {
   for (auto slot = lineup.begin(); slot != lineup.end(); ++slot) {
     const Player* player = find_by_id(game.players, *slot);
     const bool repeated = std::find(lineup.begin(), slot, *slot) != slot;
-    if (repeated || player == nullptr || !contains(team.players, *slot) || !is_available(*player, game.day)) {
+    if (repeated || player == nullptr || !contains_id(team.players, *slot) || !is_available(*player, game.day)) {
       return false;
     }
   }
@@ -64,7 +60,7 @@ std::vector<std::uint64_t> auto_lineup(const GameState& game, std::uint64_t team
   for (const std::size_t index : squad) {
     const Player& player = game.players[index];
     // A squad list naming a player twice still fields him once.
-    if (contains(seen, player.id)) {
+    if (contains_id(seen, player.id)) {
       continue;
     }
     seen.push_back(player.id);
@@ -94,7 +90,7 @@ std::vector<std::uint64_t> auto_lineup(const GameState& game, std::uint64_t team
       break;
     }
     const Player& player = game.players[index];
-    if (is_available(player, game.day) && !contains(eleven, player.id)) {
+    if (is_available(player, game.day) && !contains_id(eleven, player.id)) {
       eleven.push_back(player.id);
     }
   }

@@ -4,14 +4,12 @@
 
 #include <fmt/format.h>
 
+#include "state/state_helpers.h"
+
 namespace veldmark {
 namespace {
 
 constexpr double straight_red_chance = 0.08;
-
-bool contains(const std::vector<std::uint64_t>& ids, std::uint64_t id) {
-  return std::ranges::find(ids, id) != ids.end();
-}
 
 }  // namespace
 
@@ -24,10 +22,10 @@ std::vector<MatchEvent> apply_live_discipline(LiveMatch& match, const std::vecto
     }
     const std::uint64_t player = *event.player;
     const double r = rng.real();
-    if (contains(match.sent_off, player)) {
+    if (contains_id(match.sent_off, player)) {
       continue;
     }
-    const bool second_booking = contains(match.yellows, player) && r >= straight_red_chance;
+    const bool second_booking = contains_id(match.yellows, player) && r >= straight_red_chance;
     if (!second_booking && r >= straight_red_chance) {
       match.yellows.push_back(player);
       continue;

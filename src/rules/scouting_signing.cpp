@@ -52,21 +52,9 @@ std::expected<void, std::string> sign_scouted_player(GameState& game, std::uint6
     return std::unexpected(contract_id.error());
   }
 
-  Player& player = *find_by_id(game.players, player_id);
-  const std::string name = fmt::format("{} {}", player.first_name, player.last_name);
-  player.club = game.player_club;
-  player.team = team_id;
-  player.season_minutes = 0;
-  player.contract = *contract_id;
-  if (Team* team = find_by_id(game.teams, team_id)) {
-    team->players.push_back(player_id);
-  }
-  game.contracts.push_back(signing_contract(game, *contract_id, player_id, wage));
+  const std::string name = fmt::format("{} {}", prospect->first_name, prospect->last_name);
   // The fee is at least 2000 and within the balance, so the club exists.
-  Finance& finance = find_by_id(game.clubs, game.player_club)->finance;
-  finance.balance -= fee;
-  finance.weekly_wages = money_add(finance.weekly_wages, wage);
-  finance.ledger.push_back({game.day, -fee, fmt::format("Signed {}", name)});
+  sign_to_user_club(game, player_id, team_id, *contract_id, wage, fee, fmt::format("Signed {}", name));
   std::erase(game.scouting_pool, player_id);
   push_inbox(game, "transfer", fmt::format("Signed {}", name),
       fmt::format("{} joins {} on a three-year deal.", name, to_academy ? "the academy" : "the senior squad"));

@@ -67,20 +67,8 @@ std::expected<DealOutcome, std::string> buy_player(GameState& game, GameRng& rng
   if (Team* team = find_by_id(game.teams, old_team)) {
     std::erase(team->players, player_id);
   }
-  game.contracts.push_back(signing_contract(game, *contract_id, player_id, wage));
-  Player& signed_player = *find_by_id(game.players, player_id);
-  signed_player.club = game.player_club;
-  signed_player.team = senior_team;
-  signed_player.season_minutes = 0;
-  signed_player.contract = *contract_id;
-  if (Team* team = find_by_id(game.teams, senior_team)) {
-    team->players.push_back(player_id);
-  }
   // An accepted fee is positive and within the balance, so the buyer exists.
-  Finance& finance = find_by_id(game.clubs, game.player_club)->finance;
-  finance.balance -= fee;
-  finance.weekly_wages = money_add(finance.weekly_wages, wage);
-  finance.ledger.push_back({game.day, -fee, fmt::format("Transfer in: {}", name)});
+  sign_to_user_club(game, player_id, senior_team, *contract_id, wage, fee, fmt::format("Transfer in: {}", name));
   if (Club* selling_club = find_by_id(game.clubs, seller_id)) {
     selling_club->finance.balance = money_add(selling_club->finance.balance, fee);
   }

@@ -23,6 +23,7 @@ std::string fmt_save_error(const SaveError& error) {
           },
           [](const NoMigration& e) { return fmt::format("no migration registered from schema v{} to v{}", e.from, e.to); },
           [](const MigrationFailed& e) { return fmt::format("migration v{}->v{} failed: {}", e.from, e.to, e.message); },
+          [](const InvalidSave& e) { return "invalid save: " + e.reason; },
       },
       error);
 }

@@ -25,8 +25,12 @@ struct MigrationFailed {
   std::uint32_t to = 0;
   std::string message;
 };
+// A save that reads as a game but names records the game cannot run without.
+struct InvalidSave {
+  std::string reason;
+};
 
-using SaveError = std::variant<SerializationFailure, NewerSchema, NoMigration, MigrationFailed>;
+using SaveError = std::variant<SerializationFailure, NewerSchema, NoMigration, MigrationFailed, InvalidSave>;
 
 // The sentence the player sees for a save error.
 std::string fmt_save_error(const SaveError& error);

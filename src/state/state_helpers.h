@@ -21,6 +21,13 @@ auto find_by_id(List& list, std::uint64_t id) -> decltype(&list.front()) {
   return nullptr;
 }
 
+inline bool contains_id(std::span<const std::uint64_t> ids, std::uint64_t id) {
+  for (const std::uint64_t listed : ids) {
+    if (listed == id) return true;
+  }
+  return false;
+}
+
 // The id for one new record of any kind: the counter's current value, after
 // which the counter grows by one. The counter's largest value is never handed
 // out, so that the counter never wraps back to ids already in use; a game

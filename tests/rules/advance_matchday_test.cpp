@@ -214,7 +214,9 @@ TEST_F(Development, ResolvesTheTrainingFocus) {
     development_pass(world.game, rng);
     EXPECT_EQ(rng.state, expected_rng.state) << c.name;
     for (const Player& p : expected) EXPECT_EQ(world.player(p.id), p) << c.name << " " << p.id;
-    if (c.phase == Phase::Senior) EXPECT_EQ(world.player(201), testing::gateway_world().player(201)) << c.name;
+    if (c.phase == Phase::Senior) {
+      EXPECT_EQ(world.player(201), testing::gateway_world().player(201)) << c.name;
+    }
   }
 }
 
