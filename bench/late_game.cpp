@@ -1,0 +1,93 @@
+#include "late_game.h"
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace veldmark::bench {
+
+namespace {
+
+// The advance's message, or nothing when it was refused.
+std::optional<std::string> advance(std::optional<GameState>& slot, bool& draft_open) {
+  std::vector<ArgValue> args{std::string("play")};
+  auto answer = run_command(slot, "advance_day", args);
+  if (!answer) return std::nullopt;
+  AdvanceDayResult& advanced = std::get<AdvanceDayResult>(*answer);
+  draft_open = advanced.state.founder_draft_available;
+  return std::move(advanced.message);
+}
+
+// Every contract that runs out soon is renewed on generous terms, asked up
+// to three times, so that the drafted squad is still there seasons later.
+bool renew_contracts(std::optional<GameState>& slot) {
+  auto contracts = run_command(slot, "contracts");
+  if (!contracts) return false;
+  for (const ContractRowView& row : std::get<ContractsView>(*contracts).rows) {
+    if (!row.renewable) continue;
+    std::vector<ArgValue> offer{row.player_id, std::uint32_t{3}, row.suggested_wage + row.suggested_wage / 2};
+    for (int attempt = 0; attempt < 3; ++attempt) {
+      auto deal = run_command(slot, "offer_renewal", offer);
+      if (!deal) return false;
+      if (std::get<DealResult>(*deal).accepted) break;
+    }
+  }
+  return true;
+}
+
+std::optional<GameState> play_three_seasons() {
+  std::optional<GameState> slot;
+  NewGameOptions options;
+  options.club_name = "Harbour City Rovers";
+  options.country = "Iberia";
+  options.difficulty = Difficulty::Medium;
+  options.seed = 1'100;
+  std::vector<ArgValue> new_game{options};
+  if (!run_command(slot, "new_game", new_game)) return std::nullopt;
+
+  // A missed gateway on medium replays the season; allow for a few.
+  bool draft_open = false;
+  for (int step = 0; step < 200 && !draft_open; ++step) {
+    if (!advance(slot, draft_open)) return std::nullopt;
+  }
+  std::vector<ArgValue> commit{std::vector<std::uint64_t>{}, true};
+  if (!draft_open || !run_command(slot, "founder_draft_commit", commit)) return std::nullopt;
+
+  if (!renew_contracts(slot)) return std::nullopt;
+  int seasons = 0;
+  for (int step = 0; step < 200 && seasons < 3; ++step) {
+    const auto message = advance(slot, draft_open);
+    if (!message) return std::nullopt;
+    if (!message->ends_with(season_turned)) continue;
+    ++seasons;
+    if (!renew_contracts(slot)) return std::nullopt;
+  }
+  if (seasons < 3) return std::nullopt;
+  return slot;
+}
+
+}  // namespace
+
+Answer<Reply> run_command(std::optional<GameState>& slot, std::string_view name, std::span<ArgValue> args) {
+  const CommandEntry* entry = find_command(name);
+  if (entry == nullptr) return std::unexpected("no such command");
+  return entry->handler(slot, args);
+}
+
+const std::optional<GameState>& three_seasons_game() {
+  static const std::optional<GameState> game = play_three_seasons();
+  return game;
+}
+
+const std::optional<GameState>& late_game() {
+  static const std::optional<GameState> game = [] {
+    std::optional<GameState> slot = three_seasons_game();
+    bool draft_open = false;
+    if (!slot || !advance(slot, draft_open)) return std::optional<GameState>();
+    return slot;
+  }();
+  return game;
+}
+
+}  // namespace veldmark::bench

@@ -1,0 +1,29 @@
+#pragma once
+
+// A late game for the command benchmarks, played through the command table
+// as a client plays it: a club of the largest league (Iberia, 20 clubs)
+// through the Youth Gateway, the Founder Draft and three senior seasons.
+
+#include <optional>
+#include <span>
+#include <string_view>
+
+#include "api/command_table.h"
+
+namespace veldmark::bench {
+
+// How the message of an advance that turned the season ends.
+inline constexpr std::string_view season_turned = " A new season begins.";
+
+// One command through the table, as the dispatchers call it.
+Answer<Reply> run_command(std::optional<GameState>& slot, std::string_view name, std::span<ArgValue> args = {});
+
+// The game just after its third senior season ended; nothing when a command
+// on the way was refused. Built once, on first use.
+const std::optional<GameState>& three_seasons_game();
+
+// The same game one matchday into its fourth season, so that the calendar
+// and the live match have a match ahead of them.
+const std::optional<GameState>& late_game();
+
+}  // namespace veldmark::bench
