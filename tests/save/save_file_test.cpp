@@ -156,6 +156,19 @@ TEST(SaveFile, WritingThenReadingGivesTheSameGame) {
   }
 }
 
+TEST(SaveFile, WritingFromTheRecordsMatchesWritingTheGenericValue) {
+  for (const GameState& game : {small_game(), sample_game()}) {
+    SaveMetadata metadata = new_save_metadata(game.version, game.world_seed);
+    metadata.country_generation_seeds = {game.country.seed};
+    metadata.label = "same";
+    auto from_value = encode_save_json(metadata, game_state_to_value(game));
+    auto from_records = write_save_text(game, "same");
+    ASSERT_TRUE(from_value.has_value());
+    ASSERT_TRUE(from_records.has_value());
+    EXPECT_EQ(*from_records, *from_value);
+  }
+}
+
 TEST(SaveFile, EncodingAlwaysWritesTheCurrentSchema) {
   SaveMetadata metadata = new_save_metadata("9.9", 5);
   metadata.save_schema_version = 7;
