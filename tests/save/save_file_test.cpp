@@ -236,6 +236,8 @@ TEST(SaveLoading, RefusesEachFaultWithItsSentence) {
        "serialization error: invalid length 3, expected struct SaveMetadata with 8 elements at line 1 column 27"},
       {"[" + metadata_with_schema("1") + "]",
        "serialization error: invalid length 1, expected struct SaveEnvelope with 2 elements at line 1 column 107"},
+      {"[" + metadata_with_schema("1") + ", {}, 3]",
+       "serialization error: invalid length 3, expected fewer elements in array at line 1 column 114"},
       {"", "serialization error: EOF while parsing a value at line 1 column 0"},
       {"{\"metadata\": {,}}", "serialization error: key must be a string at line 1 column 15"},
       {"{\"metadata\": 7}", "serialization error: invalid type: integer `7`, expected struct SaveMetadata at line 1 column 15"},
