@@ -214,7 +214,8 @@ bool settle_absent(const Field<Record, Member>& field, Record& record, bool arra
 
 template <class Fields, class Visit, std::size_t... I>
 void visit_field(const Fields& fields, std::size_t index, Visit&& visit, std::index_sequence<I...>) {
-  ((index == I ? (visit(std::get<I>(fields)), true) : false) || ...);
+  // The fold stops at the matching field; its value is of no further use.
+  static_cast<void>(((index == I ? (visit(std::get<I>(fields)), true) : false) || ...));
 }
 
 template <class Record>
