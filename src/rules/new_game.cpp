@@ -98,13 +98,15 @@ FounderBackground founder_background(const std::optional<std::string>& option, G
 // characters; always whole characters, never half of one. The initials are
 // measured in bytes, so a lone initial beyond ASCII (two bytes or more)
 // already stands as the short name.
-std::string short_club_name(std::string_view name) {
+// The initials come from the trimmed name; a one-word name is cut from the
+// name as the player typed it.
+std::string short_club_name(std::string_view name, std::string_view as_given) {
   std::string initials;
   for (const std::string_view word : split_white_space(name)) {
     append_upper(initials, first_character(word));
   }
   if (initials.size() >= 2) return std::string(first_characters(initials, 3));
-  return to_upper(first_characters(name, 3));
+  return to_upper(first_characters(as_given, 3));
 }
 
 std::string_view background_name(FounderBackground background) {
@@ -120,7 +122,7 @@ Club founded_club(const NewGameOptions& options, const Country& country, std::st
       options.club_name, city, country.adjective, to_lower(background_name(background)));
   return Club{.id = player_club_id,
       .name = std::string(name),
-      .short_name = short_club_name(name),
+      .short_name = short_club_name(name, options.club_name),
       .country = country_id,
       .city = std::move(city),
       .primary_color = std::move(primary),

@@ -370,7 +370,9 @@ TEST(NewGame, ShortNameIsInitialsOrFirstThreeCharacters) {
       {"⚽", "⚽", "⚽"},
       {"⚽ 🏆 Club Rovers", "⚽ 🏆 Club Rovers", "⚽🏆C"},
       {"", "", ""},
-      {" \t\n ", "", ""},
+      // A one-word name is cut from the text as typed, blanks included.
+      {" Rovers", "Rovers", " RO"},
+      {" \t\n ", "", " \t\n"},
   };
   for (const auto& c : cases) {
     NewGameOptions chosen = full_options();
