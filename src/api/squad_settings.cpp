@@ -3,25 +3,18 @@
 #include <algorithm>
 
 #include "state/state_helpers.h"
+#include "worldgen/unicode_text.h"
 
 namespace veldmark {
 
 namespace {
-
-std::string lower_case(std::string_view text) {
-  std::string lowered(text);
-  for (char& c : lowered) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  }
-  return lowered;
-}
 
 std::uint8_t capped(std::uint8_t value) { return std::min<std::uint8_t>(value, 100); }
 
 }  // namespace
 
 Mentality mentality_from_text(std::string_view text) {
-  std::string key = lower_case(text);
+  std::string key = lower_case_for_matching(text);
   std::replace(key.begin(), key.end(), '-', '_');
   if (key == "very_defensive") return Mentality::VeryDefensive;
   if (key == "defensive") return Mentality::Defensive;
@@ -47,7 +40,7 @@ std::expected<void, std::string> store_tactics(GameState& game, std::uint64_t te
 }
 
 std::optional<TrainingFocus> parse_training_focus(std::string_view text) {
-  const std::string key = lower_case(text);
+  const std::string key = lower_case_for_matching(text);
   const auto& texts = EnumNames<TrainingFocus>::texts;
   for (std::size_t i = 0; i < std::size(texts); ++i) {
     if (texts[i] == key) return static_cast<TrainingFocus>(i);

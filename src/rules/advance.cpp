@@ -11,6 +11,7 @@
 #include "rules/computer_fixtures.h"
 #include "rules/season_end.h"
 #include "state/state_helpers.h"
+#include "worldgen/unicode_text.h"
 
 namespace veldmark {
 namespace {
@@ -18,25 +19,6 @@ namespace {
 constexpr std::uint32_t last_day_ever = std::numeric_limits<std::uint32_t>::max();
 
 bool involves(const Fixture& fixture, std::uint64_t team) { return fixture.home == team || fixture.away == team; }
-
-// U+212A KELVIN SIGN is the one character outside ASCII whose lower case is
-// an ASCII letter ('k'); folding it too gives the same match as lower-casing
-// the whole text would.
-std::string lower_case_for_matching(std::string_view text) {
-  constexpr std::string_view kelvin_sign = "\xE2\x84\xAA";
-  std::string folded;
-  folded.reserve(text.size());
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.substr(i, kelvin_sign.size()) == kelvin_sign) {
-      folded.push_back('k');
-      i += kelvin_sign.size() - 1;
-    } else {
-      const char c = text[i];
-      folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
-    }
-  }
-  return folded;
-}
 
 std::vector<std::uint64_t> user_teams(const GameState& game) {
   const Club* club = find_by_id(game.clubs, game.player_club);

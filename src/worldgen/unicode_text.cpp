@@ -198,4 +198,20 @@ std::string_view first_characters(std::string_view text, std::size_t count) {
   return text.substr(0, end);
 }
 
+std::string lower_case_for_matching(std::string_view text) {
+  constexpr std::string_view kelvin_sign = "\xE2\x84\xAA";
+  std::string folded;
+  folded.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.substr(i, kelvin_sign.size()) == kelvin_sign) {
+      folded.push_back('k');
+      i += kelvin_sign.size() - 1;
+    } else {
+      const char c = text[i];
+      folded.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+  }
+  return folded;
+}
+
 }  // namespace veldmark

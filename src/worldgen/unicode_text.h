@@ -44,6 +44,12 @@ void append_lower(std::string& out, const TextCharacter& character);
 std::string to_upper(std::string_view text);
 std::string to_lower(std::string_view text);
 
+// The text lower-cased for matching against ASCII keywords: ASCII letters
+// fold, and so does U+212A KELVIN SIGN, the one character beyond ASCII whose
+// lower case is an ASCII letter ('k'), so the match equals that of a full
+// lower-casing. Every other byte stays as it is.
+std::string lower_case_for_matching(std::string_view text);
+
 // Equal texts once ASCII letters are folded to one case; every other byte
 // must match exactly.
 bool equals_ignoring_ascii_case(std::string_view a, std::string_view b);

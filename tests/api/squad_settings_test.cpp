@@ -15,6 +15,8 @@ TEST(SquadSettings, MentalityTextsIgnoreCaseAndReadHyphensAsUnderscores) {
       {"ATTACKING", Mentality::Attacking},          {"Very-Attacking", Mentality::VeryAttacking},
       {"very attacking", Mentality::Balanced},      {"balanced", Mentality::Balanced},
       {"", Mentality::Balanced},                    {"VeryAttacking", Mentality::Balanced},
+      // The Kelvin sign lower-cases to 'k', as in a full lower-casing.
+      {"ATTAC\xE2\x84\xAAING", Mentality::Attacking},
   };
   for (const auto& c : cases) EXPECT_EQ(mentality_from_text(c.text), c.mentality) << c.text;
 }
