@@ -4,6 +4,7 @@
 
 #include "api/estimates.h"
 #include "api/view_texts.h"
+#include "state/state_helpers.h"
 #include "rules/difficulty_settings.h"
 #include "rules/draft.h"
 #include "rules/player_lookup.h"

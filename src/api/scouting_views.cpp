@@ -8,6 +8,7 @@
 #include "api/estimates.h"
 #include "api/view_lookup.h"
 #include "api/view_texts.h"
+#include "state/state_helpers.h"
 #include "rules/difficulty_settings.h"
 #include "rules/player_lookup.h"
 #include "rules/scouting_search.h"

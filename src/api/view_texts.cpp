@@ -38,8 +38,6 @@ std::string_view full_position_name(Position position) {
   return position_names[static_cast<std::size_t>(position)];
 }
 
-std::string player_name(const Player& player) { return player.first_name + " " + player.last_name; }
-
 std::string date_label(std::uint32_t season_index, std::uint32_t day) {
   // Widened so that the last season index still gets its successor.
   return fmt::format("Season {} · Week {}", std::uint64_t{season_index} + 1, day / 7);

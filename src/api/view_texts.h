@@ -26,8 +26,6 @@ std::string event_kind_text(MatchEventKind kind);
 // "Goalkeeper", "Wide Defender", ...
 std::string_view full_position_name(Position position);
 
-// First and last name joined by one space.
-std::string player_name(const Player& player);
 
 // "Season 1 · Week 0" for season index 0 and days 0 to 6.
 std::string date_label(std::uint32_t season_index, std::uint32_t day);

@@ -49,7 +49,7 @@ std::uint32_t knock_days(std::uint64_t draw, int medical) {
 
 std::string player_name(const GameState& game, std::uint64_t id) {
   const Player* player = find_by_id(game.players, id);
-  return player == nullptr ? std::string{} : player->first_name + " " + player->last_name;
+  return player == nullptr ? std::string{} : player_name(*player);
 }
 
 void apply_knock(GameState& game, const Knock& knock, std::uint32_t day) {

@@ -23,7 +23,7 @@ struct Expired {
 void release_on_free(GameState& game, const Expired& expired) {
   std::string name;
   if (const Player* player = find_by_id(game.players, expired.player)) {
-    name = fmt::format("{} {}", player->first_name, player->last_name);
+    name = player_name(*player);
     if (player->team) {
       if (Team* team = find_by_id(game.teams, *player->team)) {
         std::erase(team->players, expired.player);
@@ -61,7 +61,7 @@ void contract_expiry_notice(GameState& game) {
     contract.status = game.season_index >= contract.end_season ? ContractStatus::Expiring : ContractStatus::Active;
     if (contract.status == ContractStatus::Expiring) {
       if (const Player* player = find_by_id(game.players, contract.player)) {
-        final_year.push_back(fmt::format("{} {}", player->first_name, player->last_name));
+        final_year.push_back(player_name(*player));
       }
     }
   }

@@ -41,7 +41,7 @@ std::expected<DealOutcome, std::string> evaluate_renewal(GameState& game, GameRn
     return std::unexpected(std::string("No such player."));
   }
   const bool accepted = rng.real() < acceptance_chance(game, *player, wage);
-  const std::string name = fmt::format("{} {}", player->first_name, player->last_name);
+  const std::string name = player_name(*player);
   if (!accepted) {
     push_inbox(game, "contract", fmt::format("{} rejects terms", name),
         fmt::format("{} turned down the renewal offer.", name));

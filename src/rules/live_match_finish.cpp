@@ -84,7 +84,7 @@ void review_red_cards(GameState& game, GameRng& rng, const std::vector<std::uint
     if (player == nullptr || player->club != game.player_club) {
       continue;
     }
-    const std::string name = fmt::format("{} {}", player->first_name, player->last_name);
+    const std::string name = player_name(*player);
     const Ban ban = review_red_card(rng);
     player->suspended_games = static_cast<std::uint8_t>(
         std::min<int>(player->suspended_games + ban.games, std::numeric_limits<std::uint8_t>::max()));

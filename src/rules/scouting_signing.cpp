@@ -52,7 +52,7 @@ std::expected<void, std::string> sign_scouted_player(GameState& game, std::uint6
     return std::unexpected(contract_id.error());
   }
 
-  const std::string name = fmt::format("{} {}", prospect->first_name, prospect->last_name);
+  const std::string name = player_name(*prospect);
   // The fee is at least 2000 and within the balance, so the club exists.
   sign_to_user_club(game, player_id, team_id, *contract_id, wage, fee, fmt::format("Signed {}", name));
   std::erase(game.scouting_pool, player_id);

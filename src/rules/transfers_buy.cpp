@@ -47,7 +47,7 @@ std::expected<DealOutcome, std::string> buy_player(GameState& game, GameRng& rng
   const std::uint8_t overall = overall_rating(*player);
   const std::int64_t value = market_value(overall, player->age);
   const bool accepted = seller_accepts(rng, fee, value);
-  const std::string name = fmt::format("{} {}", player->first_name, player->last_name);
+  const std::string name = player_name(*player);
   const std::uint64_t seller_id = *player->club;
   const Club* seller = find_by_id(game.clubs, seller_id);
   const std::string seller_name = seller == nullptr ? std::string() : seller->name;

@@ -38,7 +38,7 @@ std::expected<std::string, std::string> accept_incoming_offer(GameState& game, s
   if (player == nullptr || player->club != game.player_club || new_team == nullptr) {
     return std::unexpected(std::string("That offer no longer stands."));
   }
-  const std::string name = fmt::format("{} {}", player->first_name, player->last_name);
+  const std::string name = player_name(*player);
   const Club* bidder = find_by_id(game.clubs, accepted.bidding_club);
   const std::string bidder_name = bidder == nullptr ? std::string() : bidder->name;
   const std::uint32_t old_wage = wage_with_club(game, accepted.player, game.player_club);

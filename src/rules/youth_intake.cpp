@@ -110,7 +110,7 @@ void youth_intake(GameState& game, GameRng& rng) {
     prospect->team = u16_id;
     const std::uint8_t overall = overall_rating(*prospect);
     if (!brightest || overall > brightest->second) {
-      brightest.emplace(fmt::format("{} {}", prospect->first_name, prospect->last_name), overall);
+      brightest.emplace(player_name(*prospect), overall);
     }
     find_by_id(game.teams, u16_id)->players.push_back(prospect->id);
     game.players.push_back(*std::move(prospect));

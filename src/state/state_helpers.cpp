@@ -36,4 +36,6 @@ std::vector<const Facility*> club_facilities(const GameState& game) {
   return facilities_by_ids(game, club->facilities);
 }
 
+std::string player_name(const Player& player) { return player.first_name + " " + player.last_name; }
+
 }  // namespace veldmark

@@ -21,6 +21,9 @@ auto find_by_id(List& list, std::uint64_t id) -> decltype(&list.front()) {
   return nullptr;
 }
 
+// How texts name a player: first and last name joined by one space.
+std::string player_name(const Player& player);
+
 inline bool contains_id(std::span<const std::uint64_t> ids, std::uint64_t id) {
   for (const std::uint64_t listed : ids) {
     if (listed == id) return true;
