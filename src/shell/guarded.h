@@ -1,0 +1,57 @@
+#pragma once
+
+#include <expected>
+#include <mutex>
+#include <type_traits>
+#include <utility>
+
+namespace veldmark {
+
+// What a caller gets instead of the value when the lock was poisoned.
+struct Poisoned {};
+
+// A value behind one exclusive lock that carries a poisoned mark. When an
+// operation throws while it holds the lock, the value may be half changed,
+// so the mark is set for good and every later attempt to take the lock is
+// refused; nothing ever clears it.
+template <class T>
+class Guarded {
+ public:
+  Guarded() = default;
+  explicit Guarded(T value) : value_(std::move(value)) {}
+
+  Guarded(const Guarded&) = delete;
+  Guarded& operator=(const Guarded&) = delete;
+
+  // Runs `use` on the value while holding the lock and answers what it
+  // returned, or Poisoned without running it. An exception from `use`
+  // poisons the lock and reaches the caller.
+  template <class Use>
+  auto with(Use&& use) -> std::expected<std::invoke_result_t<Use, T&>, Poisoned> {
+    std::lock_guard hold(mutex_);
+    if (poisoned_) return std::unexpected(Poisoned{});
+    try {
+      if constexpr (std::is_void_v<std::invoke_result_t<Use, T&>>) {
+        std::forward<Use>(use)(value_);
+        return {};
+      } else {
+        return std::forward<Use>(use)(value_);
+      }
+    } catch (...) {
+      poisoned_ = true;
+      throw;
+    }
+  }
+
+  bool poisoned() const {
+    std::lock_guard hold(mutex_);
+    return poisoned_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  bool poisoned_ = false;
+  T value_{};
+};
+
+}  // namespace veldmark
