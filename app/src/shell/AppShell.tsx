@@ -1,0 +1,62 @@
+import { useEffect } from 'preact/hooks';
+import { api } from '../client/api';
+import { isRemote, mode } from '../client/mode';
+import type { ClubView } from '../client/types';
+import { ScreenRouter } from '../screens/ScreenRouter';
+import { NewGameScreen } from '../screens/NewGameScreen';
+import { useGame } from '../state/GameProvider';
+import { Sidebar } from './Sidebar';
+import { TopBar } from './TopBar';
+
+export function clubColorVars(club: ClubView) {
+  return { '--club-primary': club.primary_color, '--club-secondary': club.secondary_color };
+}
+
+// A real backend may already hold a game (a reload, or a host that started
+// one); the simulation never does.
+function useStartUp() {
+  const { refresh, setSyncOn } = useGame();
+  useEffect(() => {
+    if (mode === 'simulated') return;
+    api.getState().then(() => refresh(), () => {});
+    if (isRemote) setSyncOn(true);
+  }, []);
+}
+
+export function AppShell() {
+  const { game, error, setError, toast } = useGame();
+  useStartUp();
+
+  const toastElement = toast !== null && <div class="toast" role="status">{toast}</div>;
+
+  if (game === null) {
+    return (
+      <div class="no-game">
+        <NewGameScreen />
+        {toastElement}
+      </div>
+    );
+  }
+
+  return (
+    <div class="app-shell" style={clubColorVars(game.club)}>
+      <Sidebar />
+      <TopBar />
+      <main class="content">
+        {error !== null && (
+          <div class="content-inner">
+            <div class="error-banner" role="alert">
+              <span>⚠ {error}</span>
+              <button type="button" class="btn ghost sm push-right" onClick={() => setError(null)}>
+                Dismiss
+              </button>
+            </div>
+          </div>
+        )}
+        <ScreenRouter />
+      </main>
+      {isRemote && <div class="remote-badge">📱 Connected to host</div>}
+      {toastElement}
+    </div>
+  );
+}

@@ -1,0 +1,7 @@
+export { BadgeChip } from './BadgeChip';
+export { Card, PageHead } from './Card';
+export { Money } from './Money';
+export { formatMoney } from './money';
+export { Pill, type PillTone } from './Pill';
+export { Spinner } from './Spinner';
+export { AttrRow, GatedValue, MeterBar, StatTile } from './stats';

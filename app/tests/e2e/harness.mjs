@@ -1,0 +1,62 @@
+// Serves the built pages and drives Debian's Chromium through playwright-core.
+import { createReadStream } from 'node:fs';
+import { stat } from 'node:fs/promises';
+import { createServer } from 'node:http';
+import { extname, join, normalize, resolve } from 'node:path';
+import { chromium } from 'playwright-core';
+
+const dist = resolve(import.meta.dirname, '../../dist');
+const contentTypes = {
+  '.html': 'text/html; charset=utf-8',
+  '.js': 'text/javascript; charset=utf-8',
+  '.css': 'text/css; charset=utf-8',
+};
+
+async function fileFor(urlPath) {
+  const candidate = normalize(join(dist, decodeURIComponent(urlPath)));
+  if (candidate.startsWith(dist + '/')) {
+    const info = await stat(candidate).catch(() => null);
+    if (info?.isFile()) return candidate;
+  }
+  return join(dist, 'index.html');
+}
+
+/** A plain static server: every unknown path gets the index page, as in a plain browser. */
+export async function serveDist() {
+  const server = createServer(async (request, response) => {
+    const file = await fileFor(new URL(request.url, 'http://localhost').pathname);
+    response.writeHead(200, { 'Content-Type': contentTypes[extname(file)] ?? 'application/octet-stream' });
+    createReadStream(file).pipe(response);
+  });
+  await new Promise((ready) => server.listen(0, '127.0.0.1', ready));
+  return {
+    url: `http://127.0.0.1:${server.address().port}/`,
+    close: () => new Promise((done) => server.close(done)),
+  };
+}
+
+const chromiumArgs = [
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-quic',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--no-first-run',
+  '--disable-sync',
+];
+
+/** Debian's Chromium, headless, on a fresh profile that goes away when it closes. */
+export function launchChromium() {
+  return chromium.launch({
+    executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
+    headless: true,
+    args: chromiumArgs,
+  });
+}
+
+/** Founds a club from the new-game form and waits for the shell. */
+export async function foundClub(page, clubName) {
+  await page.getByLabel('Club name').fill(clubName);
+  await page.getByRole('button', { name: 'Start Club' }).click();
+  await page.locator('.app-shell').waitFor();
+}

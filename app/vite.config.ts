@@ -1,0 +1,19 @@
+import { defineConfig } from 'vitest/config';
+
+// The desktop executable embeds app/dist, so the build must give exactly four
+// files: index.html, one script bundle, one stylesheet and the lazily loaded
+// desktop command client.
+export default defineConfig({
+  oxc: { jsx: { runtime: 'automatic', importSource: 'preact' } },
+  build: {
+    target: 'es2022',
+    cssCodeSplit: false,
+    modulePreload: false,
+    assetsInlineLimit: 0,
+    reportCompressedSize: false,
+  },
+  test: {
+    include: ['tests/**/*.test.{ts,tsx}'],
+    environment: 'happy-dom',
+  },
+});
