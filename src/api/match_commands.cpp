@@ -50,9 +50,14 @@ Answer<LiveMatchView> api_make_sub(GameState& game, std::uint64_t off, std::uint
 
 Answer<FinishMatchResult> api_finish_match(GameState& game) {
   GameRng rng = next_action_rng(game);
-  auto finished = finish_live_match(game, rng);
+  // The report is taken as soon as the result is stored: the last gateway
+  // game's end clears the gateway's results and releases the squad that
+  // played it.
+  Answer<MatchReportView> report = std::unexpected(std::string("Match has not been played"));
+  auto finished = finish_live_match(game, rng, [&](const GameState& stored, const Fixture& fixture) {
+    report = api_get_match(stored, fixture.id);
+  });
   if (!finished) return std::unexpected(std::move(finished.error()));
-  auto report = api_get_match(game, finished->fixture_id);
   if (!report) return std::unexpected(std::move(report.error()));
   std::string message = finished->message.value_or(
       fmt::format("{} {}-{} {}", report->home_name, report->home_goals, report->away_goals, report->away_name));

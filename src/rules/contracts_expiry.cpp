@@ -1,6 +1,5 @@
 #include "rules/contracts_expiry.h"
 
-#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -8,7 +7,6 @@
 #include <fmt/format.h>
 
 #include "rules/contracts_player_removal.h"
-#include "rules/transfers_money.h"
 #include "state/state_helpers.h"
 
 namespace veldmark {
@@ -17,25 +15,15 @@ namespace {
 struct Expired {
   std::uint64_t contract = 0;
   std::uint64_t player = 0;
-  std::uint32_t wage = 0;
 };
 
 void release_on_free(GameState& game, const Expired& expired) {
   std::string name;
   if (const Player* player = find_by_id(game.players, expired.player)) {
     name = player_name(*player);
-    if (player->team) {
-      if (Team* team = find_by_id(game.teams, *player->team)) {
-        std::erase(team->players, expired.player);
-      }
-    }
   }
-  delete_player_and_contracts(game, expired.player);
   std::erase_if(game.contracts, [&](const Contract& contract) { return contract.id == expired.contract; });
-  if (Club* club = find_by_id(game.clubs, game.player_club)) {
-    club->finance.weekly_wages =
-        std::max<std::int64_t>(0, money_add(club->finance.weekly_wages, -std::int64_t{expired.wage}));
-  }
+  delete_player(game, expired.player);
   push_inbox(game, "contract", fmt::format("{} leaves on a free", name),
       fmt::format("{}'s contract expired and they left the club.", name));
 }
@@ -46,7 +34,7 @@ void contract_expiry_notice(GameState& game) {
   std::vector<Expired> expired;
   for (const Contract& contract : game.contracts) {
     if (contract.club == game.player_club && contract.end_season < game.season_index) {
-      expired.push_back({contract.id, contract.player, contract.wage});
+      expired.push_back({contract.id, contract.player});
     }
   }
   for (const Expired& entry : expired) {

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "rules/contracts_signing.h"
-#include "rules/transfers_money.h"
+#include "rules/contracts_wage_bill.h"
 #include "rules/transfers_values.h"
 #include "sim/position_rating.h"
 #include "state/state_helpers.h"
@@ -47,13 +47,10 @@ std::expected<DealOutcome, std::string> evaluate_renewal(GameState& game, GameRn
         fmt::format("{} turned down the renewal offer.", name));
     return DealOutcome{fmt::format("{} rejected the offer — try improved terms.", name), false};
   }
-  const std::int64_t raise = std::int64_t{wage} - std::int64_t{contract->wage};
   contract->end_season = season_after(game.season_index, term);
   contract->wage = wage;
   contract->status = ContractStatus::Active;
-  if (Club* club = find_by_id(game.clubs, game.player_club)) {
-    club->finance.weekly_wages = money_add(club->finance.weekly_wages, raise);
-  }
+  recount_wage_bill(game);
   push_inbox(game, "contract", fmt::format("{} renews", name),
       fmt::format("{} signs a new {}-year deal.", name, term));
   return DealOutcome{fmt::format("{} accepted — tied down for {} more year(s).", name, term), true};

@@ -4,7 +4,8 @@
 #include <limits>
 #include <utility>
 
-#include "rules/transfers_money.h"
+#include "rules/contracts_player_removal.h"
+#include "rules/contracts_wage_bill.h"
 #include "state/state_helpers.h"
 
 namespace veldmark {
@@ -27,19 +28,15 @@ Contract signing_contract(const GameState& game, std::uint64_t contract_id, std:
 
 void sign_to_user_club(GameState& game, std::uint64_t player_id, std::uint64_t team_id, std::uint64_t contract_id,
     std::uint32_t wage, std::int64_t fee, std::string ledger_reason) {
+  move_player_to_team(game, player_id, game.player_club, team_id);
   if (Player* player = find_by_id(game.players, player_id)) {
-    player->club = game.player_club;
-    player->team = team_id;
     player->season_minutes = 0;
     player->contract = contract_id;
   }
-  if (Team* team = find_by_id(game.teams, team_id)) {
-    team->players.push_back(player_id);
-  }
   game.contracts.push_back(signing_contract(game, contract_id, player_id, wage));
+  recount_wage_bill(game);
   Finance& finance = find_by_id(game.clubs, game.player_club)->finance;
   finance.balance -= fee;
-  finance.weekly_wages = money_add(finance.weekly_wages, wage);
   finance.ledger.push_back({game.day, -fee, std::move(ledger_reason)});
 }
 

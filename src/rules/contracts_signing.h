@@ -13,8 +13,8 @@ Contract signing_contract(const GameState& game, std::uint64_t contract_id, std:
     std::uint32_t wage);
 
 // A player joins a team of the user's club on a new signing contract: he
-// leaves for that team, the contract is stored, the fee comes off the
-// balance with a ledger entry, and the wage joins the wage bill. The caller
+// leaves every team list for that team's, the contract is stored, the fee
+// comes off the balance with a ledger entry, and the wage joins the bill. The caller
 // has checked that the user's club exists and can pay.
 void sign_to_user_club(GameState& game, std::uint64_t player_id, std::uint64_t team_id, std::uint64_t contract_id,
     std::uint32_t wage, std::int64_t fee, std::string ledger_reason);

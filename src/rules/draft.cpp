@@ -6,7 +6,9 @@
 #include <array>
 #include <cmath>
 
+#include "rules/contracts_player_removal.h"
 #include "rules/contracts_signing.h"
+#include "rules/contracts_wage_bill.h"
 #include "rules/difficulty_settings.h"
 #include "rules/draft_division.h"
 #include "rules/squad_plan.h"
@@ -137,7 +139,7 @@ void found_senior_club(GameState& game, std::int64_t wage_bill) {
   club->reputation = 45;
   club->finance.balance = money_add(club->finance.balance, budget);
   club->finance.transfer_budget = std::max(money_add(budget, -6 * wage_bill), budget / 4);
-  club->finance.weekly_wages = wage_bill;
+  recount_wage_bill(game);
   club->finance.ledger.push_back({game.day, budget, "Founder investment (national recognition)"});
 
   if (club->stadium.has_value()) {
@@ -170,9 +172,9 @@ std::expected<void, std::string> build_senior_club(GameState& game, std::span<co
   // Unchosen candidates leave the game; unchosen graduates stay in the U16 side.
   const Team* u16 = find_by_id(game.teams, game.player_team_u16);
   const std::vector<std::uint64_t> youth = u16 == nullptr ? std::vector<std::uint64_t>{} : u16->players;
-  std::erase_if(game.players, [&](const Player& player) {
-    return contains_id(game.draft_pool, player.id) && !contains_id(squad, player.id) && !contains_id(youth, player.id);
-  });
+  for (const std::uint64_t id : game.draft_pool) {
+    if (!contains_id(squad, id) && !contains_id(youth, id)) delete_player(game, id);
+  }
 
   found_senior_club(game, *wage_bill);
   const std::uint32_t league_clubs = league_size(game.country.profile.size);

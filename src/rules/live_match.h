@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -28,8 +29,9 @@ std::expected<void, std::string> start_live_match(GameState& game, GameRng& rng)
 // one window, sending off players on a second booking or a straight red.
 std::expected<void, std::string> sim_live_to_minute(GameState& game, GameRng& rng, std::uint8_t minute);
 
-// Brings `on` on for `off` in the user's line-up. A player sent off in this
-// match cannot come back on.
+// Brings `on` on for `off` in the user's line-up. Only a bench player of the
+// user's team may come on: nobody in either line-up, and nobody sent off in
+// this match.
 std::expected<void, std::string> make_live_sub(GameState& game, std::uint64_t off, std::uint64_t on);
 
 struct LiveMatchFinish {
@@ -38,10 +40,16 @@ struct LiveMatchFinish {
   std::optional<std::string> message;
 };
 
+// Sees the game and the fixture once its result is stored, before the rest of
+// the matchday runs: the end of the Youth Gateway that may follow clears the
+// gateway's results and can release the players who took part.
+using LiveResultStored = std::function<void(const GameState&, const Fixture&)>;
+
 // Plays any remaining minutes, stores the result, enters it into the table,
 // credits the players, runs the rest of the matchday and reviews the user's
 // red cards. A failure leaves the match in progress and the game unchanged.
-std::expected<LiveMatchFinish, std::string> finish_live_match(GameState& game, GameRng& rng);
+std::expected<LiveMatchFinish, std::string> finish_live_match(GameState& game, GameRng& rng,
+    const LiveResultStored& on_stored = {});
 
 // (player id, rating) of everybody on the pitch now, home side first, in
 // line-up order. Substituted and sent-off players have no rating.

@@ -95,7 +95,8 @@ void review_red_cards(GameState& game, GameRng& rng, const std::vector<std::uint
 
 }  // namespace
 
-std::expected<LiveMatchFinish, std::string> finish_live_match(GameState& game, GameRng& rng) {
+std::expected<LiveMatchFinish, std::string> finish_live_match(GameState& game, GameRng& rng,
+    const LiveResultStored& on_stored) {
   if (!game.live_match) {
     return std::unexpected(std::string("No match is in progress."));
   }
@@ -114,6 +115,7 @@ std::expected<LiveMatchFinish, std::string> finish_live_match(GameState& game, G
   if (fixture->result) {
     // Played by another path while this match was open: that result and its
     // table entry stand, and nothing is counted a second time.
+    if (on_stored) on_stored(game, *fixture);
     return LiveMatchFinish{fixture->id, std::nullopt};
   }
 
@@ -129,6 +131,7 @@ std::expected<LiveMatchFinish, std::string> finish_live_match(GameState& game, G
       .ratings = live_match_ratings(game, match, home, away)};
   update_standings(game, competition, home, away, match.home_goals, match.away_goals);
   credit_playing_time(game, match);
+  if (on_stored) on_stored(game, *fixture);
   std::optional<std::string> message = after_live_match(game, rng, game.day);
   review_red_cards(game, rng, match.sent_off);
   return LiveMatchFinish{fixture_id, std::move(message)};

@@ -76,7 +76,7 @@ std::expected<void, std::string> run_scout_search(GameState& game, GameRng& rng,
   while (game.scouting_pool.size() > scouting_shortlist_limit) {
     const std::uint64_t oldest = game.scouting_pool.front();
     game.scouting_pool.erase(game.scouting_pool.begin());
-    delete_player_and_contracts(game, oldest);
+    delete_player(game, oldest);
   }
   Finance& finance = find_by_id(game.clubs, game.player_club)->finance;
   finance.balance -= scouting_sweep_cost;

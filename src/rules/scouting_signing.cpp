@@ -5,6 +5,7 @@
 #include <fmt/format.h>
 
 #include "rules/contracts_signing.h"
+#include "rules/live_match_market.h"
 #include "rules/transfers_money.h"
 #include "rules/transfers_values.h"
 #include "sim/position_rating.h"
@@ -27,6 +28,9 @@ std::int64_t scouting_fee(std::uint8_t overall, std::uint8_t age) {
 }
 
 std::expected<void, std::string> sign_scouted_player(GameState& game, std::uint64_t player_id) {
+  if (auto open = market_open(game); !open) {
+    return std::unexpected(std::move(open.error()));
+  }
   if (std::ranges::find(game.scouting_pool, player_id) == game.scouting_pool.end()) {
     return std::unexpected(std::string("That player isn't on your scouting shortlist."));
   }

@@ -13,7 +13,6 @@
 #include "rules/contracts_player_removal.h"
 #include "rules/difficulty_settings.h"
 #include "rules/standings.h"
-#include "rules/transfers_money.h"
 #include "rules/transfers_rival_offers.h"
 #include "rules/world_generation.h"
 #include "rules/youth_intake.h"
@@ -105,20 +104,12 @@ std::uint32_t gateway_points(const GameState& game) {
 
 std::string trimmed(const std::string& text) { return std::string(trim_white_space(text)); }
 
-// Deletes the players with these ids and, with them, their contracts; the
-// wages of the user club's contracts leave its wage bill.
-void release_players(GameState& game, const std::vector<std::uint64_t>& ids) {
-  std::int64_t wages = 0;
-  for (const Contract& contract : game.contracts) {
-    if (contract.club == game.player_club && std::ranges::find(ids, contract.player) != ids.end()) {
-      wages += contract.wage;
-    }
-  }
+// Deletes the players with these ids and, with them, their contracts. The
+// ids are a copy: deleting a player takes him off the very list they may
+// come from.
+void release_players(GameState& game, std::vector<std::uint64_t> ids) {
   for (const std::uint64_t id : ids) {
-    delete_player_and_contracts(game, id);
-  }
-  if (Club* club = find_by_id(game.clubs, game.player_club); club != nullptr && wages > 0) {
-    club->finance.weekly_wages = std::max<std::int64_t>(money_add(club->finance.weekly_wages, -wages), 0);
+    delete_player(game, id);
   }
 }
 

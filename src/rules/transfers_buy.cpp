@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "rules/contracts_signing.h"
+#include "rules/live_match_market.h"
 #include "rules/transfers_money.h"
 #include "rules/transfers_values.h"
 #include "sim/position_rating.h"
@@ -26,6 +27,9 @@ bool seller_accepts(GameRng& rng, std::int64_t fee, std::int64_t value) {
 
 std::expected<DealOutcome, std::string> buy_player(GameState& game, GameRng& rng, std::uint64_t player_id,
     std::int64_t fee) {
+  if (auto open = market_open(game); !open) {
+    return std::unexpected(std::move(open.error()));
+  }
   if (!game.player_team_senior) {
     return std::unexpected(std::string("You need a senior squad before you can buy players (after the Founder Draft)."));
   }
@@ -60,13 +64,9 @@ std::expected<DealOutcome, std::string> buy_player(GameState& game, GameRng& rng
   if (!contract_id) {
     return std::unexpected(contract_id.error());
   }
-  const std::uint64_t old_team = *player->team;
   const std::uint64_t senior_team = *game.player_team_senior;
   const std::uint32_t wage = wage_demand(overall);
 
-  if (Team* team = find_by_id(game.teams, old_team)) {
-    std::erase(team->players, player_id);
-  }
   // An accepted fee is positive and within the balance, so the buyer exists.
   sign_to_user_club(game, player_id, senior_team, *contract_id, wage, fee, fmt::format("Transfer in: {}", name));
   if (Club* selling_club = find_by_id(game.clubs, seller_id)) {

@@ -5,6 +5,9 @@
 
 #include <fmt/format.h>
 
+#include "rules/contracts_player_removal.h"
+#include "rules/contracts_wage_bill.h"
+#include "rules/live_match_market.h"
 #include "rules/transfers_money.h"
 #include "state/state_helpers.h"
 
@@ -17,15 +20,12 @@ Team* senior_team_of(GameState& game, std::uint64_t club) {
   return found == game.teams.end() ? nullptr : &*found;
 }
 
-std::uint32_t wage_with_club(const GameState& game, std::uint64_t player, std::uint64_t club) {
-  const auto found = std::ranges::find_if(
-      game.contracts, [&](const Contract& contract) { return contract.player == player && contract.club == club; });
-  return found == game.contracts.end() ? 0 : found->wage;
-}
-
 }  // namespace
 
 std::expected<std::string, std::string> accept_incoming_offer(GameState& game, std::uint64_t offer_id) {
+  if (auto open = market_open(game); !open) {
+    return std::unexpected(std::move(open.error()));
+  }
   const TransferOffer* offer = find_by_id(game.transfer_offers, offer_id);
   if (offer == nullptr) {
     return std::unexpected(std::string("That offer no longer stands."));
@@ -41,25 +41,16 @@ std::expected<std::string, std::string> accept_incoming_offer(GameState& game, s
   const std::string name = player_name(*player);
   const Club* bidder = find_by_id(game.clubs, accepted.bidding_club);
   const std::string bidder_name = bidder == nullptr ? std::string() : bidder->name;
-  const std::uint32_t old_wage = wage_with_club(game, accepted.player, game.player_club);
 
-  if (player->team) {
-    if (Team* old_team = find_by_id(game.teams, *player->team)) {
-      std::erase(old_team->players, accepted.player);
-    }
-  }
+  player->contract.reset();
   std::erase_if(game.contracts, [&](const Contract& contract) {
     return contract.player == accepted.player && contract.club == game.player_club;
   });
-  player->club = accepted.bidding_club;
-  player->team = new_team->id;
-  player->contract.reset();
-  new_team->players.push_back(accepted.player);
+  recount_wage_bill(game);
+  move_player_to_team(game, accepted.player, accepted.bidding_club, new_team->id);
 
   if (Club* club = find_by_id(game.clubs, game.player_club)) {
     club->finance.balance = money_add(club->finance.balance, accepted.fee);
-    club->finance.weekly_wages =
-        std::max<std::int64_t>(0, money_add(club->finance.weekly_wages, -std::int64_t{old_wage}));
     club->finance.ledger.push_back({game.day, accepted.fee, fmt::format("Transfer out: {}", name)});
   }
   std::erase_if(game.transfer_offers, [&](const TransferOffer& o) { return o.player == accepted.player; });

@@ -72,9 +72,10 @@ void release_surplus(GameState& game, std::uint64_t u16_id) {
     if (in_this_squad && has_contract_with(game, id, game.player_club)) {
       continue;
     }
-    std::erase(team.players, id);
     if (in_this_squad) {
-      delete_player_and_contracts(game, id);
+      delete_player(game, id);
+    } else {
+      std::erase(team.players, id);
     }
   }
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "api/command_client.h"
+#include "rules/run_invariants.h"
 #include "save/save_loader.h"
 #include "save/save_writer.h"
 
@@ -80,7 +81,12 @@ class WholeGame {
  private:
   // The club's view of itself.
 
-  void remember(const GameView& view) { view_ = view; }
+  // Every view the game answers is also checked against the game's records.
+  void remember(const GameView& view) {
+    view_ = view;
+    ++views_;
+    if (client_.check_shapes) testing::expect_run_invariants(*client_.slot, fmt::format("view {}", views_));
+  }
 
   std::int64_t balance() const { return view_.finance.balance; }
 
@@ -553,6 +559,7 @@ class WholeGame {
 
   CommandClient client_;
   GameView view_;
+  int views_ = 0;
   std::vector<std::string> messages_;
   Tally tally_;
   std::uint32_t seasons_ended_ = 0;

@@ -50,14 +50,24 @@ TEST_F(ContractExpiry, ReleasesEndedDealsWithTheirPlayers) {
       "Renew them before they can leave: P 102.", "contract"}));
 }
 
-TEST_F(ContractExpiry, ListsEveryFinalYearDealAndKeepsTheWageBillAtZeroOrAbove) {
+TEST_F(ContractExpiry, ListsEveryFinalYearDealAndBillsTheDealsLeft) {
   game.season_index = 3;  // 102's deal ended too; 103's last season begins
   testing::give_contract(world, 76, 104, 3, 100);
-  find_by_id(game.clubs, 11)->finance.weekly_wages = 1000;
+  find_by_id(game.clubs, 11)->finance.weekly_wages = 1000;  // had drifted below the contracts' 1900
   contract_expiry_notice(game);
-  EXPECT_EQ(find_by_id(game.clubs, 11)->finance.weekly_wages, 0);
+  EXPECT_EQ(find_by_id(game.clubs, 11)->finance.weekly_wages, 400 + 100);
   EXPECT_EQ(game.inbox[0].title, "2 deal(s) entering the final year");
   EXPECT_EQ(game.inbox[0].body, "Renew them before they can leave: P 103, P 104.");
+}
+
+// A Founder Draft graduate is listed by the U16 side as well as the senior
+// side; he leaves both.
+TEST_F(ContractExpiry, TakesTheReleasedPlayerOffEveryList) {
+  find_by_id(game.teams, 5)->players.push_back(101);
+  contract_expiry_notice(game);
+  for (const Team& team : game.teams) {
+    EXPECT_EQ(std::ranges::count(team.players, 101U), 0) << "team " << team.id;
+  }
 }
 
 TEST_F(ContractExpiry, OfAMissingPlayerStillEndsWithAnEmptyName) {

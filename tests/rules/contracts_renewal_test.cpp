@@ -14,11 +14,13 @@ namespace {
 
 using testing::rng_with_real;
 
-// Player 101: overall 60, demand 1200, on 900 a week until season 2.
+// Player 101: overall 60, demand 1200, on 900 a week until season 2; 102
+// earns the rest of the 5000 bill.
 class Renewal : public ::testing::Test {
  protected:
   void SetUp() override {
     testing::give_contract(world, 71, 101, 2, 900).status = ContractStatus::Expiring;
+    testing::give_contract(world, 72, 102, 4, 4100);
     find_by_id(game.clubs, 11)->finance.weekly_wages = 5000;
   }
   testing::WorldBuilder world = testing::market_world();
@@ -33,7 +35,7 @@ TEST_F(Renewal, RefusesWithoutAContractOrAPlayer) {
     std::uint64_t player;
     const char* error;
   };
-  const Case cases[] = {{&game, 102, "That player has no contract with your club."},
+  const Case cases[] = {{&game, 103, "That player has no contract with your club."},
       {&no_player, 101, "No such player."}};
   for (const Case& c : cases) {
     const GameState before = *c.state;
@@ -95,6 +97,15 @@ TEST_F(Renewal, AnAcceptedDealRewritesTheContractAndTheWageBill) {
   EXPECT_EQ(find_by_id(game.clubs, 11)->finance.weekly_wages, 4700);
   ASSERT_EQ(game.inbox.size(), 1U);
   EXPECT_EQ(game.inbox[0], (InboxItem{30, "P 101 renews", "P 101 signs a new 3-year deal.", "contract"}));
+}
+
+// The bill had drifted to nothing: a renewal now bills every deal again
+// instead of adding the raise to the wrong figure.
+TEST_F(Renewal, AnAcceptedDealBillsEveryContract) {
+  find_by_id(game.clubs, 11)->finance.weekly_wages = 0;
+  GameRng rng = rng_with_real(0.0);
+  ASSERT_TRUE(evaluate_renewal(game, rng, 101, 3, 600).value().accepted);
+  EXPECT_EQ(find_by_id(game.clubs, 11)->finance.weekly_wages, 600 + 4100);
 }
 
 TEST_F(Renewal, ARejectionOnlyPostsTheNews) {

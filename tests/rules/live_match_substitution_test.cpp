@@ -64,6 +64,12 @@ TEST_F(LiveSubstitution, RefusesInOrderAndChangesNothing) {
           "That substitute isn't available."},
       {"on of another team", [](GameState&) {}, on_pitch, 301, "That substitute isn't available."},
       {"on without a record", [](GameState&) {}, on_pitch, 999, "That substitute isn't available."},
+      {"on playing for the opponents, though now of the user's team",
+          [](GameState& g) {
+            ASSERT_EQ(std::ranges::count(g.live_match->away_lineup, 201U), 1);
+            find_by_id(g.players, 201)->team = 1;
+          },
+          on_pitch, 201, "That substitute isn't available."},
       {"on injured until tomorrow", [](GameState& g) { find_by_id(g.players, 112)->injured_until_day = 8; },
           on_pitch, 112, "That substitute isn't available."},
       {"on sent off in this match",

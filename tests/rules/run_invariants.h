@@ -15,16 +15,20 @@
 namespace veldmark::testing {
 
 // No player listed by teams of two different clubs, and every listed player
-// belongs to his team's club; every table adds up and counts each played
-// fixture exactly once; no contract outlives its player; shortlisted
-// prospects belong to no club; a live match names an unplayed fixture.
+// exists and belongs to his team's club; every table adds up and counts each
+// played fixture exactly once; no contract outlives its player; the user
+// club's wage bill is the sum of its contracts' wages; shortlisted prospects
+// belong to no club; a live match names an unplayed fixture.
 inline void expect_run_invariants(const GameState& game, const std::string& step) {
   std::map<std::uint64_t, std::uint64_t> club_of_player;
   for (const Team& team : game.teams) {
     for (const std::uint64_t id : team.players) {
       const auto [at, added] = club_of_player.emplace(id, team.club);
       EXPECT_TRUE(added || at->second == team.club) << step << ": player " << id << " in two clubs' squads";
-      if (const Player* player = find_by_id(game.players, id)) {
+      const Player* player = find_by_id(game.players, id);
+      if (player == nullptr) {
+        ADD_FAILURE() << step << ": team " << team.id << " lists the missing player " << id;
+      } else {
         EXPECT_EQ(player->club, team.club) << step << ": player " << id << " listed by team " << team.id;
       }
     }
@@ -52,8 +56,13 @@ inline void expect_run_invariants(const GameState& game, const std::string& step
     EXPECT_EQ(played, 2 * played_by_competition[table.competition]) << step << ": competition " << table.competition;
   }
 
+  std::int64_t wages = 0;
   for (const Contract& contract : game.contracts) {
     EXPECT_NE(find_by_id(game.players, contract.player), nullptr) << step << ": contract " << contract.id;
+    if (contract.club == game.player_club) wages += contract.wage;
+  }
+  if (const Club* club = find_by_id(game.clubs, game.player_club)) {
+    EXPECT_EQ(club->finance.weekly_wages, wages) << step << ": wage bill";
   }
   for (const std::uint64_t id : game.scouting_pool) {
     if (const Player* prospect = find_by_id(game.players, id)) {

@@ -74,6 +74,8 @@ TEST_F(SignScouted, RefusesInOrderAndChangesNothing) {
     std::string error;
   };
   const Case cases[] = {
+      {"a live match open, before any other check", 20, [](GameState& g) { g.live_match = LiveMatch{.fixture_id = 1}; },
+          902, "Finish the match in progress first."},
       {"not shortlisted", 20, [](GameState&) {}, 902, "That player isn't on your scouting shortlist."},
       {"no record", 20, [](GameState&) {}, 901, "No such player."},
       {"senior before the draft", 19, [](GameState& g) { g.player_team_senior.reset(); }, 900,

@@ -34,6 +34,12 @@ TEST_F(BuyPlayer, RefusesInOrderAndChangesNothing) {
     std::string error;
   };
   const Case cases[] = {
+      {"a live match open, before any other check",
+          [](GameState& g) {
+            g.player_team_senior.reset();
+            g.live_match = LiveMatch{.fixture_id = 1};
+          },
+          999, 1, "Finish the match in progress first."},
       {"no senior team", [](GameState& g) { g.player_team_senior.reset(); }, 999, 1,
           "You need a senior squad before you can buy players (after the Founder Draft)."},
       {"no such player", [](GameState&) {}, 999, 1, "No such player."},

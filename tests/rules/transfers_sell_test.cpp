@@ -49,10 +49,29 @@ TEST_F(AcceptOffer, SellsThePlayerToTheBiddersSeniorTeam) {
   EXPECT_EQ(game.inbox[0], (InboxItem{30, "Sold P 101", "P 101 joins Rival A for 1500000.", "transfer"}));
 }
 
-TEST_F(AcceptOffer, KeepsTheWageBillAtZeroOrAbove) {
-  find_by_id(game.clubs, 11)->finance.weekly_wages = 300;
+TEST_F(AcceptOffer, BillsTheDealsLeftWhateverTheBillWas) {
+  find_by_id(game.clubs, 11)->finance.weekly_wages = 300;  // had drifted below the contracts' 1400
   ASSERT_TRUE(accept_incoming_offer(game, 601).has_value());
-  EXPECT_EQ(find_by_id(game.clubs, 11)->finance.weekly_wages, 0);
+  EXPECT_EQ(find_by_id(game.clubs, 11)->finance.weekly_wages, 500);
+}
+
+// A Founder Draft graduate is listed by the U16 side as well as the senior
+// side: sold, he is in the buying club's squad only.
+TEST_F(AcceptOffer, TakesTheSoldPlayerOffEveryListOfTheSellingClub) {
+  find_by_id(game.teams, 5)->players.push_back(101);
+  ASSERT_TRUE(accept_incoming_offer(game, 601).has_value());
+  for (const Team& team : game.teams) {
+    EXPECT_EQ(std::ranges::count(team.players, 101U), team.id == 3 ? 1 : 0) << "team " << team.id;
+  }
+}
+
+TEST_F(AcceptOffer, WaitsForTheLiveMatchToFinish) {
+  game.live_match = LiveMatch{.fixture_id = 1, .player_is_home = true, .home_lineup = {101}};
+  const GameState before = game;
+  const auto reply = accept_incoming_offer(game, 600);
+  ASSERT_FALSE(reply.has_value());
+  EXPECT_EQ(reply.error(), "Finish the match in progress first.");
+  EXPECT_EQ(game, before);
 }
 
 // A stale offer must not pay for a player who is gone or no longer the
