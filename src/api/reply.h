@@ -24,9 +24,15 @@ inline std::expected<std::string, std::string> reply_text(const Reply& reply) {
   return std::visit([](const auto& record) { return reply_body(record); }, reply);
 }
 
-// The reply as a generic value with keys in byte order (the remote reply).
+// The reply as a generic value with keys in byte order.
 inline std::expected<Json, std::string> reply_json(const Reply& reply) {
   return std::visit([](const auto& record) { return reply_value(record); }, reply);
+}
+
+// Appends the text of that value, written with no value built (the remote
+// reply). False, with `out` partly written, when a text is not valid UTF-8.
+inline bool append_reply_key_ordered(std::string& out, const Reply& reply) {
+  return std::visit([&](const auto& record) { return append_key_ordered_text(out, record); }, reply);
 }
 
 }  // namespace veldmark

@@ -1,21 +1,25 @@
 #pragma once
 
-// The two JSON forms of every view and reply record, from one field table per
+// The JSON forms of every view and reply record, from one field table per
 // record:
 // - the text form, compact text in declaration order, written straight into
 //   a byte buffer (the desktop reply body);
-// - the value form, a generic JSON object whose keys sort in byte order (the
-//   remote reply).
+// - the value form, a generic JSON object whose keys sort in byte order;
+// - the key-ordered text, the bytes of the value form written compactly but
+//   straight from the field lists, with no value built (the remote reply).
 // A record declares `ViewFields<Record>::fields`, a tuple of view_field
 // entries in declaration order. Game records that a view carries unchanged
 // (ledger entries, inbox items, objectives, match statistics) are written by
 // their save-format field table.
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -206,6 +210,107 @@ bool build_value(Json& slot, const T& value) {
   }
 }
 
+template <class T>
+bool append_key_ordered(std::string& out, const T& value);
+
+// One member of a record in the key-ordered form: its key, already written
+// as JSON, and the writer of its value.
+template <class T>
+struct OrderedMember {
+  std::string key_text;  // "key":
+  bool (*append_value)(std::string& out, const T& record);
+};
+
+template <class T, std::size_t I>
+bool append_member_value(std::string& out, const T& record) {
+  return append_key_ordered(out, record.*(std::get<I>(fields_of<T>()).member));
+}
+
+// A record's members sorted by the bytes of their keys, worked out once per
+// record type from its field list.
+template <class T>
+const auto& members_in_key_order() {
+  static const auto members = [] {
+    using Fields = std::remove_cvref_t<decltype(fields_of<T>())>;
+    constexpr std::size_t count = std::tuple_size_v<Fields>;
+    auto members = [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<OrderedMember<T>, count>{
+          OrderedMember<T>{std::string(std::get<I>(fields_of<T>()).key), &append_member_value<T, I>}...};
+    }(std::make_index_sequence<count>{});
+    std::ranges::sort(members, {}, &OrderedMember<T>::key_text);
+    for (auto& member : members) {
+      std::string key_text;
+      json::append_string(key_text, member.key_text);
+      member.key_text = std::move(key_text) + ':';
+    }
+    return members;
+  }();
+  return members;
+}
+
+// The same bytes as building the value form and writing it compactly, with
+// no value built: each record's members are walked in key order.
+template <class T>
+bool append_key_ordered(std::string& out, const T& value) {
+  if constexpr (std::is_same_v<T, float>) {
+    // Widened to 64 bits, as in the value form.
+    if (!std::isfinite(value)) {
+      out += "null";
+    } else {
+      json::append_real(out, static_cast<double>(value));
+    }
+    return true;
+  } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
+    return append_text(out, value);
+  } else if constexpr (IsOptional<T>::value) {
+    if (!value) {
+      out += "null";
+      return true;
+    }
+    return append_key_ordered(out, *value);
+  } else if constexpr (IsVector<T>::value) {
+    out.push_back('[');
+    for (std::size_t i = 0; i < value.size(); ++i) {
+      if (i > 0) out.push_back(',');
+      if (!append_key_ordered(out, value[i])) return false;
+    }
+    out.push_back(']');
+    return true;
+  } else if constexpr (IsPair<T>::value) {
+    out.push_back('[');
+    if (!append_key_ordered(out, value.first)) return false;
+    out.push_back(',');
+    if (!append_key_ordered(out, value.second)) return false;
+    out.push_back(']');
+    return true;
+  } else if constexpr (IsTextMap<T>::value) {
+    static_assert(std::is_same_v<typename T::key_compare, std::less<std::string>>,
+                  "a text map must already iterate in byte order of its keys");
+    out.push_back('{');
+    bool first = true;
+    for (const auto& [key, member] : value) {
+      if (!first) out.push_back(',');
+      first = false;
+      if (!json::append_string(out, key)) return false;
+      out.push_back(':');
+      if (!append_key_ordered(out, member)) return false;
+    }
+    out.push_back('}');
+    return true;
+  } else {
+    out.push_back('{');
+    bool first = true;
+    for (const auto& member : members_in_key_order<T>()) {
+      if (!first) out.push_back(',');
+      first = false;
+      out += member.key_text;
+      if (!member.append_value(out, value)) return false;
+    }
+    out.push_back('}');
+    return true;
+  }
+}
+
 }  // namespace view_json_detail
 
 // Appends the text form of a record (or of a list of records, as a bare
@@ -232,6 +337,14 @@ std::expected<Json, std::string> reply_value(const T& reply) {
   Json value;
   if (!view_json_detail::build_value(value, reply)) return std::unexpected(std::string(json::invalid_utf8_message));
   return value;
+}
+
+// Appends the value form as compact text, keys in byte order at every level,
+// written straight from the field lists (the remote reply). False, with `out`
+// partly written, when a text is not valid UTF-8.
+template <class T>
+bool append_key_ordered_text(std::string& out, const T& reply) {
+  return view_json_detail::append_key_ordered(out, reply);
 }
 
 }  // namespace veldmark

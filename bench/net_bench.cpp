@@ -1,0 +1,203 @@
+// The remote server: "/rpc" get_state at 64 connections beside the static
+// index from the same server, and the remote reply written straight in key
+// order beside building a generic value and dumping it.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+#include "api/build_game_view.h"
+#include "api/reply.h"
+#include "late_game.h"
+#include "net/remote_server.h"
+
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+using Clock = std::chrono::steady_clock;
+
+constexpr int connections = 64;
+constexpr int requests_per_connection = 40;
+constexpr int client_threads = 2;
+
+// One keep-alive connection that sends the same request over and over,
+// the next as soon as the reply is in, timing each round trip.
+class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
+ public:
+  LoadConnection(asio::io_context& io, const http::request<http::string_body>& request,
+                 std::vector<double>& latencies_ms)
+      : stream_(asio::make_strand(io)), request_(request), latencies_ms_(latencies_ms) {}
+
+  void start(tcp::endpoint server, int requests) {
+    left_ = requests;
+    stream_.async_connect(server, [self = shared_from_this()](beast::error_code error) {
+      if (!error) self->send();
+    });
+  }
+
+  bool failed() const { return failed_; }
+
+ private:
+  void send() {
+    sent_at_ = Clock::now();
+    http::async_write(stream_, request_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+      if (error) return self->fail();
+      self->response_ = {};
+      http::async_read(self->stream_, self->buffer_, self->response_,
+                       [self](beast::error_code read, std::size_t) { self->on_reply(read); });
+    });
+  }
+
+  void on_reply(beast::error_code error) {
+    if (error || response_.result() != http::status::ok) return fail();
+    latencies_ms_.push_back(std::chrono::duration<double, std::milli>(Clock::now() - sent_at_).count());
+    if (--left_ > 0) send();
+  }
+
+  void fail() { failed_ = true; }
+
+  beast::tcp_stream stream_;
+  const http::request<http::string_body>& request_;
+  std::vector<double>& latencies_ms_;
+  beast::flat_buffer buffer_;
+  http::response<http::string_body> response_;
+  Clock::time_point sent_at_;
+  int left_ = 0;
+  bool failed_ = false;
+};
+
+// A server on a free loopback port over its own copy of the late game,
+// stopped when the benchmark is done with it.
+class BenchServer {
+ public:
+  explicit BenchServer(const veldmark::GameState& game) {
+    veldmark::SharedGame shared = veldmark::make_shared_game();
+    shared->with([&](std::optional<veldmark::GameState>& slot) { slot = game; });
+    auto started = veldmark::start_remote_server(shared, std::filesystem::temp_directory_path(), 0, "127.0.0.1");
+    if (started) handle_ = std::move(*started);
+  }
+  ~BenchServer() {
+    if (!handle_.stop) return;
+    handle_.stop->store(true);
+    // The workers leave within their poll; wait so that none outlives the program.
+    for (int attempt = 0; attempt < 200 && still_listening(); ++attempt) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  bool running() const { return handle_.stop != nullptr; }
+  tcp::endpoint endpoint() const { return {asio::ip::address_v4::loopback(), handle_.port}; }
+
+ private:
+  bool still_listening() const {
+    asio::io_context io;
+    tcp::socket probe(io);
+    beast::error_code error;
+    probe.connect(endpoint(), error);
+    return !error;
+  }
+
+  veldmark::HostHandle handle_;
+};
+
+void run_load(benchmark::State& state, const http::request<http::string_body>& request) {
+  const auto& game = veldmark::bench::late_game();
+  if (!game) return state.SkipWithError("the late game could not be built");
+  BenchServer server(*game);
+  if (!server.running()) return state.SkipWithError("the server did not start");
+  std::vector<std::vector<double>> latencies(connections);
+  double seconds = 0;
+  for (auto _ : state) {
+    const auto started = Clock::now();
+    asio::io_context io;
+    std::vector<std::shared_ptr<LoadConnection>> clients;
+    for (auto& list : latencies) {
+      clients.push_back(std::make_shared<LoadConnection>(io, request, list));
+      clients.back()->start(server.endpoint(), requests_per_connection);
+    }
+    std::vector<std::thread> threads;
+    for (int i = 1; i < client_threads; ++i) threads.emplace_back([&] { io.run(); });
+    io.run();
+    for (auto& thread : threads) thread.join();
+    seconds += std::chrono::duration<double>(Clock::now() - started).count();
+    if (std::ranges::any_of(clients, [](const auto& client) { return client->failed(); })) {
+      return state.SkipWithError("a request failed");
+    }
+  }
+  std::vector<double> all;
+  for (const auto& list : latencies) all.insert(all.end(), list.begin(), list.end());
+  std::ranges::sort(all);
+  // The work happens on the server's threads, so the rate is taken over
+  // wall-clock time rather than this thread's processor time.
+  state.counters["items_per_second"] = seconds > 0 ? static_cast<double>(all.size()) / seconds : 0.0;
+  state.counters["connections"] = connections;
+  state.counters["p99_ms"] = all.empty() ? 0.0 : all[all.size() * 99 / 100];
+  state.counters["p50_ms"] = all.empty() ? 0.0 : all[all.size() / 2];
+}
+
+http::request<http::string_body> loopback_request(http::verb method, std::string_view target, std::string body) {
+  http::request<http::string_body> request{method, target, 11};
+  request.set(http::field::host, "127.0.0.1");
+  request.body() = std::move(body);
+  request.prepare_payload();
+  return request;
+}
+
+void remote_get_state(benchmark::State& state) {
+  run_load(state, loopback_request(http::verb::post, "/rpc", R"({"command":"get_state"})"));
+}
+
+void remote_static_index(benchmark::State& state) {
+  run_load(state, loopback_request(http::verb::get, "/index.html", ""));
+}
+
+// The remote body of a late game view: written straight in key order.
+void remote_reply_ours(benchmark::State& state) {
+  const auto& game = veldmark::bench::late_game();
+  if (!game) return state.SkipWithError("the late game could not be built");
+  const veldmark::Reply reply(veldmark::build_game_view(*game));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    std::string out;
+    if (!veldmark::append_reply_key_ordered(out, reply)) return state.SkipWithError("not valid UTF-8");
+    bytes = out.size();
+    benchmark::DoNotOptimize(out);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+// The same bytes by way of a generic value.
+void remote_reply_reference(benchmark::State& state) {
+  const auto& game = veldmark::bench::late_game();
+  if (!game) return state.SkipWithError("the late game could not be built");
+  const veldmark::Reply reply(veldmark::build_game_view(*game));
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    const auto value = veldmark::reply_json(reply);
+    if (!value) return state.SkipWithError(value.error().c_str());
+    const std::string dumped = value->dump();
+    bytes = dumped.size();
+    benchmark::DoNotOptimize(dumped);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
+}
+
+}  // namespace
+
+BENCHMARK(remote_get_state)->Name("remote_64_conns/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(remote_static_index)->Name("remote_64_conns/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(remote_reply_ours)->Name("remote_reply_text/ours")->Unit(benchmark::kMicrosecond);
+BENCHMARK(remote_reply_reference)->Name("remote_reply_text/reference")->Unit(benchmark::kMicrosecond);

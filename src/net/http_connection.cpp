@@ -1,0 +1,129 @@
+#include "net/http_connection.h"
+
+#include <boost/asio/dispatch.hpp>
+#include <boost/asio/write.hpp>
+
+#include "net/remote_reply.h"
+
+namespace veldmark {
+
+namespace beast = boost::beast;
+namespace asio = boost::asio;
+
+namespace {
+
+// How long a closing connection waits for its client to finish sending,
+// so that a reply sent before the request was read whole is not cut off by
+// a reset.
+constexpr std::chrono::milliseconds linger_time{500};
+
+constexpr std::string_view continue_interim = "HTTP/1.1 100 Continue\r\n\r\n";
+
+HttpResponse bad_body() { return json_response(http::status::bad_request, remote_error_body("bad body")); }
+
+HttpResponse forbidden_origin() {
+  return json_response(http::status::forbidden, remote_error_body("forbidden origin"));
+}
+
+}  // namespace
+
+HttpConnection::HttpConnection(asio::ip::tcp::socket socket, std::shared_ptr<ServerContext> context)
+    : stream_(std::move(socket)), context_(std::move(context)) {}
+
+void HttpConnection::start() {
+  asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpConnection::read_head, shared_from_this()));
+}
+
+void HttpConnection::stop() {
+  asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+    if (self->phase_ != Phase::answering) self->close();
+  });
+}
+
+void HttpConnection::read_head() {
+  if (context_->stopping) return close();
+  phase_ = Phase::receiving;
+  parser_.emplace();
+  parser_->body_limit(max_body_bytes);
+  stream_.expires_after(context_->limits.head_time);
+  http::async_read_header(stream_, buffer_, *parser_,
+                          beast::bind_front_handler(&HttpConnection::on_head, shared_from_this()));
+}
+
+void HttpConnection::on_head(beast::error_code error, std::size_t) {
+  // The announced length is over the cap: refused before any of it is read.
+  if (error == http::error::body_limit) return send(bad_body(), After::close);
+  if (error) return close();
+  const HttpRequest& request = parser_->get();
+  if (request.method() == http::verb::post && request_path(request.target()) == "/rpc" &&
+      is_foreign_origin(request)) {
+    return send(forbidden_origin(), After::close);
+  }
+  if (parser_->is_done()) return answer();
+  if (!beast::iequals(request[http::field::expect], "100-continue")) return read_body();
+  asio::async_write(stream_, asio::buffer(continue_interim),
+                    [self = shared_from_this()](beast::error_code sent, std::size_t) {
+                      if (sent) return self->close();
+                      self->read_body();
+                    });
+}
+
+void HttpConnection::read_body() {
+  stream_.expires_after(context_->limits.body_time);
+  http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpConnection::on_body, shared_from_this()));
+}
+
+void HttpConnection::on_body(beast::error_code error, std::size_t) {
+  // A client that went away or timed out gets the answer only if it still listens.
+  if (error) return send(bad_body(), After::close);
+  answer();
+}
+
+void HttpConnection::answer() {
+  phase_ = Phase::answering;
+  const HttpRequest& request = parser_->get();
+  send(handle_request(request, *context_->game, context_->saves_dir),
+       request.keep_alive() ? After::next_request : After::close);
+}
+
+void HttpConnection::send(HttpResponse response, After after) {
+  phase_ = Phase::answering;
+  response_ = std::move(response);
+  if (parser_->is_header_done()) response_.version(parser_->get().version());
+  response_.keep_alive(after == After::next_request);
+  // A reply without content carries no length either.
+  if (response_.result() != http::status::no_content) response_.prepare_payload();
+  stream_.expires_after(context_->limits.body_time);
+  http::async_write(stream_, response_, beast::bind_front_handler(&HttpConnection::on_sent, shared_from_this(), after));
+}
+
+void HttpConnection::on_sent(After after, beast::error_code error, std::size_t) {
+  if (error) return close();
+  if (after == After::next_request) return read_head();
+  close_gracefully();
+}
+
+void HttpConnection::close_gracefully() {
+  phase_ = Phase::closing;
+  if (context_->stopping) return close();
+  beast::error_code ignored;
+  stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_send, ignored);
+  stream_.expires_after(linger_time);
+  discard_until_closed();
+}
+
+void HttpConnection::discard_until_closed() {
+  stream_.async_read_some(asio::buffer(discarded_), [self = shared_from_this()](beast::error_code error, std::size_t) {
+    if (error) return self->close();
+    self->discard_until_closed();
+  });
+}
+
+void HttpConnection::close() {
+  phase_ = Phase::closing;
+  beast::error_code ignored;
+  stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
+  stream_.close();
+}
+
+}  // namespace veldmark

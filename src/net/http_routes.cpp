@@ -1,0 +1,85 @@
+#include "net/http_routes.h"
+
+#include <boost/beast/core/string.hpp>
+
+#include "json/reader.h"
+#include "net/remote_dispatcher.h"
+#include "net/remote_reply.h"
+#include "net/served_files.h"
+#include "shell/content_types.h"
+
+namespace veldmark {
+
+namespace {
+
+constexpr std::string_view html_type = "text/html; charset=utf-8";
+
+HttpResponse file_response(std::string body, std::string_view content_type) {
+  HttpResponse response{http::status::ok, 11};
+  response.set(http::field::content_type, content_type);
+  response.body() = std::move(body);
+  return response;
+}
+
+HttpResponse answer_rpc(const HttpRequest& request, GameSlot& game, const std::filesystem::path& saves_dir) {
+  auto parsed = json::parse(request.body());
+  if (!parsed) return json_response(http::status::bad_request, remote_error_body(json::error_text(parsed.error())));
+  std::string command;
+  Json args = Json::object();
+  if (parsed->is_object()) {
+    if (auto found = parsed->find("command"); found != parsed->end() && found->is_string()) {
+      command = found->get<std::string>();
+    }
+    if (auto found = parsed->find("args"); found != parsed->end()) args = std::move(*found);
+  }
+  return json_response(http::status::ok, remote_reply_body(dispatch_remote_command(game, saves_dir, command, args)));
+}
+
+HttpResponse answer_get(std::string_view path) {
+  const std::size_t first_kept = path.find_first_not_of('/');
+  const std::string_view relative = first_kept == std::string_view::npos ? std::string_view() : path.substr(first_kept);
+  if (!relative.empty()) {
+    if (const std::string* file = served_file(relative)) return file_response(*file, content_type_for(relative));
+  }
+  return file_response(remote_index_page(), html_type);
+}
+
+}  // namespace
+
+HttpResponse json_response(http::status status, std::string body) {
+  HttpResponse response{status, 11};
+  response.set(http::field::content_type, "application/json");
+  response.set(http::field::access_control_allow_headers, "Content-Type");
+  response.set(http::field::access_control_allow_methods, "POST, GET, OPTIONS");
+  response.body() = std::move(body);
+  return response;
+}
+
+std::string_view request_path(std::string_view target) { return target.substr(0, target.find('?')); }
+
+bool is_foreign_origin(const HttpRequest& request) {
+  auto origin = request.find(http::field::origin);
+  if (origin == request.end()) return false;
+  const auto host = request[http::field::host];
+  std::string own = "http://";
+  own.append(host.data(), host.size());
+  return !boost::beast::iequals(origin->value(), own);
+}
+
+HttpResponse handle_request(const HttpRequest& request, GameSlot& game, const std::filesystem::path& saves_dir) {
+  const std::string_view path = request_path(request.target());
+  switch (request.method()) {
+    case http::verb::options:
+      return json_response(http::status::no_content, {});
+    case http::verb::post:
+      if (path == "/rpc") return answer_rpc(request, game, saves_dir);
+      break;
+    case http::verb::get:
+      return answer_get(path);
+    default:
+      break;
+  }
+  return json_response(http::status::not_found, remote_error_body("not found"));
+}
+
+}  // namespace veldmark

@@ -1,0 +1,36 @@
+#pragma once
+
+// How the remote server answers one whole request: the routes, the status
+// codes and the headers.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include <boost/beast/http.hpp>
+
+#include "shell/shared_game.h"
+
+namespace veldmark {
+
+namespace http = boost::beast::http;
+
+using HttpRequest = http::request<http::string_body>;
+using HttpResponse = http::response<http::string_body>;
+
+// A JSON answer with the headers every JSON answer carries. Pages of other
+// origins get no access-control permission: the game's own page is
+// same-origin and needs none.
+HttpResponse json_response(http::status status, std::string body);
+
+// The request target up to its first '?', as received.
+std::string_view request_path(std::string_view target);
+
+// Whether the request names an origin other than the host it was sent to,
+// so that a page of another site cannot drive the game.
+bool is_foreign_origin(const HttpRequest& request);
+
+// The answer to a request whose body has been read whole.
+HttpResponse handle_request(const HttpRequest& request, GameSlot& game, const std::filesystem::path& saves_dir);
+
+}  // namespace veldmark

@@ -1,0 +1,92 @@
+#include "net/remote_dispatcher.h"
+
+#include <fmt/format.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "api/command_table.h"
+#include "net/lenient_args.h"
+#include "shell/game_access.h"
+#include "shell/save_slots.h"
+
+namespace veldmark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <class Record>
+Answer<Reply> as_reply(Answer<Record> answer) {
+  if (!answer) return std::unexpected(std::move(answer.error()));
+  return Reply(std::move(*answer));
+}
+
+// The world is built before the lock is taken, which is held only to swap
+// the new game in.
+Answer<Reply> new_game(GameSlot& game, const fs::path&, const Json& args) {
+  auto read = read_lenient_args(find_command("new_game")->args, args);
+  if (!read) return std::unexpected(std::move(read.error()));
+  return as_reply(start_new_game(game, std::get<NewGameOptions>(read->front())));
+}
+
+Answer<Reply> save_game(GameSlot& game, const fs::path& saves_dir, const Json& args) {
+  return as_reply(save_game_slot(game, saves_dir, arg_str(args, "slot", "quicksave")));
+}
+
+Answer<Reply> load_game(GameSlot& game, const fs::path& saves_dir, const Json& args) {
+  return as_reply(load_game_slot(game, saves_dir, arg_str(args, "slot")));
+}
+
+Answer<Reply> list_saves(GameSlot&, const fs::path& saves_dir, const Json&) {
+  return Reply(list_save_slots(saves_dir));
+}
+
+// The commands that do not run one table operation under the game lock.
+using OwnSteps = Answer<Reply> (*)(GameSlot&, const fs::path&, const Json&);
+constexpr std::pair<std::string_view, OwnSteps> commands_with_own_steps[] = {
+    {"new_game", &new_game},
+    {"save_game", &save_game},
+    {"load_game", &load_game},
+    {"list_saves", &list_saves},
+};
+
+Answer<Reply> run_table_command(GameSlot& game, const CommandEntry& entry, const Json& args) {
+  auto values = read_lenient_args(entry.args, args);
+  if (!values) return std::unexpected(std::move(values.error()));
+  if (!entry.needs_game) {
+    // The starting countries: no game and no lock.
+    std::optional<GameState> none;
+    return entry.handler(none, *values);
+  }
+  auto held = game.with([&](std::optional<GameState>& slot) { return entry.handler(slot, *values); });
+  if (!held) return std::unexpected(std::string(state_poisoned_text));
+  return std::move(*held);
+}
+
+Answer<Reply> run_command(GameSlot& game, const fs::path& saves_dir, std::string_view command, const Json& args) {
+  for (const auto& [name, steps] : commands_with_own_steps) {
+    if (name == command) return steps(game, saves_dir, args);
+  }
+  const CommandEntry* entry = find_command(command);
+  if (entry == nullptr) return std::unexpected(fmt::format("Unknown command '{}'", command));
+  return run_table_command(game, *entry, args);
+}
+
+}  // namespace
+
+Answer<Reply> dispatch_remote_command(GameSlot& game, const fs::path& saves_dir, std::string_view command,
+                                      const Json& args) {
+  try {
+    return run_command(game, saves_dir, command, args);
+  } catch (...) {
+    // A command that failed while it held the game lock left it poisoned;
+    // this call answers as every later one will.
+    if (game.poisoned()) return std::unexpected(std::string(state_poisoned_text));
+    throw;
+  }
+}
+
+}  // namespace veldmark

@@ -1,0 +1,55 @@
+#pragma once
+
+// The remote play server: while the player hosts, browsers on the local
+// network load the interface from it and play the shared game over HTTP.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "shell/shared_game.h"
+
+namespace veldmark {
+
+// A running server as the host slot keeps it. It does not own the server:
+// setting `stop` makes the workers leave within 400 ms, and the port is
+// released when the last of them has left.
+struct HostHandle {
+  // The LAN address when one was found, then always the loopback name.
+  std::vector<std::string> urls;
+  std::shared_ptr<std::atomic<bool>> stop;
+  // The port the server listens on (the one the system chose when 0 was asked).
+  std::uint16_t port = 0;
+};
+
+// How long one connection may take, so that slow or idle clients cannot
+// hold the server.
+struct ConnectionLimits {
+  // For a whole request head, counted from the connection or from the last reply.
+  std::chrono::milliseconds head_time{10'000};
+  // For the body, and again for writing the reply.
+  std::chrono::milliseconds body_time{30'000};
+};
+
+// A request body larger than this is refused unread.
+inline constexpr std::size_t max_body_bytes = std::size_t{1} << 20;
+
+// Where the LAN-address probe points: any address routed like the wider
+// network serves, since no packet is sent (a documentation address).
+inline constexpr std::string_view default_lan_probe_target = "192.0.2.1";
+
+// Listens on every IPv4 interface at `port` and starts four workers. The
+// LAN address is the local address the system picks for a route to
+// `lan_probe_target`. A failure to listen answers the system's sentence and
+// leaves nothing running.
+std::expected<HostHandle, std::string> start_remote_server(SharedGame game, std::filesystem::path saves_dir,
+                                                           std::uint16_t port, std::string_view lan_probe_target,
+                                                           ConnectionLimits limits = {});
+
+}  // namespace veldmark

@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "http_test_client.h"
+#include "net/lan_address.h"
+#include "net/served_files.h"
+#include "running_server.h"
+#include "shell/interface_files.h"
+#include "support/temp_folder.h"
+
+namespace veldmark {
+namespace {
+
+using namespace net_testing;
+using testing_support::TempFolder;
+
+std::optional<std::string> bundle_name() {
+  for (const InterfaceFile& file : interface_files()) {
+    if (file.name.ends_with(".js")) return std::string(file.name);
+  }
+  return std::nullopt;
+}
+
+std::string stored(std::string_view name) {
+  const std::string* bytes = served_file(name);
+  return bytes == nullptr ? std::string() : *bytes;
+}
+
+bool has_header(const Response& response, std::string_view name) { return response.find(name) != response.end(); }
+
+void expect_json_headers(const Response& response, std::string_view what) {
+  EXPECT_EQ(response[http::field::content_type], "application/json") << what;
+  EXPECT_EQ(response[http::field::access_control_allow_headers], "Content-Type") << what;
+  EXPECT_EQ(response[http::field::access_control_allow_methods], "POST, GET, OPTIONS") << what;
+  EXPECT_FALSE(has_header(response, "Access-Control-Allow-Origin")) << what;
+}
+
+void expect_file_headers(const Response& response, std::string_view type, std::string_view what) {
+  EXPECT_EQ(response[http::field::content_type], type) << what;
+  for (std::string_view name : {"Access-Control-Allow-Origin", "Access-Control-Allow-Headers",
+                                "Access-Control-Allow-Methods"}) {
+    EXPECT_FALSE(has_header(response, name)) << what << " " << name;
+  }
+}
+
+class RemoteServerTest : public ::testing::Test {
+ protected:
+  Response send(Request request) {
+    Response response = fetch(server_.port(), std::move(request));
+    EXPECT_NE(response.result_int(), 0u) << "no reply";
+    return response;
+  }
+
+  TempFolder folder_;
+  SharedGame game_ = make_shared_game();
+  RunningServer server_{game_, folder_.path() / "saves"};
+};
+
+constexpr std::string_view html = "text/html; charset=utf-8";
+
+TEST_F(RemoteServerTest, GetServesEmbeddedFilesAndTheFlaggedIndexForEverythingElse) {
+  struct Case {
+    std::string target;
+    std::string body;
+    std::string_view type;
+  };
+  std::vector<Case> cases = {
+      {"/", remote_index_page(), html},
+      {"/?x=1", remote_index_page(), html},
+      {"/index.html", stored("index.html"), html},
+      {"/assets", remote_index_page(), html},
+      {"/assets/", remote_index_page(), html},
+      {"/no-such-file", remote_index_page(), html},
+      {"/rpc", remote_index_page(), html},
+      {"/../index.html", remote_index_page(), html},
+      {"/assets/../index.html", remote_index_page(), html},
+      {"/%2e%2e/index.html", remote_index_page(), html},
+      {"/..%2f..%2fetc%2fpasswd", remote_index_page(), html},
+      {"//etc/passwd", remote_index_page(), html},
+      {"/%00", remote_index_page(), html},
+      {"/assets\\..\\index.html", remote_index_page(), html},
+  };
+  if (auto bundle = bundle_name()) {
+    cases.push_back({"//" + *bundle + "?v=2", stored(*bundle), "text/javascript; charset=utf-8"});
+  }
+  for (const Case& c : cases) {
+    const Response response = send(make_request(http::verb::get, c.target));
+    EXPECT_EQ(response.result(), http::status::ok) << c.target;
+    EXPECT_EQ(response.body(), c.body) << c.target;
+    expect_file_headers(response, c.type, c.target);
+  }
+  EXPECT_NE(remote_index_page().find("window.__VELDMARK_REMOTE__=true;"), std::string::npos);
+  EXPECT_EQ(stored("index.html").find("__VELDMARK_REMOTE__"), std::string::npos);
+}
+
+TEST_F(RemoteServerTest, RequestTargetsWithARawNulNeverReachAFile) {
+  HttpTestClient client(server_.port());
+  ASSERT_TRUE(client.connected());
+  ASSERT_FALSE(client.write_raw(std::string("GET /index.html\0.js HTTP/1.1\r\nHost: x\r\n\r\n", 41)));
+  Response response;
+  if (!client.read(response)) EXPECT_NE(response.body(), stored("index.html"));
+}
+
+TEST_F(RemoteServerTest, AnswersEveryOtherRouteWithJson) {
+  struct Case {
+    http::verb method;
+    std::string_view target;
+    std::string body;
+    http::status status;
+    std::string_view reply;
+  };
+  const Case cases[] = {
+      {http::verb::options, "/anything", "", http::status::no_content, ""},
+      {http::verb::options, "/rpc", "", http::status::no_content, ""},
+      {http::verb::head, "/", "", http::status::not_found, R"({"error":"not found","ok":false})"},
+      {http::verb::put, "/rpc", "{}", http::status::not_found, R"({"error":"not found","ok":false})"},
+      {http::verb::delete_, "/rpc", "", http::status::not_found, R"({"error":"not found","ok":false})"},
+      {http::verb::post, "/rpc/", "{}", http::status::not_found, R"({"error":"not found","ok":false})"},
+      {http::verb::post, "/RPC", "{}", http::status::not_found, R"({"error":"not found","ok":false})"},
+      {http::verb::post, "/index.html", "{}", http::status::not_found, R"({"error":"not found","ok":false})"},
+      {http::verb::post, "/rpc", "", http::status::bad_request,
+       R"({"error":"EOF while parsing a value at line 1 column 0","ok":false})"},
+      {http::verb::post, "/rpc", R"({"command":)", http::status::bad_request,
+       R"({"error":"EOF while parsing a value at line 1 column 11","ok":false})"},
+      {http::verb::post, "/rpc", "[1,2]", http::status::ok, R"({"error":"Unknown command ''","ok":false})"},
+      {http::verb::post, "/rpc", "{}", http::status::ok, R"({"error":"Unknown command ''","ok":false})"},
+      {http::verb::post, "/rpc", R"({"command":7})", http::status::ok, R"({"error":"Unknown command ''","ok":false})"},
+      {http::verb::post, "/rpc?x=1", R"({"command":"get_state"})", http::status::ok,
+       R"({"error":"No game in progress","ok":false})"},
+      {http::verb::post, "/rpc", R"({"command":"start_host","args":{"port":1}})", http::status::ok,
+       R"({"error":"Unknown command 'start_host'","ok":false})"},
+      {http::verb::post, "/rpc", R"({"command":"get_match","args":null})", http::status::ok,
+       R"({"error":"missing 'match_id'","ok":false})"},
+  };
+  for (const Case& c : cases) {
+    const std::string what = std::string(http::to_string(c.method)) + " " + std::string(c.target) + " " + c.body;
+    const Response response = send(make_request(c.method, c.target, c.body));
+    EXPECT_EQ(response.result(), c.status) << what;
+    EXPECT_EQ(response.body(), c.reply) << what;
+    expect_json_headers(response, what);
+    if (c.status == http::status::no_content) EXPECT_FALSE(has_header(response, "Content-Length")) << what;
+  }
+}
+
+TEST_F(RemoteServerTest, RepliesAreKeyOrderedAndKeepTheConnection) {
+  HttpTestClient client(server_.port());
+  ASSERT_TRUE(client.connected());
+  Response response;
+  ASSERT_FALSE(client.round_trip(rpc_request(R"({"command":"country_templates"})"), response));
+  EXPECT_TRUE(response.body().starts_with(
+      R"({"data":[{"adjective":"Dutch","league_size":16,"name":"Nederland","size":"Medium"},)"))
+      << response.body();
+  EXPECT_TRUE(response.body().ends_with(R"(],"ok":true})"));
+  ASSERT_FALSE(client.round_trip(rpc_request(
+                   R"({"command":"new_game","args":{"opts":["Harbour Town","Iberia","easy"]}})"),
+               response));
+  EXPECT_EQ(response.result(), http::status::ok);
+  EXPECT_TRUE(response.body().starts_with(R"({"data":{"club":{)")) << response.body().substr(0, 40);
+  ASSERT_TRUE(game_->with([](std::optional<GameState>& game) { return game.has_value(); }).value());
+}
+
+TEST_F(RemoteServerTest, RefusesPostsFromPagesOfOtherOrigins) {
+  struct Case {
+    std::optional<std::string> origin;
+    http::status status;
+  };
+  const std::string own = "http://127.0.0.1:" + std::to_string(server_.port());
+  const Case cases[] = {
+      {std::nullopt, http::status::ok},
+      {own, http::status::ok},
+      {"HTTP://127.0.0.1:" + std::to_string(server_.port()), http::status::ok},
+      {"http://evil.example", http::status::forbidden},
+      {"http://127.0.0.1", http::status::forbidden},
+      {"https://127.0.0.1:" + std::to_string(server_.port()), http::status::forbidden},
+      {"null", http::status::forbidden},
+      {"", http::status::forbidden},
+  };
+  for (const Case& c : cases) {
+    Request request = rpc_request(R"({"command":"country_templates"})");
+    if (c.origin) request.set(http::field::origin, *c.origin);
+    const Response response = send(std::move(request));
+    EXPECT_EQ(response.result(), c.status) << c.origin.value_or("(none)");
+    if (c.status == http::status::forbidden) {
+      EXPECT_EQ(response.body(), R"({"error":"forbidden origin","ok":false})");
+      expect_json_headers(response, *c.origin);
+    }
+  }
+}
+
+TEST_F(RemoteServerTest, RefusesAnOversizedBodyWithoutReadingIt) {
+  const std::string head = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: application/json\r\n";
+  HttpTestClient announced(server_.port());
+  ASSERT_FALSE(announced.write_raw(head + "Content-Length: " + std::to_string(max_body_bytes + 1) + "\r\n\r\n" +
+                                   std::string(64 * 1024, ' ')));
+  Response response;
+  ASSERT_FALSE(announced.read(response));
+  EXPECT_EQ(response.result(), http::status::bad_request);
+  EXPECT_EQ(response.body(), R"({"error":"bad body","ok":false})");
+  EXPECT_TRUE(announced.closed_by_server());
+
+  HttpTestClient chunked(server_.port());
+  const std::string chunk(64 * 1024, ' ');
+  std::string stream = head + "Transfer-Encoding: chunked\r\n\r\n";
+  for (std::size_t sent = 0; sent <= max_body_bytes; sent += chunk.size()) stream += "10000\r\n" + chunk + "\r\n";
+  ASSERT_FALSE(chunked.write_raw(stream));
+  ASSERT_FALSE(chunked.read(response));
+  EXPECT_EQ(response.result(), http::status::bad_request);
+  EXPECT_EQ(response.body(), R"({"error":"bad body","ok":false})");
+
+  const std::string at_cap = R"({"command":"country_templates","pad":")" +
+                             std::string(max_body_bytes - 50, 'x') + R"("})";
+  ASSERT_LE(at_cap.size(), max_body_bytes);
+  EXPECT_EQ(send(rpc_request(at_cap)).result(), http::status::ok);
+}
+
+TEST_F(RemoteServerTest, AnswersAHundredContinueBeforeTheBody) {
+  HttpTestClient client(server_.port());
+  const std::string body = R"({"command":"country_templates"})";
+  ASSERT_FALSE(client.write_raw("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nExpect: 100-continue\r\nContent-Length: " +
+                                std::to_string(body.size()) + "\r\n\r\n"));
+  Response interim;
+  ASSERT_FALSE(client.read(interim));
+  EXPECT_EQ(interim.result(), http::status::continue_);
+  ASSERT_FALSE(client.write_raw(body));
+  Response response;
+  ASSERT_FALSE(client.read(response));
+  EXPECT_EQ(response.result(), http::status::ok);
+  EXPECT_TRUE(response.body().ends_with(R"(,"ok":true})"));
+}
+
+TEST(RemoteServerStart, ReportsThePortTheSystemChoseAndTheUrls) {
+  TempFolder folder;
+  RunningServer server(make_shared_game(), folder.path());
+  ASSERT_NE(server.port(), 0);
+  EXPECT_EQ(server.handle().urls, std::vector<std::string>{"http://localhost:" + std::to_string(server.port())});
+  EXPECT_EQ(fetch(server.port(), make_request(http::verb::get, "/")).result(), http::status::ok);
+}
+
+TEST(RemoteServerStart, PutsTheLanUrlFirstWhenTheProbeFindsOne) {
+  // The probe target is this machine's own LAN address, so nothing leaves it.
+  const auto own = find_lan_address(default_lan_probe_target);
+  if (!own) GTEST_SKIP() << "this machine has no LAN address";
+  ASSERT_EQ(find_lan_address(*own), own);
+  TempFolder folder;
+  auto started = start_remote_server(make_shared_game(), folder.path(), 0, *own);
+  ASSERT_TRUE(started.has_value()) << started.error();
+  const std::string port = std::to_string(started->port);
+  EXPECT_EQ(started->urls, (std::vector<std::string>{"http://" + *own + ":" + port, "http://localhost:" + port}));
+  started->stop->store(true);
+  EXPECT_TRUE(wait_until_port_free(started->port, std::chrono::seconds(5)));
+}
+
+TEST(RemoteServerStart, ProbeTargetsThatGiveNoLanAddress) {
+  for (std::string_view target : {"127.0.0.1", "127.3.4.5", "0.0.0.0", "not an address", "::1", ""}) {
+    EXPECT_EQ(find_lan_address(target), std::nullopt) << target;
+  }
+}
+
+TEST(RemoteServerStart, APortInUseAnswersTheSystemsSentence) {
+  TempFolder folder;
+  RunningServer first(make_shared_game(), folder.path());
+  auto second = start_remote_server(make_shared_game(), folder.path(), first.port(), "127.0.0.1");
+  ASSERT_FALSE(second.has_value());
+  EXPECT_EQ(second.error(), "Address already in use (os error 98)");
+  EXPECT_EQ(fetch(first.port(), make_request(http::verb::get, "/")).result(), http::status::ok);
+}
+
+TEST(RemoteServerStop, FreesThePortAndAFreshServerCanTakeIt) {
+  TempFolder folder;
+  SharedGame game = make_shared_game();
+  auto started = start_remote_server(game, folder.path(), 0, "127.0.0.1");
+  ASSERT_TRUE(started.has_value()) << started.error();
+  HttpTestClient idle(started->port);
+  ASSERT_TRUE(idle.connected());
+  started->stop->store(true);
+  EXPECT_TRUE(wait_until_port_free(started->port, std::chrono::seconds(1)));
+  EXPECT_TRUE(idle.closed_by_server());
+  RunningServer again(game, folder.path(), {}, started->port);
+  EXPECT_EQ(again.port(), started->port);
+  EXPECT_EQ(fetch(again.port(), make_request(http::verb::get, "/")).result(), http::status::ok);
+}
+
+}  // namespace
+}  // namespace veldmark

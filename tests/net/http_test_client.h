@@ -1,0 +1,122 @@
+#pragma once
+
+// A real HTTP client for the server tests, talking to 127.0.0.1 only. Every
+// operation has a deadline, so a server that stops answering fails a test
+// instead of hanging it.
+
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+
+namespace veldmark::net_testing {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = asio::ip::tcp;
+
+using Request = http::request<http::string_body>;
+using Response = http::response<http::string_body>;
+
+inline constexpr std::chrono::seconds client_deadline{10};
+
+inline tcp::endpoint loopback(std::uint16_t port) { return {asio::ip::address_v4::loopback(), port}; }
+
+class HttpTestClient {
+ public:
+  explicit HttpTestClient(std::uint16_t port) : port_(port), stream_(io_) {
+    stream_.expires_after(client_deadline);
+    stream_.async_connect(loopback(port), [this](beast::error_code error) { error_ = error; });
+    run();
+  }
+
+  bool connected() const { return !error_; }
+  beast::error_code error() const { return error_; }
+
+  // Sends one request on this connection and reads its reply.
+  beast::error_code round_trip(Request request, Response& response) {
+    request.set(http::field::host, "127.0.0.1:" + std::to_string(port_));
+    request.prepare_payload();
+    if (write(request)) return error_;
+    return read(response);
+  }
+
+  beast::error_code write(const Request& request) {
+    stream_.expires_after(client_deadline);
+    http::async_write(stream_, request, [this](beast::error_code error, std::size_t) { error_ = error; });
+    run();
+    return error_;
+  }
+
+  beast::error_code write_raw(std::string_view bytes) {
+    stream_.expires_after(client_deadline);
+    asio::async_write(stream_, asio::buffer(bytes), [this](beast::error_code error, std::size_t) { error_ = error; });
+    run();
+    return error_;
+  }
+
+  beast::error_code read(Response& response) {
+    response = {};
+    stream_.expires_after(client_deadline);
+    http::async_read(stream_, buffer_, response, [this](beast::error_code error, std::size_t) { error_ = error; });
+    run();
+    return error_;
+  }
+
+  // Reads until the server closes the connection; true when it did so in time.
+  bool closed_by_server() {
+    char byte;
+    stream_.expires_after(client_deadline);
+    beast::error_code error;
+    for (;;) {
+      stream_.async_read_some(asio::buffer(&byte, 1), [&](beast::error_code read, std::size_t) { error = read; });
+      run();
+      if (error) return error != beast::error::timeout;
+    }
+  }
+
+  void close() { stream_.close(); }
+
+ private:
+  void run() {
+    io_.restart();
+    io_.run();
+  }
+
+  std::uint16_t port_;
+  asio::io_context io_;
+  beast::tcp_stream stream_;
+  beast::flat_buffer buffer_;
+  beast::error_code error_;
+};
+
+inline Request make_request(http::verb method, std::string_view target, std::string body = {}) {
+  Request request{method, target, 11};
+  request.body() = std::move(body);
+  return request;
+}
+
+inline Request rpc_request(std::string body) {
+  Request request = make_request(http::verb::post, "/rpc", std::move(body));
+  request.set(http::field::content_type, "application/json");
+  return request;
+}
+
+// One request on a connection of its own; an empty response with status 0
+// when it failed.
+inline Response fetch(std::uint16_t port, Request request) {
+  HttpTestClient client(port);
+  Response response;
+  if (!client.connected() || client.round_trip(std::move(request), response)) return Response{};
+  return response;
+}
+
+}  // namespace veldmark::net_testing

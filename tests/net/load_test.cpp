@@ -1,0 +1,223 @@
+// Many clients, faulty clients, stopping under load, and the desktop's
+// commands beside the browsers', all on one game. Every run is bounded in
+// the number of calls and by the clients' deadlines.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "api/command_table.h"
+#include "api/save_commands.h"
+#include "http_test_client.h"
+#include "json/reader.h"
+#include "running_server.h"
+#include "shell/argument_records.h"
+#include "shell/game_access.h"
+#include "shell/save_slots.h"
+#include "support/temp_folder.h"
+
+namespace veldmark {
+namespace {
+
+using namespace net_testing;
+using testing_support::TempFolder;
+
+constexpr std::string_view opts_json = R"(["Harbour Town","Iberia","easy",null,null,null,null,11])";
+
+NewGameOptions harbour_town() { return *read_new_game_options(*json::parse(opts_json)); }
+
+std::string rpc_body(std::string_view command, std::string_view args = "{}") {
+  return R"({"command":")" + std::string(command) + R"(","args":)" + std::string(args) + "}";
+}
+
+// Whether a reply is a valid success: whole JSON text, and keys in byte
+// order put "data" first and "ok" last.
+bool is_ok_reply(const Response& response) {
+  const std::string& body = response.body();
+  return response.result() == http::status::ok && body.starts_with(R"({"data":)") &&
+         body.ends_with(R"(,"ok":true})") && Json::accept(body);
+}
+
+// The reads a browser makes between its actions.
+constexpr std::string_view reads[] = {"get_state", "contracts", "scouting", "transfer_market", "country_templates"};
+
+struct ClientTally {
+  int ok_replies = 0;
+  int advances = 0;
+  int failures = 0;
+};
+
+// One browser: `calls` requests on one connection, every `advance_every`-th
+// an advance by a matchday, the rest reads. A dropped connection is
+// reconnected; a request with no valid reply counts as a failure.
+ClientTally play_as_browser(std::uint16_t port, int client, int calls, int advance_every,
+                            const std::atomic<bool>* give_up = nullptr) {
+  ClientTally tally;
+  std::optional<HttpTestClient> connection;
+  for (int call = 0; call < calls; ++call) {
+    if (give_up != nullptr && give_up->load()) break;
+    if (!connection || !connection->connected()) connection.emplace(port);
+    const bool advance = (call + client) % advance_every == 0;
+    const std::string body =
+        advance ? rpc_body("advance_day", R"({"mode":"play"})") : rpc_body(reads[(call + client) % std::size(reads)]);
+    Response response;
+    if (connection->round_trip(rpc_request(body), response) || !is_ok_reply(response)) {
+      ++tally.failures;
+      connection.reset();
+      continue;
+    }
+    ++tally.ok_replies;
+    if (advance) ++tally.advances;
+  }
+  return tally;
+}
+
+ClientTally run_browsers(std::uint16_t port, int clients, int calls, int advance_every,
+                         const std::atomic<bool>* give_up = nullptr) {
+  std::vector<ClientTally> tallies(static_cast<std::size_t>(clients));
+  std::vector<std::thread> threads;
+  for (int client = 0; client < clients; ++client) {
+    threads.emplace_back([&, client] {
+      tallies[static_cast<std::size_t>(client)] = play_as_browser(port, client, calls, advance_every, give_up);
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  ClientTally total;
+  for (const ClientTally& tally : tallies) {
+    total.ok_replies += tally.ok_replies;
+    total.advances += tally.advances;
+    total.failures += tally.failures;
+  }
+  return total;
+}
+
+GameState copy_of(GameSlot& slot) {
+  return slot.with([](std::optional<GameState>& game) { return *game; }).value();
+}
+
+// A command as the desktop window runs it: strictly typed arguments and the
+// table's operation under the game lock.
+Answer<Reply> desktop_call(GameSlot& slot, std::string_view name, std::vector<ArgValue> args) {
+  const CommandEntry* entry = find_command(name);
+  auto held = slot.with([&](std::optional<GameState>& game) { return entry->handler(game, args); });
+  if (!held) return std::unexpected("state poisoned");
+  return std::move(*held);
+}
+
+// The game after `advances` matchday advances made one after another.
+GameState replay_advances(int advances) {
+  GameSlot slot;
+  EXPECT_TRUE(start_new_game(slot, harbour_town()).has_value());
+  for (int i = 0; i < advances; ++i) EXPECT_TRUE(desktop_call(slot, "advance_day", {std::string("play")}));
+  return copy_of(slot);
+}
+
+class RemoteLoad : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(start_new_game(*game_, harbour_town()).has_value()); }
+
+  TempFolder folder_;
+  SharedGame game_ = make_shared_game();
+};
+
+TEST_F(RemoteLoad, SixtyFourClientsLoseAndDoubleNothing) {
+  const GameState start = copy_of(*game_);
+  RunningServer server(game_, folder_.path());
+  const ClientTally total = run_browsers(server.port(), 64, 200, 16);
+  EXPECT_EQ(total.failures, 0);
+  EXPECT_EQ(total.ok_replies, 64 * 200);
+  const GameState after = copy_of(*game_);
+  EXPECT_EQ(after.rng_nonce, start.rng_nonce + static_cast<std::uint64_t>(total.advances));
+  // Advances are all alike and reads change nothing, so whatever the order
+  // the game must be the one these advances make one after another.
+  const GameState expected = replay_advances(total.advances);
+  EXPECT_EQ(after.day, expected.day);
+  EXPECT_TRUE(after == expected);
+}
+
+TEST_F(RemoteLoad, FaultyAndIdleClientsDoNotStopTheServer) {
+  RunningServer server(game_, folder_.path(), ConnectionLimits{.head_time = std::chrono::milliseconds(300),
+                                                               .body_time = std::chrono::milliseconds(300)});
+  const std::uint16_t port = server.port();
+  std::vector<std::unique_ptr<HttpTestClient>> idle;
+  for (int i = 0; i < 8; ++i) idle.push_back(std::make_unique<HttpTestClient>(port));
+  for (int i = 0; i < 4; ++i) {
+    idle.push_back(std::make_unique<HttpTestClient>(port));
+    idle.back()->write_raw("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  }
+  for (int i = 0; i < 8; ++i) {
+    HttpTestClient mid_body(port);
+    mid_body.write_raw("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n{\"command\"");
+    mid_body.close();
+    HttpTestClient mid_reply(port);
+    Request request = rpc_request(rpc_body("get_state"));
+    request.set(http::field::host, "127.0.0.1");
+    request.prepare_payload();
+    mid_reply.write(request);
+    mid_reply.close();
+  }
+  // Twelve sockets sit idle or half-sent, yet another client is answered at once.
+  const ClientTally browser = play_as_browser(port, 0, 50, 5);
+  EXPECT_EQ(browser.failures, 0);
+  EXPECT_EQ(browser.ok_replies, 50);
+  for (auto& client : idle) EXPECT_TRUE(client->closed_by_server());
+  EXPECT_FALSE(game_->poisoned());
+  EXPECT_TRUE(is_ok_reply(fetch(port, rpc_request(rpc_body("get_state")))));
+}
+
+TEST_F(RemoteLoad, StoppingUnderLoadFreesThePortWithinASecond) {
+  auto started = start_remote_server(game_, folder_.path(), 0, "127.0.0.1");
+  ASSERT_TRUE(started.has_value()) << started.error();
+  const std::uint16_t port = started->port;
+  std::atomic<bool> give_up{false};
+  ClientTally during;
+  std::thread load([&] { during = run_browsers(port, 16, 1000, 4, &give_up); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  started->stop->store(true);
+  EXPECT_TRUE(wait_until_port_free(port, std::chrono::seconds(1)));
+  give_up = true;
+  load.join();
+  EXPECT_GT(during.ok_replies, 0);
+  EXPECT_FALSE(game_->poisoned());
+
+  RunningServer again(game_, folder_.path(), {}, port);
+  ASSERT_EQ(again.port(), port);
+  EXPECT_TRUE(is_ok_reply(fetch(port, rpc_request(rpc_body("get_state")))));
+}
+
+TEST_F(RemoteLoad, DesktopAndBrowserCommandsShareOneGame) {
+  const GameState start = copy_of(*game_);
+  RunningServer server(game_, folder_.path() / "saves");
+  int desktop_advances = 0;
+  std::thread desktop([&] {
+    const std::string_view focuses[] = {"fitness", "technical", "tactical"};
+    for (int i = 0; i < 60; ++i) {
+      ASSERT_TRUE(desktop_call(*game_, "set_training_focus", {std::string(focuses[i % 3])}).has_value());
+      ASSERT_TRUE(desktop_call(*game_, "get_state", {}).has_value());
+      if (i % 2 == 0) {
+        ASSERT_TRUE(desktop_call(*game_, "advance_day", {std::string("play")}).has_value());
+        ++desktop_advances;
+      }
+    }
+  });
+  const ClientTally browsers = run_browsers(server.port(), 8, 60, 3);
+  desktop.join();
+  EXPECT_EQ(browsers.failures, 0);
+  const GameState live = copy_of(*game_);
+  EXPECT_EQ(live.rng_nonce, start.rng_nonce + static_cast<std::uint64_t>(browsers.advances + desktop_advances));
+
+  ASSERT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("save_game", R"({"slot":"after"})")))));
+  std::ifstream file(save_slot_path(folder_.path() / "saves", "after"), std::ios::binary);
+  const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  auto loaded = api_load_game(text);
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  EXPECT_TRUE(*loaded == live);
+}
+
+}  // namespace
+}  // namespace veldmark
