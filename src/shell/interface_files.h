@@ -19,6 +19,8 @@ std::span<const InterfaceFile> interface_files();
 
 // The embedded file with exactly that relative name, or nullptr.
 const InterfaceFile* find_interface_file(std::string_view name);
+// The same in another table of files kept in name order.
+const InterfaceFile* find_interface_file(std::span<const InterfaceFile> files, std::string_view name);
 
 // The file's bytes as the build wrote them.
 std::string decompress(const InterfaceFile& file);

@@ -1,0 +1,48 @@
+# The desktop program. veldmark_desktop holds what needs no window (the
+# configuration, the application state, the dispatcher and its commands),
+# veldmark_window the GTK and WebKitGTK shell around it, and veldmark is the
+# program itself.
+
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
+
+set(desktop_dir ${PROJECT_SOURCE_DIR}/src/desktop)
+
+# The window icons are embedded like the interface files.
+file(GLOB window_icon_files CONFIGURE_DEPENDS ${desktop_dir}/icons/*.png)
+set(window_icons_source ${PROJECT_BINARY_DIR}/generated/window_icons_data.cpp)
+add_custom_command(
+  OUTPUT ${window_icons_source}
+  COMMAND embed_files ${desktop_dir}/icons ${window_icons_source} window_icons
+  DEPENDS embed_files ${window_icon_files}
+  COMMENT "Embedding the window icons"
+  VERBATIM)
+
+file(GLOB desktop_sources CONFIGURE_DEPENDS ${desktop_dir}/*.cpp)
+list(REMOVE_ITEM desktop_sources ${desktop_dir}/main.cpp)
+add_library(veldmark_desktop STATIC ${desktop_sources} ${window_icons_source})
+target_include_directories(veldmark_desktop PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(veldmark_desktop PUBLIC veldmark_shell)
+target_compile_definitions(veldmark_desktop PRIVATE VELDMARK_BRIDGE_PROPERTY="${VELDMARK_BRIDGE_PROPERTY}")
+
+file(GLOB_RECURSE window_sources CONFIGURE_DEPENDS ${desktop_dir}/shell/*.cpp)
+add_library(veldmark_window STATIC ${window_sources})
+target_link_libraries(veldmark_window PUBLIC veldmark_desktop PkgConfig::WEBKIT)
+
+add_executable(veldmark ${desktop_dir}/main.cpp)
+target_link_libraries(veldmark PRIVATE veldmark_window)
+
+# The window test needs a display; under xvfb-run it gets one of its own.
+find_program(XVFB_RUN xvfb-run)
+file(GLOB window_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/window/*.cpp)
+add_executable(test_window ${window_test_sources})
+target_include_directories(test_window PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+target_link_libraries(test_window PRIVATE veldmark_window GTest::gtest GTest::gtest_main)
+if(XVFB_RUN)
+  add_test(NAME window COMMAND ${XVFB_RUN} -a $<TARGET_FILE:test_window> --gtest_brief=1)
+else()
+  add_test(NAME window COMMAND test_window --gtest_brief=1)
+endif()
+if(VELDMARK_SANITIZE)
+  set_tests_properties(window PROPERTIES ENVIRONMENT
+    "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/window/leak_suppressions.txt:fast_unwind_on_malloc=0")
+endif()

@@ -1,0 +1,13 @@
+#include "desktop/app_config.h"
+
+namespace veldmark {
+
+AppConfig build_app_context(std::span<const InterfaceFile> interface_files) {
+  AppConfig config;
+  config.bridge_property = VELDMARK_BRIDGE_PROPERTY;
+  config.interface_files = interface_files;
+  config.icons = window_icons();
+  return config;
+}
+
+}  // namespace veldmark

@@ -1,0 +1,3 @@
+#include "desktop/shell/run_app.h"
+
+int main() { return veldmark::run_app(); }

@@ -1,0 +1,34 @@
+#pragma once
+
+// The GTK window with its web view: the page is served from the embedded
+// interface files under the program's own scheme, and the page's command
+// bridge is answered synchronously on the main thread.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+#include "desktop/app_config.h"
+#include "desktop/dispatcher.h"
+
+namespace veldmark {
+
+// Answers one call of the page; nothing for a name it does not know.
+using PageCommandHandler = std::function<std::optional<CommandOutcome>(std::string_view name, const Json& args)>;
+
+struct MainWindow {
+  GtkWindow* window = nullptr;
+  WebKitWebView* view = nullptr;
+};
+
+// Opens the configured window and starts loading the start page. The window
+// owns its state; closing it ends the GTK main loop. `config` must outlive it.
+MainWindow open_main_window(const AppConfig& config, PageCommandHandler handler);
+
+// The URI of a page or file of our own scheme, "veldmark://app/{path}".
+std::string own_uri(const AppConfig& config, std::string_view path);
+
+}  // namespace veldmark

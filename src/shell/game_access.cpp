@@ -1,0 +1,16 @@
+#include "shell/game_access.h"
+
+#include "api/build_game_view.h"
+#include "rules/new_game.h"
+
+namespace veldmark {
+
+Answer<GameView> start_new_game(GameSlot& slot, const NewGameOptions& options) {
+  GameState game = generate_new_game(options);
+  GameView view = build_game_view(game);
+  if (auto replaced = replace_game(slot, std::move(game)); !replaced)
+    return std::unexpected(std::move(replaced.error()));
+  return view;
+}
+
+}  // namespace veldmark

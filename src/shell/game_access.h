@@ -1,0 +1,47 @@
+#pragma once
+
+// The ways a command meets the game slot: working on the running game under
+// its lock, or putting a whole new game into the slot. A poisoned lock is
+// reported before an empty slot. Long work (building a world, reading a
+// save, building its view) happens before the lock is taken.
+
+#include <expected>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <utility>
+
+#include "api/game_commands.h"
+#include "rules/new_game_options.h"
+#include "shell/shared_game.h"
+
+namespace veldmark {
+
+inline constexpr std::string_view state_poisoned_text = "state poisoned";
+inline constexpr std::string_view no_game_text = "No game in progress";
+
+// Runs `use` on the running game while holding the lock and answers what it
+// answered: an std::expected whose error is the player's sentence.
+template <class Use>
+auto with_running_game(GameSlot& slot, Use&& use) -> std::invoke_result_t<Use, GameState&> {
+  using Result = std::invoke_result_t<Use, GameState&>;
+  auto held = slot.with([&](std::optional<GameState>& game) -> Result {
+    if (!game) return std::unexpected(std::string(no_game_text));
+    return std::forward<Use>(use)(*game);
+  });
+  if (!held) return std::unexpected(std::string(state_poisoned_text));
+  return std::move(*held);
+}
+
+// Puts `game` in the slot in place of whatever it held; a poisoned lock
+// keeps the old content and drops `game`.
+inline std::expected<void, std::string> replace_game(GameSlot& slot, GameState game) {
+  auto held = slot.with([&](std::optional<GameState>& current) { current = std::move(game); });
+  if (!held) return std::unexpected(std::string(state_poisoned_text));
+  return {};
+}
+
+// Builds the new world and its view, then puts it in the slot.
+Answer<GameView> start_new_game(GameSlot& slot, const NewGameOptions& options);
+
+}  // namespace veldmark

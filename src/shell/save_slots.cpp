@@ -1,0 +1,180 @@
+#include "shell/save_slots.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <expected>
+
+#include <fmt/format.h>
+
+#include "api/build_game_view.h"
+#include "api/save_commands.h"
+#include "api/save_slot_views.h"
+#include "json/utf8.h"
+#include "save/slot_name.h"
+#include "shell/game_access.h"
+
+namespace veldmark {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::error_code last_error() { return {errno, std::system_category()}; }
+
+// Closes a file descriptor when the scope ends.
+class FileHandle {
+ public:
+  explicit FileHandle(int fd) : fd_(fd) {}
+  FileHandle(const FileHandle&) = delete;
+  FileHandle& operator=(const FileHandle&) = delete;
+  ~FileHandle() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, so that a failure to close can be reported.
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+std::expected<std::string, std::error_code> read_whole_file(const fs::path& path) {
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return std::unexpected(last_error());
+  std::string bytes;
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(last_error());
+    }
+    if (count == 0) return bytes;
+    bytes.append(buffer, static_cast<std::size_t>(count));
+  }
+}
+
+bool write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
+    if (count < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(count));
+  }
+  return true;
+}
+
+// A name in the same folder that no other save in progress uses, hidden and
+// without the save extension so that listing never shows it.
+fs::path temporary_path(const fs::path& target) {
+  static std::atomic<std::uint64_t> counter{0};
+  return target.parent_path() /
+         fmt::format(".{}.{}-{}.tmp", target.filename().native(), ::getpid(), counter.fetch_add(1));
+}
+
+// Writes the whole text beside the target, flushes it to the disk and then
+// renames it over the target, so the target always holds a whole save.
+std::expected<void, std::error_code> replace_file(const fs::path& target, std::string_view text) {
+  const fs::path temporary = temporary_path(target);
+  FileHandle file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  if (file.get() < 0) return std::unexpected(last_error());
+  bool written = write_all(file.get(), text) && ::fsync(file.get()) == 0;
+  std::error_code error = written ? std::error_code() : last_error();
+  if (!file.close() && written) {
+    written = false;
+    error = last_error();
+  }
+  if (!written) {
+    ::unlink(temporary.c_str());
+    return std::unexpected(error);
+  }
+  if (::rename(temporary.c_str(), target.c_str()) != 0) {
+    const std::error_code error = last_error();
+    ::unlink(temporary.c_str());
+    return std::unexpected(error);
+  }
+  return {};
+}
+
+// Rust-style file name parts: the extension follows the last '.', unless
+// that '.' starts the name.
+struct NameParts {
+  std::string_view stem;
+  std::string_view extension;
+  bool has_extension = false;
+};
+
+NameParts split_name(std::string_view name) {
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {name, {}, false};
+  return {name.substr(0, dot), name.substr(dot + 1), true};
+}
+
+}  // namespace
+
+fs::path save_slot_path(const fs::path& saves_dir, std::string_view slot) { return saves_dir / save_file_name(slot); }
+
+void sort_save_summaries(std::vector<SaveSlotSummary>& summaries) {
+  std::stable_sort(summaries.begin(), summaries.end(),
+                   [](const SaveSlotSummary& a, const SaveSlotSummary& b) { return a.slot < b.slot; });
+}
+
+std::string io_error_text(const std::error_code& error) {
+  return fmt::format("{} (os error {})", error.message(), error.value());
+}
+
+Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
+  std::error_code made;
+  fs::create_directories(saves_dir, made);
+  if (made) return std::unexpected(io_error_text(made));
+  auto saved = with_running_game(game, [&](const GameState& running) { return api_save_game(running, slot); });
+  if (!saved) return std::unexpected(std::move(saved.error()));
+  if (auto written = replace_file(save_slot_path(saves_dir, slot), saved->text); !written) {
+    return std::unexpected(io_error_text(written.error()));
+  }
+  return std::move(saved->summary);
+}
+
+Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
+  auto text = read_whole_file(save_slot_path(saves_dir, slot));
+  if (!text || !json::is_valid_utf8(*text)) return std::unexpected(fmt::format("No save in slot '{}'", slot));
+  auto loaded = api_load_game(*text);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  GameView view = build_game_view(*loaded);
+  if (auto replaced = replace_game(game, std::move(*loaded)); !replaced) {
+    return std::unexpected(std::move(replaced.error()));
+  }
+  return view;
+}
+
+std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {
+  std::vector<SaveSlotSummary> summaries;
+  std::error_code error;
+  fs::directory_iterator entries(saves_dir, error);
+  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
+    const std::string name = entries->path().filename().native();
+    const NameParts parts = split_name(name);
+    if (!parts.has_extension || parts.extension != "vmsave") continue;
+    auto text = read_whole_file(entries->path());
+    if (!text || !json::is_valid_utf8(*text)) continue;
+    auto loaded = api_load_game(*text);
+    if (!loaded) continue;
+    const std::string slot = json::is_valid_utf8(parts.stem) ? std::string(parts.stem) : std::string();
+    summaries.push_back(save_slot_summary(*loaded, slot));
+  }
+  sort_save_summaries(summaries);
+  return summaries;
+}
+
+}  // namespace veldmark

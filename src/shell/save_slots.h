@@ -1,0 +1,40 @@
+#pragma once
+
+// Games kept as files in named save slots inside one saves folder. Both the
+// desktop and the remote dispatcher save, load and list through these.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "api/game_commands.h"
+#include "api/reply_views.h"
+#include "shell/shared_game.h"
+
+namespace veldmark {
+
+// The slot's file: its sanitised name with ".vmsave", always directly inside
+// the saves folder.
+std::filesystem::path save_slot_path(const std::filesystem::path& saves_dir, std::string_view slot);
+
+// Ascending by slot, comparing bytes, shorter first on a common prefix;
+// equal slots keep their order.
+void sort_save_summaries(std::vector<SaveSlotSummary>& summaries);
+
+// The system's sentence for a file-system failure, "{message} (os error {code})".
+std::string io_error_text(const std::error_code& error);
+
+// Writes the running game to the slot's file. The file is replaced in one
+// step, so a failed write leaves the previous save whole.
+Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const std::filesystem::path& saves_dir, std::string_view slot);
+
+// Reads the slot's file and puts its game in place of the running one.
+Answer<GameView> load_game_slot(GameSlot& game, const std::filesystem::path& saves_dir, std::string_view slot);
+
+// The summaries of every readable save in the folder, sorted; files that
+// cannot be read or loaded are left out.
+std::vector<SaveSlotSummary> list_save_slots(const std::filesystem::path& saves_dir);
+
+}  // namespace veldmark

@@ -1,0 +1,210 @@
+#include "shell/save_slots.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+
+#include <fstream>
+#include <iterator>
+
+#include "api/save_commands.h"
+#include "rules/new_game.h"
+#include "shell/game_access.h"
+#include "state/state_helpers.h"
+#include "support/temp_folder.h"
+
+namespace veldmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+GameState sample_game(std::string club) {
+  NewGameOptions options;
+  options.club_name = std::move(club);
+  options.country = "Nederland";
+  options.difficulty = Difficulty::Medium;
+  options.seed = 4;
+  return generate_new_game(options);
+}
+
+std::string read_bytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<std::string> slots_of(const std::vector<SaveSlotSummary>& summaries) {
+  std::vector<std::string> slots;
+  for (const auto& summary : summaries) slots.push_back(summary.slot);
+  return slots;
+}
+
+std::vector<std::string> entries_of(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+class SaveSlots : public ::testing::Test {
+ protected:
+  testing_support::TempFolder folder;
+  fs::path saves = folder.path() / "saves";
+  GameSlot game;
+
+  void start(std::string club = "Harbour Town") { ASSERT_TRUE(replace_game(game, sample_game(std::move(club)))); }
+};
+
+TEST_F(SaveSlots, ListsSavesInByteOrderAndLeavesOutWhatIsNoSave) {
+  fs::create_directories(saves / "old.vmsave");
+  const std::string text = api_save_game(sample_game("Listed"), "label")->text;
+  for (std::string_view name : {"c", "B", "a", "a-1", "a1", "a_1", "ab", "a.b", "\xff\xfe"}) {
+    write_bytes(saves / (std::string(name) + ".vmsave"), text);
+  }
+  write_bytes(saves / ".vmsave", text);
+  write_bytes(saves / "notes.txt", text);
+  write_bytes(saves / "Backup.VMSAVE", text);
+  write_bytes(saves / "damaged.vmsave", text.substr(0, text.size() / 2));
+  write_bytes(saves / "latin1.vmsave", "\xe9t\xe9");
+  std::string other_schema = text;
+  const std::string schema_key = "\"save_schema_version\": 1";
+  other_schema.replace(other_schema.find(schema_key), schema_key.size(), "\"save_schema_version\": 9");
+  write_bytes(saves / "future.vmsave", other_schema);
+
+  const auto listed = list_save_slots(saves);
+  EXPECT_EQ(slots_of(listed), (std::vector<std::string>{"", "B", "a", "a-1", "a.b", "a1", "a_1", "ab", "c"}));
+  EXPECT_EQ(listed.front().club_name, "Listed");
+}
+
+TEST_F(SaveSlots, ListsNothingWithoutAFolder) {
+  EXPECT_TRUE(list_save_slots(saves).empty());
+  write_bytes(saves.parent_path() / "file", "x");
+  EXPECT_TRUE(list_save_slots(saves.parent_path() / "file").empty());
+}
+
+TEST_F(SaveSlots, SavingMakesTheFolderAndNamesTheFileBySanitisedSlot) {
+  start();
+  auto saved = save_game_slot(game, saves, "My Save!");
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  EXPECT_EQ(saved->slot, "My Save!");
+  EXPECT_EQ(saved->club_name, "Harbour Town");
+  EXPECT_EQ(entries_of(saves), (std::vector<std::string>{"My_Save_.vmsave"}));
+  EXPECT_EQ(slots_of(list_save_slots(saves)), (std::vector<std::string>{"My_Save_"}));
+  for (std::string_view slot : {"My Save!", "My_Save_", "My?Save/"}) {
+    auto loaded = load_game_slot(game, saves, slot);
+    ASSERT_TRUE(loaded.has_value()) << slot << ": " << loaded.error();
+    EXPECT_EQ(loaded->club.name, "Harbour Town");
+  }
+}
+
+TEST_F(SaveSlots, NoSlotNameReachesOutsideTheFolder) {
+  start();
+  const std::string long_name(10'000, 'x');
+  const std::string_view slots[] = {"../x", "/", "..", std::string_view("a\0b", 3), "", "é/../.."};
+  for (std::string_view slot : slots) {
+    auto saved = save_game_slot(game, saves, slot);
+    ASSERT_TRUE(saved.has_value()) << saved.error();
+    EXPECT_EQ(saved->slot, slot);
+    EXPECT_TRUE(load_game_slot(game, saves, slot).has_value());
+  }
+  EXPECT_EQ(entries_of(folder.path()), (std::vector<std::string>{"saves"}));
+  EXPECT_EQ(entries_of(saves), (std::vector<std::string>{".vmsave", "_.vmsave", "__.vmsave", "_______.vmsave",
+                                                         "___x.vmsave", "a_b.vmsave"}));
+  // The empty slot's file has no extension, so it is not listed.
+  EXPECT_EQ(list_save_slots(saves).size(), 5u);
+
+  auto too_long = save_game_slot(game, saves, long_name);
+  ASSERT_FALSE(too_long.has_value());
+  EXPECT_EQ(too_long.error(), "File name too long (os error 36)");
+  auto missing = load_game_slot(game, saves, long_name);
+  ASSERT_FALSE(missing.has_value());
+  EXPECT_EQ(missing.error(), "No save in slot '" + long_name + "'");
+}
+
+TEST_F(SaveSlots, LoadingAnswersNoSaveForAnythingUnreadable) {
+  start("Running");
+  fs::create_directories(saves / "folder.vmsave");
+  write_bytes(saves / "latin1.vmsave", "{\"x\": \"\xe9\"}");
+  for (std::string_view slot : {"missing", "folder", "latin1"}) {
+    auto loaded = load_game_slot(game, saves, slot);
+    ASSERT_FALSE(loaded.has_value()) << slot;
+    EXPECT_EQ(loaded.error(), "No save in slot '" + std::string(slot) + "'");
+  }
+  write_bytes(saves / "damaged.vmsave", "{\"format\": ");
+  auto damaged = load_game_slot(game, saves, "damaged");
+  ASSERT_FALSE(damaged.has_value());
+  EXPECT_EQ(damaged.error(), "serialization error: EOF while parsing a value at line 1 column 11");
+  auto still = with_running_game(game, [](GameState& running) -> Answer<std::string> {
+    return find_by_id(running.clubs, running.player_club)->name;
+  });
+  ASSERT_TRUE(still.has_value());
+  EXPECT_EQ(*still, "Running");
+}
+
+TEST_F(SaveSlots, SavingWithoutAGameStillMakesTheFolder) {
+  auto saved = save_game_slot(game, saves, "x");
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_EQ(saved.error(), "No game in progress");
+  EXPECT_TRUE(fs::is_directory(saves));
+}
+
+TEST_F(SaveSlots, AFileInTheWayOfTheFolderAnswersTheSystemError) {
+  start();
+  write_bytes(saves, "not a folder");
+  auto saved = save_game_slot(game, saves, "x");
+  ASSERT_FALSE(saved.has_value());
+  EXPECT_EQ(saved.error(), "Not a directory (os error 20)");
+  EXPECT_EQ(read_bytes(saves), "not a folder");
+  EXPECT_TRUE(list_save_slots(saves).empty());
+}
+
+// Caps the size of any file this process writes, as a full disk would.
+class FileSizeCap {
+ public:
+  explicit FileSizeCap(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    previous_handler_ = signal(SIGXFSZ, SIG_IGN);
+    rlimit capped = saved_;
+    capped.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &capped);
+  }
+  ~FileSizeCap() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    signal(SIGXFSZ, previous_handler_);
+  }
+
+ private:
+  rlimit saved_{};
+  sighandler_t previous_handler_{};
+};
+
+TEST_F(SaveSlots, AFailedWriteLeavesTheOldSaveWhole) {
+  start("First Club");
+  ASSERT_TRUE(save_game_slot(game, saves, "slot").has_value());
+  const std::string before = read_bytes(saves / "slot.vmsave");
+  start("Second Club");
+  {
+    const FileSizeCap full_disk(4096);
+    auto saved = save_game_slot(game, saves, "slot");
+    ASSERT_FALSE(saved.has_value());
+    EXPECT_EQ(saved.error(), "File too large (os error 27)");
+  }
+  EXPECT_EQ(read_bytes(saves / "slot.vmsave"), before);
+  EXPECT_EQ(entries_of(saves), (std::vector<std::string>{"slot.vmsave"}));
+  auto loaded = load_game_slot(game, saves, "slot");
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  EXPECT_EQ(loaded->club.name, "First Club");
+}
+
+TEST(SaveSummaries, SortByBytesKeepingEqualSlotsInOrder) {
+  std::vector<SaveSlotSummary> summaries;
+  for (std::string_view slot : {"slot10", "", "slot-2", "B", "a", ""}) summaries.push_back({.slot = std::string(slot)});
+  summaries[1].label = "first empty";
+  sort_save_summaries(summaries);
+  EXPECT_EQ(slots_of(summaries), (std::vector<std::string>{"", "", "B", "a", "slot-2", "slot10"}));
+  EXPECT_EQ(summaries[0].label, "first empty");
+}
+
+}  // namespace
+}  // namespace veldmark
