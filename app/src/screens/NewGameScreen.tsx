@@ -1,47 +1,169 @@
-import { useState } from 'preact/hooks';
+import { useEffect, useState } from 'preact/hooks';
 import { api } from '../client/api';
+import { errorText } from '../client/errors';
+import type { CountryTemplateView } from '../client/types';
 import { useGame } from '../state/GameProvider';
+import { BadgeChip } from '../widgets/BadgeChip';
 import { Card } from '../widgets/Card';
 import { Spinner } from '../widgets/Spinner';
+import {
+  badgeInitials,
+  countryHint,
+  countryOptionText,
+  difficultyOptions,
+  initialForm,
+  type NewGameForm,
+  newGameOptions,
+} from './newGame/form';
 
-// A bare start form until the full new-game screen lands; it keeps that
-// screen's field label and button text.
+// The whole page while no game exists.
 export function NewGameScreen() {
   const { error, setError, run, setScreen } = useGame();
-  const [clubName, setClubName] = useState('Vardle Athletic');
+  const [countries, setCountries] = useState<CountryTemplateView[]>([]);
+  const [countriesLoading, setCountriesLoading] = useState(true);
+  const [form, setForm] = useState<NewGameForm>(initialForm);
   const [starting, setStarting] = useState(false);
 
+  const update = (changes: Partial<NewGameForm>) => setForm((current) => ({ ...current, ...changes }));
+
+  useEffect(() => {
+    setError(null);
+    api.countryTemplates().then(
+      (list) => {
+        setCountries(list);
+        if (list.length > 0) update({ country: list[0].name });
+        setCountriesLoading(false);
+      },
+      (rejection) => {
+        setError(errorText(rejection));
+        setCountriesLoading(false);
+      },
+    );
+  }, []);
+
   async function start() {
-    const name = clubName.trim();
-    if (name === '') {
-      setError('Please give your club a name.');
+    const opts = newGameOptions(form);
+    if ('error' in opts) {
+      setError(opts.error);
       return;
     }
     setStarting(true);
-    await run(() => api.newGame({ club_name: name, country: '', difficulty: 'medium' }));
+    await run(() => api.newGame(opts));
     setStarting(false);
     setScreen('dashboard');
   }
 
+  const selected = countries.find((country) => country.name === form.country);
+
   return (
     <div class="content-inner" style={{ maxWidth: 960 }}>
-      <h1>Veldmark</h1>
-      {error !== null && <div class="error-banner">⚠ {error}</div>}
-      <Card title="Identity">
-        <div class="field">
-          <label for="club-name">Club name</label>
-          <input
-            id="club-name"
-            type="text"
-            maxLength={40}
-            value={clubName}
-            onInput={(event) => setClubName(event.currentTarget.value)}
-          />
+      <div class="ng-head">
+        <BadgeChip text={badgeInitials(form.clubName)} primary={form.primaryColor} secondary={form.secondaryColor} size={54} />
+        <div>
+          <h1>Veldmark</h1>
+          <div class="faint">Build a football club from the grassroots up.</div>
         </div>
-        <button type="button" class="btn primary" disabled={starting} onClick={start}>
+      </div>
+      {error !== null && (
+        <div class="error-banner" role="alert">
+          ⚠ {error}
+        </div>
+      )}
+      <div class="grid cols-2">
+        <Card title="Identity">
+          <div class="field">
+            <label for="ng-club">Club name</label>
+            <input
+              id="ng-club"
+              type="text"
+              maxLength={40}
+              placeholder="e.g. Vardle Athletic"
+              value={form.clubName}
+              onInput={(event) => update({ clubName: event.currentTarget.value })}
+            />
+          </div>
+          <div class="field">
+            <label for="ng-city">City (optional)</label>
+            <input
+              id="ng-city"
+              type="text"
+              placeholder="Generated if left blank"
+              value={form.city}
+              onInput={(event) => update({ city: event.currentTarget.value })}
+            />
+          </div>
+          <div class="field flush">
+            <label for="ng-country">Country</label>
+            <select id="ng-country" value={form.country} onChange={(event) => update({ country: event.currentTarget.value })}>
+              {countriesLoading ? (
+                <option value="">Loading…</option>
+              ) : (
+                countries.map((country) => (
+                  <option key={country.name} value={country.name}>
+                    {countryOptionText(country)}
+                  </option>
+                ))
+              )}
+            </select>
+            {selected && <div class="hint">{countryHint(selected)}</div>}
+          </div>
+        </Card>
+        <Card title="Colors & Story">
+          <div class="ng-colors">
+            <div class="field">
+              <label for="ng-primary">Primary color</label>
+              <input
+                id="ng-primary"
+                type="color"
+                value={form.primaryColor}
+                onInput={(event) => update({ primaryColor: event.currentTarget.value })}
+              />
+            </div>
+            <div class="field">
+              <label for="ng-secondary">Secondary color</label>
+              <input
+                id="ng-secondary"
+                type="color"
+                value={form.secondaryColor}
+                onInput={(event) => update({ secondaryColor: event.currentTarget.value })}
+              />
+            </div>
+          </div>
+          <div class="field flush">
+            <label for="ng-story">Founder background (optional)</label>
+            <textarea
+              id="ng-story"
+              placeholder="Who are you, and why start this club? Generated if left blank."
+              value={form.founderBackground}
+              onInput={(event) => update({ founderBackground: event.currentTarget.value })}
+            />
+          </div>
+        </Card>
+      </div>
+      <div class="mt">
+        <Card title="Difficulty">
+          <div class="seg">
+            {difficultyOptions.map((option) => (
+              <button
+                type="button"
+                key={option.key}
+                class={form.difficulty === option.key ? 'on' : undefined}
+                aria-pressed={form.difficulty === option.key}
+                onClick={() => update({ difficulty: option.key })}
+              >
+                <div class="h">{option.title}</div>
+                <div class="d">{option.description}</div>
+              </button>
+            ))}
+          </div>
+        </Card>
+      </div>
+      <div class="row spread ng-foot">
+        <span class="faint">Your U16 academy squad and a 12-game Youth Gateway will be generated.</span>
+        <button type="button" class="btn primary ng-start" disabled={starting || countriesLoading} onClick={start}>
           {starting ? <Spinner /> : '★ '}Start Club
         </button>
-      </Card>
+      </div>
     </div>
   );
 }

@@ -48,7 +48,8 @@ test('in the desktop window commands go through the bridge, its client loaded on
   `);
   await page.waitForFunction(() => window.bridgeCalls.length > 0);
   await page.getByRole('button', { name: 'Start Club' }).waitFor();
-  assert.deepEqual(await page.evaluate(() => window.bridgeCalls), [['get_state', {}]]);
+  // The new-game form asks for its starting countries; the start-up probe asks for the game.
+  assert.deepEqual(await page.evaluate(() => window.bridgeCalls), [['country_templates', {}], ['get_state', {}]]);
   assert.equal(scripts.filter((path) => path.startsWith('/assets/desktop-')).length, 1);
   assert.deepEqual(rpcBodies, []);
   await context.close();
@@ -56,7 +57,9 @@ test('in the desktop window commands go through the bridge, its client loaded on
 
 test('with the remote flag the page asks the host over /rpc', async () => {
   const { context, page, scripts } = await openWith('window.__VELDMARK_REMOTE__ = true;');
-  const request = await page.waitForRequest((candidate) => new URL(candidate.url()).pathname === '/rpc');
+  const request = await page.waitForRequest(
+    (candidate) => new URL(candidate.url()).pathname === '/rpc' && JSON.parse(candidate.postData()).command === 'get_state',
+  );
   assert.equal(request.method(), 'POST');
   assert.equal(request.headers()['content-type'], 'application/json');
   assert.deepEqual(JSON.parse(request.postData()), { command: 'get_state', args: {} });

@@ -1,0 +1,142 @@
+import { useEffect, useState } from 'preact/hooks';
+import { api } from '../../client/api';
+import { errorText } from '../../client/errors';
+import { mode } from '../../client/mode';
+import type { SaveSlotSummary } from '../../client/types';
+import { useGame } from '../../state/GameProvider';
+import { Card, PageHead } from '../../widgets/Card';
+import { Pill } from '../../widgets/Pill';
+import { Spinner } from '../../widgets/Spinner';
+
+// The simulation keeps its slots in the page, so they go with a reload.
+const subtitle =
+  mode === 'simulated' ? 'Save / load (in-memory in browser dev — not persisted).' : "Save and load your club's progress.";
+
+export function SavesScreen() {
+  const { game, setGame, setError, showToast, setScreen } = useGame();
+  const [slots, setSlots] = useState<SaveSlotSummary[]>([]);
+  const [slotName, setSlotName] = useState('slot-1');
+  const [busy, setBusy] = useState(false);
+  const [listing, setListing] = useState(true);
+
+  async function fetchSlots() {
+    setListing(true);
+    try {
+      setSlots(await api.listSaves());
+    } catch (rejection) {
+      setError(errorText(rejection));
+    } finally {
+      setListing(false);
+    }
+  }
+
+  useEffect(() => {
+    fetchSlots();
+  }, []);
+
+  async function save() {
+    const slot = slotName.trim();
+    if (slot === '') {
+      setError('Enter a slot name.');
+      return;
+    }
+    setBusy(true);
+    setError(null);
+    try {
+      await api.saveGame(slot);
+      showToast(`Saved to “${slot}”.`);
+      await fetchSlots();
+    } catch (rejection) {
+      setError(errorText(rejection));
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  async function load(slot: string) {
+    setBusy(true);
+    setError(null);
+    try {
+      setGame(await api.loadGame(slot));
+      showToast(`Loaded “${slot}”.`);
+      setScreen('dashboard');
+    } catch (rejection) {
+      setError(errorText(rejection));
+    } finally {
+      setBusy(false);
+    }
+  }
+
+  let list;
+  if (listing) {
+    list = (
+      <div class="empty">
+        <Spinner /> Loading…
+      </div>
+    );
+  } else if (slots.length === 0) {
+    list = <div class="empty">No saved games yet.</div>;
+  } else {
+    list = (
+      <table class="tbl">
+        <thead>
+          <tr>
+            <th>Slot</th>
+            <th>Club</th>
+            <th>Progress</th>
+            <th class="center">Phase</th>
+            <th />
+          </tr>
+        </thead>
+        <tbody>
+          {slots.map((row) => (
+            <tr key={row.slot}>
+              <td>
+                <b>{row.slot}</b>
+              </td>
+              <td>{row.club_name}</td>
+              <td class="faint">
+                Day {row.day} · schema v{row.schema_version}
+              </td>
+              <td class="center">
+                <Pill tone={row.phase === 'senior' ? 'green' : 'blue'}>{row.phase}</Pill>
+              </td>
+              <td class="num">
+                <button type="button" class="btn sm" disabled={busy} onClick={() => load(row.slot)}>
+                  Load
+                </button>
+              </td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    );
+  }
+
+  return (
+    <div class="content-inner" style={{ maxWidth: 820 }}>
+      <PageHead title="Saves" sub={subtitle} />
+      {game !== null && (
+        <Card title="Save current game" class="mb">
+          <div class="field">
+            <label for="slot-name">Slot name</label>
+            <input
+              id="slot-name"
+              type="text"
+              placeholder="e.g. slot-1"
+              value={slotName}
+              onInput={(event) => setSlotName(event.currentTarget.value)}
+            />
+          </div>
+          <button type="button" class="btn primary" disabled={busy} onClick={save}>
+            {busy ? <Spinner /> : '💾 '}
+            Save to “{slotName === '' ? '…' : slotName}”
+          </button>
+        </Card>
+      )}
+      <Card title="Saved games" tag={`${slots.length} slots`}>
+        {list}
+      </Card>
+    </div>
+  );
+}

@@ -1,0 +1,330 @@
+// The club screens' flows, written once for any backend: the page's own simulation or a real game
+// server. A backend describes what only it can do: how a club reaches a senior squad, how a page
+// is opened again, and whether the test may talk to it behind the page's back.
+import assert from 'node:assert/strict';
+import { foundClub } from './harness.mjs';
+
+export const clubName = 'Vardle Athletic';
+
+// The simulation draws its world seed from Math.random when a game is founded; with this seed its
+// U16s clear the gateway (medium difficulty, the first country, the form's default colours).
+const gatewayWinningSeed = 17;
+
+function pinNextWorldSeed(seed) {
+  const real = Math.random;
+  Math.random = () => {
+    Math.random = real;
+    return (seed + 0.5) / 1e9;
+  };
+}
+
+/** The page on its in-page simulation, served as plain files from `url`. */
+export function simulatedBackend(url) {
+  return {
+    url,
+    rpc: null,
+    booksUpgrades: false,
+    async foundClub(page, name) {
+      await page.evaluate(pinNextWorldSeed, gatewayWinningSeed);
+      await foundClub(page, name);
+    },
+    async clearGateway(page) {
+      for (let round = 0; round < 12; round++) {
+        const day = await page.locator('.tb-date .sub').textContent();
+        await page.getByRole('button', { name: '+1 Day' }).click();
+        await page.waitForFunction((before) => document.querySelector('.tb-date .sub')?.textContent !== before, day);
+        // Each round plays a match, whose report the Match Center opens over the page.
+        const report = page.locator('.mx-overlay');
+        await report.getByRole('button', { name: '✕ Close' }).click();
+        await report.waitFor({ state: 'detached' });
+      }
+    },
+    // Its contracts are always in their final year.
+    reachRenewalWindow: async () => {},
+    // The simulation lives in the page, so the game is read again by leaving the screen.
+    async reopen(page, navLabel) {
+      await openScreen(page, 'Dashboard');
+      await openScreen(page, navLabel);
+    },
+  };
+}
+
+/** A real game server at `url` that answers commands on /rpc. */
+export function serverBackend(url) {
+  async function rpc(command, args = {}) {
+    const response = await fetch(new URL('rpc', url), {
+      method: 'POST',
+      headers: { 'Content-Type': 'application/json' },
+      body: JSON.stringify({ command, args }),
+    });
+    return response.json();
+  }
+  async function data(command, args) {
+    const reply = await rpc(command, args);
+    assert.ok(reply.ok, `${command}: ${reply.error}`);
+    return reply.data;
+  }
+  // Match days are played straight through the calendar: the live match is another screen's flow.
+  async function playUntil(done, limit) {
+    for (let step = 0; step < limit; step++) {
+      const { state } = await data('advance_day', { mode: 'play' });
+      if (done(state)) return state;
+    }
+    assert.fail(`not reached after ${limit} calendar steps`);
+  }
+  return {
+    url,
+    rpc,
+    data,
+    booksUpgrades: true,
+    foundClub,
+    async clearGateway(page) {
+      // The world seed is the backend's own draw, so a club that misses the target starts over.
+      for (let attempt = 0; attempt < 10; attempt++) {
+        const state = await playUntil((s) => s.founder_draft_available || s.phase === 'failed', 80);
+        if (state.founder_draft_available) {
+          await page.reload();
+          await page.locator('.app-shell').waitFor();
+          return;
+        }
+        await data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
+      }
+      assert.fail('no club cleared the gateway');
+    },
+    // Drafted contracts run two seasons; a season on, they are in the renewal window.
+    async reachRenewalWindow(page) {
+      const renewable = async () => (await data('contracts')).rows.some((row) => row.renewable);
+      for (let step = 0; step < 200 && !(await renewable()); step++) await data('advance_day', { mode: 'play' });
+      assert.ok(await renewable(), 'a contract reached its renewal window');
+      await page.reload();
+      await page.locator('.app-shell').waitFor();
+    },
+    async reopen(page, navLabel) {
+      await page.reload();
+      await page.locator('.app-shell').waitFor();
+      await openScreen(page, navLabel);
+    },
+  };
+}
+
+export async function openScreen(page, label) {
+  await page.locator('.nav-btn', { hasText: label }).click();
+}
+
+async function toastSays(page, text) {
+  await page.locator('.toast', { hasText: text }).waitFor();
+}
+
+/** Founds a club, plays the gateway through and lets the staff draft the senior squad. */
+async function reachSeniorSquad(page, backend) {
+  await backend.foundClub(page, clubName);
+  await backend.clearGateway(page);
+  await openScreen(page, 'Founder Draft');
+  await page.getByRole('button', { name: '⚙ Auto-build squad' }).click();
+  await toastSays(page, 'Senior squad assembled — welcome to the primary division!');
+}
+
+export const clubFlows = {
+  async 'the new-game form founds the club it describes'(page) {
+    const country = page.getByLabel('Country');
+    await page.waitForFunction(() => document.querySelector('#ng-country option')?.textContent !== 'Loading…');
+    const secondCountry = await country.locator('option').nth(1).getAttribute('value');
+    await country.selectOption(secondCountry);
+    await page.getByLabel('City (optional)').fill('  Port Ellen ');
+    await page.getByRole('button', { name: /^Easy/ }).click();
+    await page.getByLabel('Club name').fill('   ');
+    await page.getByRole('button', { name: 'Start Club' }).click();
+    assert.equal(await page.locator('.error-banner').textContent(), '⚠ Please give your club a name.');
+
+    await page.getByLabel('Club name').fill('  Harbour Rovers ');
+    assert.equal(await page.locator('.ng-head .badge-chip').textContent(), 'HR');
+    await page.getByRole('button', { name: 'Start Club' }).click();
+    await page.locator('.app-shell').waitFor();
+    assert.equal(await page.locator('.page-head h1').textContent(), 'Harbour Rovers');
+    assert.match(await page.locator('.page-head .sub').textContent(), / · Port Ellen · Reputation \d+$/);
+  },
+
+  async 'the gateway leads to the draft and the draft into the primary division'(page, backend) {
+    await backend.foundClub(page, clubName);
+    await backend.clearGateway(page);
+    assert.ok(await page.locator('.nav-btn.alert', { hasText: 'Founder Draft' }).isVisible());
+    await openScreen(page, 'Founder Draft');
+
+    const rows = page.locator('.tbl tbody tr');
+    await rows.first().waitFor();
+    for (const i of [0, 1, 2, 1]) await rows.nth(i).click();
+    assert.equal(await page.locator('.stat', { hasText: 'Selected' }).locator('.v').textContent(), '2');
+    assert.deepEqual(await rows.locator('input').evaluateAll((boxes) => boxes.slice(0, 3).map((b) => b.checked)), [
+      true,
+      false,
+      true,
+    ]);
+    await page.getByRole('button', { name: 'Commit 2 picks → Enter division' }).waitFor();
+
+    await page.getByRole('button', { name: '⚙ Auto-build squad' }).click();
+    await toastSays(page, 'Senior squad assembled — welcome to the primary division!');
+    await page.locator('.page-head h1', { hasText: clubName }).waitFor();
+    await openScreen(page, 'Competition');
+    assert.match(await page.locator('.page-head h1').textContent(), /Primary Division$/);
+    await page.locator('.card-title', { hasText: 'League table' }).waitFor();
+    assert.equal(await page.locator('.tbl tr.is-player').count(), 1);
+  },
+
+  async 'tactics set on the pitch by dragging are saved and come back'(page, backend) {
+    await backend.foundClub(page, clubName);
+    await openScreen(page, 'Tactics');
+    await page.getByLabel('Formation').selectOption('4-4-2');
+    for (let filled = 0; filled < 11; filled++) await page.locator('.tac-card:not(.injured)').first().click();
+    assert.equal(await page.locator('.card-title', { hasText: 'Starting XI' }).locator('.tag').textContent(), '11/11');
+
+    const before = await dots(page);
+    // A striker to open space: no other place within reach, so he stays where he is let go.
+    await dragTo(page, page.locator('.tac-dot').nth(9), { x: 30, y: 36 });
+    // A wide midfielder dropped next to the central one: the two swap places.
+    await dragTo(page, page.locator('.tac-dot').nth(5), { x: 42, y: 52 });
+    const moved = await dots(page);
+    assert.deepEqual(moved[9], { ...before[9], x: 30, y: 36 });
+    assert.deepEqual([moved[5].title, moved[6].title], [before[6].title, before[5].title]);
+    assert.deepEqual([moved[5].x, moved[5].y], [before[5].x, before[5].y]);
+
+    await page.getByRole('button', { name: 'Save tactics' }).click();
+    await toastSays(page, 'XI and shape saved.');
+    await backend.reopen(page, 'Tactics');
+    assert.equal(await page.getByLabel('Formation').inputValue(), '4-4-2');
+    assert.deepEqual(await dots(page), moved);
+  },
+
+  async 'a contract is renewed'(page, backend) {
+    await reachSeniorSquad(page, backend);
+    await backend.reachRenewalWindow(page);
+    await openScreen(page, 'Contracts');
+    const renewable = page.locator('.tbl tbody tr').filter({ has: page.locator('button:enabled', { hasText: 'Renew' }) });
+    const name = await renewable.first().locator('td').first().textContent();
+    const row = page.locator('.tbl tbody tr').filter({ has: page.getByRole('cell', { name, exact: true }) });
+    await row.getByRole('button', { name: 'Renew' }).click();
+    const wage = page.getByLabel(`Wage offered to ${name}`);
+    await wage.fill('60000.4');
+    assert.equal(await wage.inputValue(), '60000');
+    await page.getByLabel(`Contract years for ${name}`).selectOption('2');
+    // The player may still say no; a refusal leaves the offer open for another try.
+    const answer = page.locator('.toast', { hasText: /accepted|rejected/ });
+    for (let attempt = 0; attempt < 8; attempt++) {
+      await row.getByRole('button', { name: 'Offer' }).click();
+      await answer.waitFor();
+      if (/accepted/.test(await answer.textContent())) break;
+      assert.ok(await wage.isVisible(), 'a refused offer stays open');
+      await answer.waitFor({ state: 'detached' });
+    }
+    assert.match(await answer.textContent(), /accepted/);
+    await row.getByRole('button', { name: 'Renew' }).waitFor();
+  },
+
+  async 'training focus and delegation are changed'(page, backend) {
+    await backend.foundClub(page, clubName);
+    await openScreen(page, 'Training');
+    const toggle = page.locator('button.switch');
+    if ((await toggle.getAttribute('aria-pressed')) === 'true') {
+      await toggle.click();
+      await toastSays(page, 'You now run training.');
+    }
+    assert.equal(await toggle.textContent(), 'Manual');
+    await page.getByRole('button', { name: /^Technical/ }).click();
+    await toastSays(page, 'Training focus set to technical.');
+    assert.equal(await page.locator('.seg-item.on .h').textContent(), 'Technical');
+
+    await toggle.click();
+    await toastSays(page, 'Training delegated to staff.');
+    assert.equal(await toggle.textContent(), 'Delegated');
+    assert.equal(await page.locator('.card-title', { hasText: 'Weekly focus' }).locator('.tag').textContent(), 'Managed by staff');
+    assert.ok(await page.getByRole('button', { name: /^Balanced/ }).isDisabled());
+  },
+
+  async 'a facility upgrade is paid from the balance and booked in the ledger'(page, backend) {
+    await backend.foundClub(page, clubName);
+    const before = backend.rpc && (await backend.data('get_state')).finance;
+    await openScreen(page, 'Stadium & Facilities');
+    const card = page.locator('.card.facility').filter({ has: page.locator('button:enabled', { hasText: 'Upgrade' }) }).first();
+    const name = await card.locator('b').first().textContent();
+    const level = await card.locator('.pill').textContent();
+    const costText = await card.locator('.facility-foot > span').textContent();
+    const balanceText = await balance(page);
+    await card.getByRole('button', { name: 'Upgrade' }).click();
+    await toastSays(page, 'Upgrade complete.');
+    assert.notEqual(await card.locator('.pill').textContent(), level);
+
+    const cost = parseMoney(costText.replace('Next level: ', ''));
+    assert.ok(Math.abs(parseMoney(balanceText) - cost - parseMoney(await balance(page))) <= 1000);
+    if (!backend.booksUpgrades) return;
+
+    const after = (await backend.data('get_state')).finance;
+    const exactCost = before.balance - after.balance;
+    assert.deepEqual(after.ledger[0], { day: after.ledger[0].day, amount: -exactCost, reason: `${name} upgrade` });
+    await openScreen(page, 'Finance');
+    const newest = page.locator('.tbl tbody tr').last();
+    assert.equal(await newest.locator('td').nth(1).textContent(), `${name} upgrade`);
+    assert.equal(await newest.locator('td').nth(2).textContent(), `-${costText.replace('Next level: ', '')}`);
+    assert.equal(
+      await page.locator('.card-title', { hasText: 'Ledger' }).locator('.tag').textContent(),
+      `${after.ledger.length} entries`,
+    );
+  },
+};
+
+/** Flows that need to change the game behind the page's back, so only a real server runs them. */
+export const serverOnlyFlows = {
+  async 'an upgrade the game refuses shows its sentence in the banner'(page, backend) {
+    await backend.foundClub(page, clubName);
+    await openScreen(page, 'Stadium & Facilities');
+    const card = page.locator('.card.facility').filter({ has: page.locator('button:enabled', { hasText: 'Upgrade' }) }).first();
+    const name = await card.locator('b').first().textContent();
+    // Keep this page's view as it is while the funds are spent elsewhere.
+    await page.route('**/rpc', (route) =>
+      JSON.parse(route.request().postData() ?? '{}').command === 'get_state' ? route.abort() : route.continue(),
+    );
+    const { facilities } = await backend.data('get_state');
+    const target = facilities.find((facility) => facility.name === name);
+    let refusal;
+    // Six facilities of five levels each: the money or the levels run out within six rounds.
+    for (let round = 0; round < 6 && refusal === undefined; round++) {
+      for (const facility of facilities) await backend.rpc('upgrade_facility', { kind: facility.kind });
+      const reply = await backend.rpc('upgrade_facility', { kind: target.kind });
+      if (!reply.ok) refusal = reply.error;
+    }
+    assert.ok(refusal, 'the game refused an upgrade');
+    await card.getByRole('button', { name: 'Upgrade' }).click();
+    await page.locator('.error-banner').waitFor();
+    assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
+  },
+};
+
+async function balance(page) {
+  return page.locator('.tb-chip[title="Club balance"] b').textContent();
+}
+
+/** Euros from a money text in euros: "€250k", "€1.2k", "-€5.0k", "€999". */
+function parseMoney(text) {
+  const match = /^(-?)€([\d.,]+)(k?)$/.exec(text.trim());
+  assert.ok(match, `money text ${text}`);
+  const value = Number(match[2].replaceAll(',', '')) * (match[3] ? 1000 : 1);
+  return match[1] ? -value : value;
+}
+
+async function dots(page) {
+  return page.locator('.tac-dot').evaluateAll((elements) =>
+    elements.map((dot) => ({
+      title: dot.title,
+      x: Math.round(parseFloat(dot.style.left)),
+      y: Math.round(parseFloat(dot.style.top)),
+    })),
+  );
+}
+
+/** Presses on an element and lets go over a point of the pitch given in per cent. */
+async function dragTo(page, element, point) {
+  const from = await element.boundingBox();
+  const pitch = await page.locator('.tac-pitch').boundingBox();
+  await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+  await page.mouse.down();
+  await page.mouse.move(pitch.x + (pitch.width * point.x) / 100, pitch.y + (pitch.height * point.y) / 100, { steps: 8 });
+  await page.mouse.up();
+}

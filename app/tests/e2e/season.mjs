@@ -1,0 +1,248 @@
+// A whole season through the interface, as a new player would play it. The steps work on any
+// backend the page talks to: its in-page simulation, or the game's own server at a base URL.
+import assert from 'node:assert/strict';
+import { launchChromium } from './harness.mjs';
+
+const topBar = (page) => page.locator('.topbar');
+const playButton = (page) => page.locator('.cal-controls .btn.primary');
+/** The toast shown right now, without waiting for one. */
+const toastNow = (page) => page.evaluate(() => document.querySelector('.toast')?.textContent ?? null);
+const overlay = (page) => page.locator('.mx-overlay');
+const errorBanner = (page) => page.locator('.content .error-banner');
+
+export async function openScreen(page, label) {
+  await page.locator('.nav-btn', { hasText: label }).click();
+}
+
+/** Waits until no command of the page is running: no spinner shows and the calendar is usable. */
+export async function settle(page) {
+  for (let quiet = 0; quiet < 2; ) {
+    await page.waitForTimeout(120);
+    const busy = await page.evaluate(() => document.querySelector('.spinner') !== null);
+    quiet = busy ? 0 : quiet + 1;
+  }
+}
+
+async function closeReplay(page) {
+  if ((await overlay(page).count()) > 0) {
+    await overlay(page).getByRole('button', { name: '✕ Close' }).click();
+  }
+}
+
+/** Waits for a toast saying what the given pattern says, and returns its text. */
+async function toastMatching(page, pattern) {
+  await page.waitForFunction((source) => new RegExp(source).test(document.querySelector('.toast')?.textContent ?? ''), pattern.source);
+  return toastNow(page);
+}
+
+/**
+ * Plays the user's next match live at 4x to its end; with `substitute`, one change is made
+ * first. Returns the final score.
+ */
+export async function playLiveMatch(page, { substitute = false } = {}) {
+  await playButton(page).click();
+  const stage = page.locator('.mx-stage.interactive');
+  await stage.waitFor();
+  await stage.getByRole('button', { name: '4x' }).click();
+  if (substitute) {
+    await stage.getByRole('button', { name: /Substitutions/ }).click();
+    const panel = stage.locator('.mx-subs');
+    const remaining = await stage.locator('.mx-subs-badge').textContent();
+    await panel.locator('.mx-sub-col').first().locator('.mx-player:not(:disabled)').first().click();
+    await panel.locator('.mx-sub-col').last().locator('.mx-player:not(:disabled)').first().click();
+    await panel.getByRole('button', { name: 'Confirm substitution' }).click();
+    await page.waitForFunction(
+      (before) => document.querySelector('.mx-subs-badge')?.textContent === String(Number(before) - 1),
+      remaining,
+    );
+    await panel.getByRole('button', { name: 'Done' }).click();
+    await stage.getByRole('button', { name: '▶ Play' }).click();
+  }
+  await stage.locator('.mx-panel', { hasText: 'Final stats' }).waitFor({ timeout: 30000 });
+  await stage.locator('.mx-panel', { hasText: 'Player ratings' }).waitFor();
+  const score = await stage.locator('.mx-board .digits').textContent();
+  await stage.getByRole('button', { name: 'Close', exact: true }).click();
+  await overlay(page).waitFor({ state: 'detached' });
+  return score;
+}
+
+/**
+ * One week on the calendar. A match that falls due is played live, as the backend asks;
+ * a match the calendar played by itself opens its replay, which is closed again.
+ */
+export async function advanceWeek(page) {
+  await topBar(page).getByRole('button', { name: '+1 Week' }).click();
+  await settle(page);
+  await closeReplay(page);
+  if ((await toastNow(page))?.includes('You have a match today')) await playLiveMatch(page);
+  assert.deepEqual(await errorBanner(page).allTextContents(), []);
+}
+
+async function dateLabel(page) {
+  return page.locator('.tb-date .lbl').textContent();
+}
+
+async function dayText(page) {
+  return page.locator('.tb-date .sub').textContent();
+}
+
+/** The season is over once a new one begins, or when the user has no match left to play. */
+async function seasonOver(page) {
+  if (/^Season [2-9]/.test(await dateLabel(page))) return true;
+  return (await playButton(page).textContent()).includes('Advance');
+}
+
+export async function foundClub(page, clubName) {
+  await page.getByLabel('Club name').fill(clubName);
+  // The forgiving gateway target of the easy game keeps the run short.
+  const easy = page.locator('.seg button', { hasText: 'Easy' });
+  if ((await easy.count()) > 0) await easy.click();
+  await page.getByRole('button', { name: 'Start Club' }).click();
+  await page.locator('.app-shell').waitFor();
+}
+
+export async function clearGatewayAndDraft(page, maxWeeks) {
+  const draftReady = page.locator('.nav-btn.alert', { hasText: 'Founder Draft' });
+  for (let week = 0; (await draftReady.count()) === 0; week++) {
+    assert.ok(week < maxWeeks, 'the Youth Gateway should be cleared within the weeks allowed');
+    assert.notEqual(await playButton(page).isDisabled(), true, 'the club project should not have ended');
+    await advanceWeek(page);
+  }
+  await draftReady.click();
+  await page.getByRole('button', { name: '⚙ Auto-build squad' }).click();
+  await toastMatching(page, /Senior squad assembled/);
+  await page.locator('.nav-btn', { hasText: 'Founder Draft' }).waitFor({ state: 'detached' });
+}
+
+async function replayPlayedMatch(page) {
+  await openScreen(page, 'Match Center');
+  await page.locator('.mx-fixture.played').first().click();
+  const stage = page.locator('.mx-stage');
+  await stage.getByRole('button', { name: '↻ Replay' }).waitFor();
+  assert.match(await stage.locator('.mx-live').textContent(), /FULL TIME/);
+  await stage.getByRole('button', { name: '↻ Replay' }).click();
+  await stage.getByRole('button', { name: '4x' }).click();
+  await page.waitForFunction(() => /^\d+'$/.test(document.querySelector('.mx-board .clock')?.textContent ?? '') && Number.parseInt(document.querySelector('.mx-board .clock').textContent) >= 10);
+  await stage.getByRole('button', { name: '⏭ Skip to full time' }).click();
+  assert.equal(await stage.locator('.mx-board .clock').textContent(), 'FT');
+  await stage.getByRole('button', { name: '✕ Close' }).click();
+}
+
+async function scoutAndSign(page) {
+  await openScreen(page, 'Scouting');
+  await page.getByRole('button', { name: /Scout Youth/ }).click();
+  await toastMatching(page, /Scouts report back with new names\./);
+  const sign = page.locator('tbody button:not(:disabled)', { hasText: 'Sign' }).first();
+  await sign.waitFor();
+  const name = await sign.locator('xpath=ancestor::tr/td[1]').evaluate((cell) => cell.firstChild.textContent);
+  await sign.click();
+  assert.equal(await toastMatching(page, /^Signed .+\.$/), `Signed ${name}.`);
+}
+
+/** Answers the first incoming offer, if one stands; returns whether there was one. */
+async function answerIncomingOffer(page) {
+  await openScreen(page, 'Transfers');
+  await settle(page);
+  const offers = page.locator('.card', { hasText: 'Incoming offers' });
+  if ((await offers.count()) === 0) return false;
+  await offers.getByRole('button', { name: 'Accept' }).first().click();
+  await toastMatching(page, /^Sold /);
+  return true;
+}
+
+async function bidForTarget(page) {
+  await openScreen(page, 'Transfers');
+  await settle(page);
+  const rows = page.locator('.card', { hasText: 'Transfer market' }).locator('tbody tr');
+  await rows.first().waitFor();
+  const affordable = await rows.evaluateAll((all) =>
+    all.findIndex((row) => [...row.querySelectorAll('button')].some((b) => b.textContent === 'Bid' && !b.disabled)),
+  );
+  assert.ok(affordable >= 0, 'some target should be within reach');
+  const row = rows.nth(affordable);
+  await row.getByRole('button', { name: 'Bid' }).click();
+  const offer = row.getByRole('button', { name: 'Offer' });
+  if (await offer.isDisabled()) await row.locator('input[type=number]').fill('50000');
+  const before = await toastNow(page);
+  await offer.click();
+  await page.waitForFunction((old) => {
+    const text = document.querySelector('.toast')?.textContent;
+    return text !== undefined && text !== old;
+  }, before);
+  assert.deepEqual(await errorBanner(page).allTextContents(), []);
+}
+
+async function saveAdvanceAndLoad(page, slot) {
+  await topBar(page).getByRole('button', { name: 'Save / Load' }).click();
+  await page.getByLabel('Slot name').fill(slot);
+  await page.getByRole('button', { name: `💾 Save to “${slot}”` }).click();
+  await toastMatching(page, new RegExp(`^Saved to “${slot}”\\.$`));
+  await page.locator('tbody tr', { hasText: slot }).waitFor();
+  const savedDay = await dayText(page);
+
+  await advanceWeek(page);
+  assert.notEqual(await dayText(page), savedDay, 'a week on, the day should have moved');
+
+  await topBar(page).getByRole('button', { name: 'Save / Load' }).click();
+  await page.locator('tbody tr', { hasText: slot }).getByRole('button', { name: 'Load' }).click();
+  await toastMatching(page, new RegExp(`^Loaded “${slot}”\\.$`));
+  assert.equal(await dayText(page), savedDay);
+}
+
+/**
+ * The whole season on a page that shows the new-game form. Bounded by `maxWeeks` for the
+ * gateway and again for the league. Returns what happened along the way.
+ */
+export async function playSeason(page, { clubName = 'Vardle Athletic', maxWeeks = 60 } = {}) {
+  await foundClub(page, clubName);
+  await clearGatewayAndDraft(page, maxWeeks);
+  // The first senior week: the simulation's live match stands apart from the fixtures, so
+  // a played fixture to replay comes from the calendar.
+  await advanceWeek(page);
+  const liveScore = await playLiveMatch(page, { substitute: true });
+  await replayPlayedMatch(page);
+  await scoutAndSign(page);
+  let answeredOffer = await answerIncomingOffer(page);
+  await bidForTarget(page);
+  await saveAdvanceAndLoad(page, 'season-test');
+  for (let week = 0; !(await seasonOver(page)); week++) {
+    assert.ok(week < maxWeeks, 'the season should end within the weeks allowed');
+    await advanceWeek(page);
+  }
+  if (!answeredOffer) answeredOffer = await answerIncomingOffer(page);
+  return { liveScore, answeredOffer, dateLabel: await dateLabel(page) };
+}
+
+/** Makes the page's Math.random replay one sequence, so the simulation plays the same season each run. */
+export function seededRandomScript(seed) {
+  return `{
+    let state = ${seed} >>> 0;
+    Math.random = () => {
+      state = (state + 0x6d2b79f5) >>> 0;
+      let t = state;
+      t = Math.imul(t ^ (t >>> 15), t | 1);
+      t ^= t + Math.imul(t ^ (t >>> 7), t | 61);
+      return ((t ^ (t >>> 14)) >>> 0) / 4294967296;
+    };
+  }`;
+}
+
+/**
+ * Runs the season in a fresh Chromium against whatever serves the page at the base URL.
+ * A `seed` fixes the page's own random numbers, which only the simulation draws.
+ */
+export async function playSeasonAt(baseUrl, { seed, ...options } = {}) {
+  const browser = await launchChromium();
+  try {
+    const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+    const problems = [];
+    page.on('pageerror', (error) => problems.push(error.message));
+    if (seed !== undefined) await page.addInitScript(seededRandomScript(seed));
+    await page.goto(baseUrl);
+    const outcome = await playSeason(page, options);
+    assert.deepEqual(problems, []);
+    return outcome;
+  } finally {
+    await browser.close();
+  }
+}
