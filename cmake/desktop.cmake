@@ -1,7 +1,7 @@
 # The desktop program. veldmark_desktop holds what needs no window (the
-# configuration, the application state, the dispatcher and its commands),
-# veldmark_window the GTK and WebKitGTK shell around it, and veldmark is the
-# program itself.
+# configuration, the application state, the dispatcher and its commands,
+# hosting included), veldmark_window the GTK and WebKitGTK shell around it,
+# and veldmark is the program itself.
 
 pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
 
@@ -21,7 +21,7 @@ file(GLOB desktop_sources CONFIGURE_DEPENDS ${desktop_dir}/*.cpp)
 list(REMOVE_ITEM desktop_sources ${desktop_dir}/main.cpp)
 add_library(veldmark_desktop STATIC ${desktop_sources} ${window_icons_source})
 target_include_directories(veldmark_desktop PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(veldmark_desktop PUBLIC veldmark_shell)
+target_link_libraries(veldmark_desktop PUBLIC veldmark_shell veldmark_net)
 target_compile_definitions(veldmark_desktop PRIVATE VELDMARK_BRIDGE_PROPERTY="${VELDMARK_BRIDGE_PROPERTY}")
 
 file(GLOB_RECURSE window_sources CONFIGURE_DEPENDS ${desktop_dir}/shell/*.cpp)
@@ -31,12 +31,16 @@ target_link_libraries(veldmark_window PUBLIC veldmark_desktop PkgConfig::WEBKIT)
 add_executable(veldmark ${desktop_dir}/main.cpp)
 target_link_libraries(veldmark PRIVATE veldmark_window)
 
-# The window test needs a display; under xvfb-run it gets one of its own.
+# The window tests need a display; under xvfb-run they get one of their own.
 find_program(XVFB_RUN xvfb-run)
 file(GLOB window_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/window/*.cpp)
 add_executable(test_window ${window_test_sources})
 target_include_directories(test_window PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(test_window PRIVATE veldmark_window GTest::gtest GTest::gtest_main)
+# The hosting run plays the window's game from Chromium through the interface's Playwright script.
+find_program(NODE node REQUIRED)
+target_compile_definitions(test_window PRIVATE VELDMARK_NODE="${NODE}"
+  VELDMARK_HOSTED_BROWSER="${PROJECT_SOURCE_DIR}/app/tests/e2e/hosted-browser.mjs")
 if(XVFB_RUN)
   add_test(NAME window COMMAND ${XVFB_RUN} -a $<TARGET_FILE:test_window> --gtest_brief=1)
 else()

@@ -4,19 +4,24 @@
 #include <optional>
 #include <string_view>
 
+#include "net/remote_server.h"
 #include "shell/guarded.h"
 #include "shell/shared_game.h"
 
 namespace veldmark {
 
 // The one value every desktop command works on, from the set-up step to the
-// end of the process. Each lock carries a poisoned mark.
+// end of the process. Each lock carries a poisoned mark. The only nesting is
+// the host lock, then the saves folder's (while hosting starts); the game
+// lock is never held with either.
 struct AppState {
   explicit AppState(std::filesystem::path saves) : saves_dir(std::move(saves)) {}
 
   SharedGame game = make_shared_game();
   // Written once at set-up; commands copy it out with saves_dir_path.
   Guarded<std::filesystem::path> saves_dir;
+  // The running server while hosting; empty otherwise.
+  Guarded<std::optional<HostHandle>> host;
 };
 
 // The per-user data folder: $XDG_DATA_HOME, or ~/.local/share, joined with

@@ -1,5 +1,6 @@
 #include "desktop/desktop_commands.h"
 
+#include "desktop/host_commands.h"
 #include "shell/game_access.h"
 #include "shell/save_slots.h"
 
@@ -29,6 +30,9 @@ const DesktopCommandTable& desktop_commands() {
       shell_command<&save_game>("save_game", Keys1{"slot"}),
       shell_command<&load_game>("load_game", Keys1{"slot"}),
       shell_command<&list_saves>("list_saves"),
+      shell_command<&start_host>("start_host", Keys1{"port"}),
+      shell_command<&stop_host>("stop_host"),
+      shell_command<&host_status>("host_status"),
   });
   return table;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // The desktop's own commands, beside the game commands in one table: the
-// new game (whose world is built before the game lock is taken) and the save
-// slots in the saves folder.
+// new game (whose world is built before the game lock is taken), the save
+// slots in the saves folder, and hosting (host_commands.h).
 
 #include <string_view>
 #include <vector>

@@ -47,15 +47,16 @@ class Dispatcher : public ::testing::Test {
   }
 };
 
-TEST_F(Dispatcher, HoldsTheGameCommandsAndTheSlotCommands) {
-  EXPECT_EQ(desktop_commands().rows().size(), 29u);
-  for (std::string_view name : {"new_game", "get_state", "country_templates", "save_game", "load_game", "list_saves"}) {
+TEST_F(Dispatcher, HoldsTheGameSlotAndHostingCommands) {
+  EXPECT_EQ(desktop_commands().rows().size(), 32u);
+  for (std::string_view name : {"new_game", "get_state", "country_templates", "save_game", "load_game", "list_saves",
+                                "start_host", "stop_host", "host_status"}) {
     EXPECT_NE(desktop_commands().find(name), nullptr) << name;
   }
 }
 
 TEST_F(Dispatcher, LeavesUnknownNamesToTheWindow) {
-  for (std::string_view name : {"getState", "Get_State", "get_state ", "GET_STATE", "", "start_host", "save"}) {
+  for (std::string_view name : {"getState", "Get_State", "get_state ", "GET_STATE", "", "Start_host", "save"}) {
     EXPECT_FALSE(call(name).has_value()) << name;
   }
 }
@@ -149,7 +150,9 @@ Json valid_args(std::span<const ArgSpec> specs) {
 }
 
 TEST_F(Dispatcher, AnswersNoGameRightAfterStart) {
-  const std::set<std::string_view> without_game = {"new_game", "country_templates", "list_saves", "load_game"};
+  // Hosting needs no game either; its commands have tests of their own.
+  const std::set<std::string_view> without_game = {"new_game",   "country_templates", "list_saves", "load_game",
+                                                   "start_host", "stop_host",         "host_status"};
   for (const auto& row : desktop_commands().rows()) {
     if (without_game.contains(row.name)) continue;
     auto outcome = dispatch_command(desktop_commands(), app, row.name, valid_args(row.args));

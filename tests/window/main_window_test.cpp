@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <string>
 #include <vector>
@@ -26,8 +27,10 @@ class MainWindowTest : public ::testing::Test {
 
   void SetUp() override {
     if (!has_display_) GTEST_SKIP() << "no display to open the window on";
-    window_ = open_main_window(
-        config_, [this](std::string_view name, const Json& args) { return invoke_handler(app_, name, args); });
+    window_ = open_main_window(config_, [this](std::string_view name, const Json& args) {
+      called_.emplace_back(name);
+      return invoke_handler(app_, name, args);
+    });
     g_signal_connect(window_.view, "load-changed",
                      G_CALLBACK(+[](WebKitWebView* view, WebKitLoadEvent event, gpointer data) {
                        auto& test = *static_cast<MainWindowTest*>(data);
@@ -52,6 +55,7 @@ class MainWindowTest : public ::testing::Test {
   AppState app_{folder_.path() / "saves"};
   AppConfig config_ = build_app_context(interface_files());
   MainWindow window_;
+  std::vector<std::string> called_;
   std::vector<std::string> started_;
   int finished_ = 0;
 };
@@ -92,6 +96,24 @@ TEST_F(MainWindowTest, ThePageCallsCommandsThroughTheBridge) {
             "invalid args `minute` for command `sim_to`: invalid value: integer `256`, expected u8");
 }
 
+// The page's own call, as the bridge makes it, bound to `ping`.
+std::string ping_call(const AppConfig& config) {
+  return "const ping = (method) => fetch(" + Json(own_uri(config, bridge_path)).dump() +
+         ", {method, body: method === 'POST' ? '{\"command\": \"ping\"}' : undefined});";
+}
+
+TEST_F(MainWindowTest, TheBridgeTakesOnlyPosts) {
+  const auto result = run(ping_call(config_) + R"(
+    const outcome = (response) => response.text().then((text) => `${response.status} ${text}`);
+    return JSON.stringify([
+      await ping('GET').then(outcome, () => 'refused'),
+      await ping('POST').then(outcome, () => 'refused'),
+    ]);)");
+  ASSERT_TRUE(result.has_value()) << result.error();
+  EXPECT_EQ(*result, R"(["refused","422 Command ping not found"])");
+  EXPECT_EQ(std::ranges::count(called_, "ping"), 1);
+}
+
 TEST_F(MainWindowTest, RefusesEveryOtherOrigin) {
   const auto result = run(R"(
     window.open('https://example.org/');
@@ -99,9 +121,12 @@ TEST_F(MainWindowTest, RefusesEveryOtherOrigin) {
     return 'asked';)");
   ASSERT_TRUE(result.has_value()) << result.error();
   webkit_web_view_load_uri(window_.view, "http://127.0.0.1:9/");
+  const std::string foreign_page = "<script>" + ping_call(config_) + "ping('POST');</script>";
+  webkit_web_view_load_html(window_.view, foreign_page.c_str(), "https://example.org/");
   spin_for(std::chrono::milliseconds(1500));
   EXPECT_EQ(webkit_web_view_get_uri(window_.view), own_uri(config_, "index.html"));
   for (const auto& uri : started_) EXPECT_TRUE(uri.starts_with(own_uri(config_, ""))) << uri;
+  EXPECT_EQ(std::ranges::count(called_, "ping"), 0);
   EXPECT_EQ(run("return typeof window[property].invoke;"), "function");
 }
 

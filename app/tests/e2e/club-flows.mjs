@@ -243,8 +243,10 @@ export const clubFlows = {
     await backend.foundClub(page, clubName);
     const before = backend.rpc && (await backend.data('get_state')).finance;
     await openScreen(page, 'Stadium & Facilities');
-    const card = page.locator('.card.facility').filter({ has: page.locator('button:enabled', { hasText: 'Upgrade' }) }).first();
-    const name = await card.locator('b').first().textContent();
+    const upgradable = page.locator('.card.facility').filter({ has: page.locator('button:enabled', { hasText: 'Upgrade' }) });
+    const name = await upgradable.first().locator('b').first().textContent();
+    // Pinned by name: the card may not be upgradable any more after the click.
+    const card = page.locator('.card.facility').filter({ has: page.locator('b', { hasText: name }) });
     const level = await card.locator('.pill').textContent();
     const costText = await card.locator('.facility-foot > span').textContent();
     const balanceText = await balance(page);

@@ -4,15 +4,12 @@
 
 #include <fmt/format.h>
 
-#include "json/reader.h"
+#include "desktop/shell/scheme_io.h"
 #include "shell/content_types.h"
 
 namespace veldmark {
 
 namespace {
-
-// The name under which the page's messages reach us; only the user script uses it.
-constexpr const char* message_channel = "veldmark";
 
 struct WindowSession {
   const AppConfig& config;
@@ -27,31 +24,34 @@ bool is_own_uri(const WindowSession& session, const char* uri) {
          (text.size() == session.origin.size() || text[session.origin.size()] == '/');
 }
 
-void serve_file(WebKitURISchemeRequest* request, gpointer data) {
+void serve_file(const WindowSession& session, WebKitURISchemeRequest* request, std::string_view name) {
+  const InterfaceFile* file = find_interface_file(session.config.interface_files, name);
+  if (file == nullptr) return finish_not_found(request);
+  finish_with_bytes(request, SOUP_STATUS_OK, content_type_for(name), decompress(*file));
+}
+
+// A call counts only when the page's engine names one of our own pages as
+// its referrer, which a page of any other origin cannot do.
+bool from_own_page(const WindowSession& session, WebKitURISchemeRequest* request) {
+  SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+  return g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") == 0 && headers != nullptr &&
+         is_own_uri(session, soup_message_headers_get_one(headers, "Referer"));
+}
+
+void answer_call(const WindowSession& session, WebKitURISchemeRequest* request) {
+  if (!from_own_page(session, request)) return finish_not_found(request);
+  auto outcome = answer_bridge_call(session.handler, request_body(request));
+  if (outcome) return finish_with_bytes(request, SOUP_STATUS_OK, "application/json", std::move(*outcome));
+  finish_with_bytes(request, SOUP_STATUS_UNPROCESSABLE_ENTITY, "text/plain; charset=utf-8", std::move(outcome.error()));
+}
+
+void answer_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& session = *static_cast<WindowSession*>(data);
-  const char* uri = webkit_uri_scheme_request_get_uri(request);
-  std::string_view name = webkit_uri_scheme_request_get_path(request);
-  while (name.starts_with('/')) name.remove_prefix(1);
-  const InterfaceFile* file =
-      is_own_uri(session, uri) ? find_interface_file(session.config.interface_files, name) : nullptr;
-  if (file == nullptr) {
-    GError* error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "%s not found", uri);
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
-    return;
-  }
-  auto* bytes = new std::string(decompress(*file));
-  GBytes* body = g_bytes_new_with_free_func(
-      bytes->data(), bytes->size(), [](gpointer owned) { delete static_cast<std::string*>(owned); }, bytes);
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
-  WebKitURISchemeResponse* response =
-      webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(body)));
-  const std::string type(content_type_for(name));
-  webkit_uri_scheme_response_set_content_type(response, type.c_str());
-  webkit_uri_scheme_request_finish_with_response(request, response);
-  g_object_unref(response);
-  g_object_unref(stream);
-  g_bytes_unref(body);
+  if (!is_own_uri(session, webkit_uri_scheme_request_get_uri(request))) return finish_not_found(request);
+  std::string_view path = webkit_uri_scheme_request_get_path(request);
+  while (path.starts_with('/')) path.remove_prefix(1);
+  if (path == bridge_path) return answer_call(session, request);
+  serve_file(session, request, path);
 }
 
 // Pages of our own origin only: every navigation elsewhere and every new
@@ -69,53 +69,6 @@ gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPol
   }
   webkit_policy_decision_ignore(decision);
   return TRUE;
-}
-
-std::string json_string(std::string_view text) {
-  return Json(std::string(text)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
-
-// The envelope the user script unpacks: the reply text inside, or the sentence.
-std::string answer_message(const WindowSession& session, const char* message) {
-  auto parsed = json::parse(message == nullptr ? "" : message);
-  if (!parsed || !parsed->is_object() || !parsed->contains("command") || !(*parsed)["command"].is_string()) {
-    return R"({"ok":false,"error":"unreadable bridge message"})";
-  }
-  const std::string& command = (*parsed)["command"].get_ref<const std::string&>();
-  static const Json no_args = Json::object();
-  const auto found = parsed->find("args");
-  auto outcome = session.handler(command, found == parsed->end() ? no_args : *found);
-  if (!outcome) return R"({"ok":false,"error":)" + json_string(fmt::format("Command {} not found", command)) + "}";
-  if (!*outcome) return R"({"ok":false,"error":)" + json_string(outcome->error()) + "}";
-  return R"({"ok":true,"data":)" + **outcome + "}";
-}
-
-gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMessageReply* reply, gpointer data) {
-  const auto& session = *static_cast<WindowSession*>(data);
-  char* text = jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr;
-  const std::string envelope = answer_message(session, text);
-  g_free(text);
-  JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), envelope.c_str());
-  webkit_script_message_reply_return_value(reply, result);
-  g_object_unref(result);
-  return TRUE;
-}
-
-// Defines window[property].invoke(command, args): a promise of the parsed
-// reply that fails with the error sentence.
-std::string bridge_script(const AppConfig& config) {
-  return fmt::format(R"((() => {{
-  const channel = window.webkit.messageHandlers.{0};
-  const invoke = (command, args) =>
-    channel.postMessage(JSON.stringify({{ command: String(command), args: args === undefined ? {{}} : args }}))
-      .then((text) => {{
-        const reply = JSON.parse(text);
-        if (reply.ok) return reply.data;
-        throw reply.error;
-      }});
-  Object.defineProperty(window, {1}, {{ value: Object.freeze({{ invoke }}) }});
-}})();)",
-                     message_channel, json_string(config.bridge_property));
 }
 
 void set_icons(GtkWindow* window, const AppConfig& config) {
@@ -139,15 +92,12 @@ WebKitWebView* make_web_view(WindowSession& session) {
   const AppConfig& config = session.config;
   WebKitWebContext* context = webkit_web_context_new();
   const std::string scheme(config.scheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), serve_file, &session, nullptr);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), answer_request, &session, nullptr);
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  webkit_user_content_manager_register_script_message_handler_with_reply(content, message_channel, nullptr);
-  g_signal_connect(content, fmt::format("script-message-with-reply-received::{}", message_channel).c_str(),
-                   G_CALLBACK(on_message), &session);
   const std::string own_pages = session.origin + "/*";
   const char* allowed[] = {own_pages.c_str(), nullptr};
   WebKitUserScript* script = webkit_user_script_new(bridge_script(config).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,

@@ -1,23 +1,19 @@
 #pragma once
 
 // The GTK window with its web view: the page is served from the embedded
-// interface files under the program's own scheme, and the page's command
-// bridge is answered synchronously on the main thread.
+// interface files under the program's own scheme, which also answers the
+// page's command bridge.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
-#include <functional>
-#include <optional>
+#include <string>
 #include <string_view>
 
 #include "desktop/app_config.h"
-#include "desktop/dispatcher.h"
+#include "desktop/shell/page_bridge.h"
 
 namespace veldmark {
-
-// Answers one call of the page; nothing for a name it does not know.
-using PageCommandHandler = std::function<std::optional<CommandOutcome>(std::string_view name, const Json& args)>;
 
 struct MainWindow {
   GtkWindow* window = nullptr;

@@ -1,0 +1,30 @@
+#pragma once
+
+// Hosting the game for browsers on the local network. Only the desktop window
+// can start or stop it: the remote server answers these names as unknown.
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "api/game_commands.h"
+#include "api/reply_views.h"
+#include "desktop/app_state.h"
+
+namespace veldmark {
+
+inline constexpr std::uint16_t default_host_port = 8777;
+inline constexpr std::string_view host_poisoned_text = "host lock poisoned";
+
+// Starts the server on `port` (8777 when none is given) unless one runs
+// already, in which case its status is answered and `port` is ignored. The
+// host lock is held for the whole start.
+Answer<HostStatus> start_host(AppState& app, std::optional<std::uint16_t> port);
+
+// Asks a running server to stop and answers the not-hosting status without
+// waiting for its workers; the port is freed once the last of them leaves.
+Answer<HostStatus> stop_host(AppState& app);
+
+Answer<HostStatus> host_status(AppState& app);
+
+}  // namespace veldmark

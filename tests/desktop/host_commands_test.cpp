@@ -1,0 +1,206 @@
+#include "desktop/host_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
+#include "desktop/dispatcher.h"
+#include "json/reader.h"
+#include "net/http_test_client.h"
+#include "net/running_server.h"
+#include "support/temp_folder.h"
+
+namespace veldmark {
+namespace {
+
+using namespace net_testing;
+
+constexpr std::string_view not_hosting = R"({"hosting":false,"port":0,"urls":[]})";
+
+// A listening socket on 127.0.0.1, at the port asked for or one the system picks.
+class PortHolder {
+ public:
+  explicit PortHolder(std::uint16_t port = 0) : acceptor_(io_) {
+    boost::system::error_code error;
+    acceptor_.open(tcp::v4(), error);
+    if (!error) acceptor_.bind(loopback(port), error);
+    if (!error) acceptor_.listen(1, error);
+    held_ = !error;
+  }
+  bool held() const { return held_; }
+  std::uint16_t port() const { return acceptor_.local_endpoint().port(); }
+
+ private:
+  boost::asio::io_context io_;
+  tcp::acceptor acceptor_;
+  bool held_ = false;
+};
+
+// A port nothing listens on right now.
+std::uint16_t free_port() {
+  std::uint16_t port = PortHolder().port();
+  EXPECT_TRUE(wait_until_port_free(port, std::chrono::seconds(1)));
+  return port;
+}
+
+class HostCommands : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    // A test that left the server running stops it, so that its port is free for the next.
+    std::uint16_t port = 0;
+    (void)app.host.with([&](std::optional<HostHandle>& host) {
+      if (host) port = host->port;
+    });
+    (void)stop_host(app);
+    if (port != 0) {
+      EXPECT_TRUE(wait_until_port_free(port, std::chrono::seconds(2)));
+    }
+  }
+
+  CommandOutcome call(std::string_view name, std::string_view args = "{}") {
+    auto value = json::parse(args);
+    EXPECT_TRUE(value.has_value()) << args;
+    auto outcome = invoke_handler(app, name, value ? *value : Json());
+    EXPECT_TRUE(outcome.has_value()) << name << " is not a desktop command";
+    return outcome.value_or(std::unexpected("not handled"));
+  }
+
+  std::string ok(std::string_view name, std::string_view args = "{}") {
+    auto outcome = call(name, args);
+    EXPECT_TRUE(outcome.has_value()) << name << " " << args << ": " << outcome.error();
+    return outcome.value_or("");
+  }
+
+  std::string error(std::string_view name, std::string_view args = "{}") {
+    auto outcome = call(name, args);
+    EXPECT_FALSE(outcome.has_value()) << name << " " << args << ": " << outcome.value_or("");
+    return outcome.has_value() ? std::string() : outcome.error();
+  }
+
+  // The status reply of a start on a port the system picks.
+  Json start_anywhere() {
+    auto status = json::parse(ok("start_host", R"({"port":0})"));
+    EXPECT_TRUE(status.has_value());
+    return status.value_or(Json());
+  }
+
+  testing_support::TempFolder folder;
+  AppState app{folder.path() / "saves"};
+};
+
+TEST_F(HostCommands, NotHostingAnswersTheEmptyStatus) {
+  EXPECT_EQ(ok("host_status"), not_hosting);
+  EXPECT_EQ(ok("stop_host"), not_hosting);
+  EXPECT_EQ(ok("stop_host"), not_hosting);
+  EXPECT_EQ(ok("host_status"), not_hosting);
+}
+
+TEST_F(HostCommands, RefusesAPortThatIsNoU16BeforeStartingAnything) {
+  struct PortCase {
+    std::string_view args;
+    std::string_view error;
+  };
+  const PortCase cases[] = {
+      {R"({"port":65536})",
+       "invalid args `port` for command `start_host`: invalid value: integer `65536`, expected u16"},
+      {R"({"port":-1})", "invalid args `port` for command `start_host`: invalid value: integer `-1`, expected u16"},
+      {R"({"port":8777.0})",
+       "invalid args `port` for command `start_host`: invalid type: floating point `8777.0`, expected u16"},
+      {R"({"port":"8777"})",
+       R"(invalid args `port` for command `start_host`: invalid type: string "8777", expected u16)"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error("start_host", c.args), c.error) << c.args;
+  EXPECT_EQ(ok("host_status"), not_hosting);
+}
+
+TEST_F(HostCommands, ServesTheWindowsGameUntilStopped) {
+  const Json status = start_anywhere();
+  ASSERT_EQ(status["hosting"], true);
+  const std::uint16_t port = status["port"];
+  ASSERT_NE(port, 0);
+  // The LAN address depends on the machine; the loopback address always comes last.
+  ASSERT_FALSE(status["urls"].empty());
+  EXPECT_EQ(status["urls"].back(), "http://localhost:" + std::to_string(port));
+  for (const auto& url : status["urls"]) EXPECT_TRUE(url.get<std::string>().ends_with(":" + std::to_string(port)));
+  EXPECT_EQ(json::parse(ok("host_status")), status);
+
+  // Without a game the browsers hear so; once the window starts one, they play it.
+  Response before = fetch(port, rpc_request(R"({"command":"get_state"})"));
+  EXPECT_EQ(before.body(), R"({"error":"No game in progress","ok":false})");
+  ok("new_game", R"({"opts":{"club_name":"Harbour Town","country":"Iberia","difficulty":"easy","seed":21}})");
+  Response advanced = fetch(port, rpc_request(R"({"command":"advance_day","args":{"mode":"day"}})"));
+  auto remote = json::parse(advanced.body());
+  ASSERT_TRUE(remote.has_value()) << advanced.body();
+  ASSERT_EQ((*remote)["ok"], true) << advanced.body();
+  EXPECT_EQ(json::parse(ok("get_state")), (*remote)["data"]["state"]);
+
+  EXPECT_EQ(ok("stop_host"), not_hosting);
+  EXPECT_EQ(ok("host_status"), not_hosting);
+  EXPECT_TRUE(wait_until_port_free(port, std::chrono::seconds(1)));
+  EXPECT_FALSE(HttpTestClient(port).connected());
+
+  // The same port serves again once the old workers have let it go.
+  auto again = json::parse(ok("start_host", R"({"port":)" + std::to_string(port) + "}"));
+  ASSERT_TRUE(again.has_value());
+  EXPECT_EQ((*again)["port"], port);
+  auto served = json::parse(fetch(port, rpc_request(R"({"command":"get_state"})")).body());
+  ASSERT_TRUE(served.has_value());
+  EXPECT_EQ((*served)["data"], json::parse(ok("get_state")));
+}
+
+TEST_F(HostCommands, StartingWhileHostingKeepsTheRunningServer) {
+  const Json status = start_anywhere();
+  const std::uint16_t other = free_port();
+  for (std::string args : {R"({"port":)" + std::to_string(other) + "}", std::string("{}"), std::string("[]")}) {
+    EXPECT_EQ(json::parse(ok("start_host", args)), status) << args;
+  }
+  EXPECT_TRUE(port_is_free(other));
+}
+
+TEST_F(HostCommands, APortAnotherSocketHoldsAnswersTheSystemsText) {
+  PortHolder holder;
+  ASSERT_TRUE(holder.held());
+  EXPECT_EQ(error("start_host", R"({"port":)" + std::to_string(holder.port()) + "}"),
+            "Address already in use (os error 98)");
+  EXPECT_EQ(ok("host_status"), not_hosting);
+}
+
+TEST_F(HostCommands, WithoutAPortHostingStartsOn8777) {
+  // Held here so that the test never serves on a fixed port; whoever holds
+  // it, the start must fail on that port.
+  PortHolder holder(default_host_port);
+  for (std::string_view args : {"{}", R"({"port":null})", "[8777]", "null"}) {
+    EXPECT_EQ(error("start_host", args), "Address already in use (os error 98)") << args;
+  }
+  EXPECT_EQ(ok("host_status"), not_hosting);
+}
+
+TEST_F(HostCommands, APoisonedHostLockIsReportedForGoodAndTheServerRunsOn) {
+  const std::uint16_t port = start_anywhere()["port"];
+  std::shared_ptr<std::atomic<bool>> stop;
+  EXPECT_THROW((void)app.host.with([&](std::optional<HostHandle>& host) {
+    stop = host->stop;
+    throw std::runtime_error("a fault while hosting");
+  }),
+               std::runtime_error);
+
+  for (std::string_view name : {"start_host", "stop_host", "host_status", "stop_host"}) {
+    EXPECT_EQ(error(name), "host lock poisoned") << name;
+  }
+  EXPECT_EQ(fetch(port, rpc_request(R"({"command":"get_state"})")).body(),
+            R"({"error":"No game in progress","ok":false})");
+  // The game commands do not share that lock.
+  EXPECT_EQ(error("get_state"), "No game in progress");
+
+  stop->store(true);
+  EXPECT_TRUE(wait_until_port_free(port, std::chrono::seconds(2)));
+}
+
+}  // namespace
+}  // namespace veldmark

@@ -1,0 +1,187 @@
+// Hosting end to end: the window's Play Together screen starts hosting, a
+// real browser (app/tests/e2e/hosted-browser.mjs) plays the shown address,
+// the window follows through its sync poll, and once the window stops
+// hosting the browser's next call fails with the page's sentence for it.
+
+#include <gio/gio.h>
+#include <gtest/gtest.h>
+
+#include <charconv>
+#include <chrono>
+#include <optional>
+#include <string>
+
+#include "desktop/app_state.h"
+#include "desktop/dispatcher.h"
+#include "desktop/shell/main_window.h"
+#include "desktop/shell/page_script.h"
+#include "json/reader.h"
+#include "net/running_server.h"
+#include "support/temp_folder.h"
+
+namespace veldmark {
+namespace {
+
+// The page's sync interval, and room for the fetch that follows a tick.
+constexpr std::chrono::milliseconds one_poll{3500 + 2000};
+constexpr std::chrono::seconds browser_step{60};
+
+// Page helpers for the scripts below: wait for an element, find a button by its text.
+constexpr std::string_view page_helpers = R"(
+  const until = async (find, ms = 20000) => {
+    for (const end = Date.now() + ms; ; await new Promise((tick) => setTimeout(tick, 50))) {
+      const found = find();
+      if (found) return found;
+      if (Date.now() > end) throw new Error('not seen in time: ' + find);
+    }
+  };
+  const button = (text) => [...document.querySelectorAll('button')].find((b) => b.textContent.trim() === text);
+  const dayShown = () => document.querySelector('.tb-date .sub')?.textContent;
+)";
+
+// The browser script, run by node with its output and input piped to the test.
+class BrowserProcess {
+ public:
+  explicit BrowserProcess(const std::string& address) {
+    GError* error = nullptr;
+    process_ = g_subprocess_new(
+        static_cast<GSubprocessFlags>(G_SUBPROCESS_FLAGS_STDIN_PIPE | G_SUBPROCESS_FLAGS_STDOUT_PIPE), &error,
+        VELDMARK_NODE, VELDMARK_HOSTED_BROWSER, address.c_str(), nullptr);
+    if (process_ == nullptr) {
+      ADD_FAILURE() << "cannot start the browser script: " << error->message;
+      g_error_free(error);
+      return;
+    }
+    lines_ = g_data_input_stream_new(g_subprocess_get_stdout_pipe(process_));
+  }
+  BrowserProcess(const BrowserProcess&) = delete;
+  BrowserProcess& operator=(const BrowserProcess&) = delete;
+  ~BrowserProcess() {
+    if (process_ == nullptr) return;
+    g_subprocess_force_exit(process_);
+    g_subprocess_wait(process_, nullptr, nullptr);
+    g_object_unref(lines_);
+    g_object_unref(process_);
+  }
+
+  // The next report, read while the window's main loop keeps running.
+  std::optional<Json> next_report() {
+    if (process_ == nullptr) return std::nullopt;
+    struct Read {
+      bool done = false;
+      std::optional<std::string> line;
+    } read;
+    g_data_input_stream_read_line_async(
+        lines_, G_PRIORITY_DEFAULT, nullptr,
+        +[](GObject* source, GAsyncResult* result, gpointer data) {
+          auto& read = *static_cast<Read*>(data);
+          gchar* line = g_data_input_stream_read_line_finish(G_DATA_INPUT_STREAM(source), result, nullptr, nullptr);
+          if (line != nullptr) read.line = line;
+          g_free(line);
+          read.done = true;
+        },
+        &read);
+    // The read must end before `read` goes away; the script's own waits are bounded.
+    run_loop_until([&] { return read.done; }, std::chrono::hours(1));
+    if (!read.line) return std::nullopt;
+    auto report = json::parse(*read.line);
+    if (!report) return std::nullopt;
+    return std::move(*report);
+  }
+
+  // Lets the script go on to its next step.
+  void go_on() {
+    g_output_stream_write_all(g_subprocess_get_stdin_pipe(process_), "\n", 1, nullptr, nullptr, nullptr);
+  }
+
+ private:
+  GSubprocess* process_ = nullptr;
+  GDataInputStream* lines_ = nullptr;
+};
+
+std::uint16_t port_of(std::string_view address) {
+  std::uint16_t port = 0;
+  const auto digits = address.substr(address.rfind(':') + 1);
+  std::from_chars(digits.data(), digits.data() + digits.size(), port);
+  return port;
+}
+
+class HostingFromTheWindow : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { has_display_ = gtk_init_check(nullptr, nullptr); }
+
+  void SetUp() override {
+    if (!has_display_) GTEST_SKIP() << "no display to open the window on";
+    auto opts = json::parse(R"({"opts":{"club_name":"Window FC","country":"Iberia","difficulty":"easy","seed":5}})");
+    ASSERT_TRUE(invoke_handler(app_, "new_game", *opts).value().has_value());
+    window_ = open_main_window(config_, [this](std::string_view name, const Json& args) {
+      // The page asks for the default port; here the system picks a free one.
+      if (name == "start_host") return invoke_handler(app_, name, Json{{"port", 0}});
+      return invoke_handler(app_, name, args);
+    });
+    g_signal_connect(window_.view, "load-changed",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitLoadEvent event, gpointer loaded) {
+                       if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(loaded) = true;
+                     }),
+                     &loaded_);
+    ASSERT_TRUE(run_loop_until([&] { return loaded_; }, std::chrono::seconds(30)));
+  }
+
+  void TearDown() override {
+    if (window_.window != nullptr) gtk_widget_destroy(GTK_WIDGET(window_.window));
+    (void)invoke_handler(app_, "stop_host", Json::object());
+  }
+
+  std::expected<std::string, std::string> run(std::string_view body,
+                                              std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    return run_in_page(window_.view, std::string(page_helpers) + std::string(body), config_.bridge_property, limit);
+  }
+
+  static inline bool has_display_ = false;
+  testing_support::TempFolder folder_;
+  AppState app_{folder_.path() / "saves"};
+  AppConfig config_ = build_app_context(interface_files());
+  MainWindow window_;
+  bool loaded_ = false;
+};
+
+TEST_F(HostingFromTheWindow, ABrowserPlaysTheShownAddressUntilHostingStops) {
+  const auto address = run(R"(
+    const all = (selector) => [...document.querySelectorAll(selector)];
+    (await until(() => all('.nav-btn').find((b) => b.textContent.includes('Play Together')))).click();
+    (await until(() => button('Start hosting'))).click();
+    const shown = await until(() => all('.pt-url code').find((c) => c.textContent.includes('localhost')));
+    return shown.textContent;)");
+  ASSERT_TRUE(address.has_value()) << address.error();
+  ASSERT_TRUE(address->starts_with("http://localhost:")) << *address;
+
+  BrowserProcess browser(*address);
+  const auto advanced = browser.next_report();
+  ASSERT_TRUE(advanced.has_value()) << "the browser did not advance the day";
+  const std::string day = advanced->value("day", "");
+  const auto followed = run(R"(
+    const day = )" + Json(day).dump() + R"(;
+    await until(() => dayShown() === day, )" + std::to_string(one_poll.count()) + R"();
+    return dayShown();)");
+  ASSERT_TRUE(followed.has_value()) << "the window did not follow within one poll: " << followed.error();
+  EXPECT_EQ(*followed, day);
+
+  const auto stopped = run(R"(
+    (await until(() => button('Stop hosting'))).click();
+    const stopped = () => document.querySelector('.pt-status-title')?.textContent === 'Not hosting';
+    return await until(() => stopped() && document.querySelector('.toast')?.textContent);)");
+  ASSERT_TRUE(stopped.has_value()) << stopped.error();
+  EXPECT_EQ(*stopped, "Hosting stopped.");
+  // Once the workers have left, nothing answers the browser any more.
+  ASSERT_TRUE(net_testing::wait_until_port_free(port_of(*address), std::chrono::seconds(2)));
+
+  browser.go_on();
+  const auto refused = browser.next_report();
+  ASSERT_TRUE(refused.has_value()) << "the browser's call after the stop did not fail";
+  // The host is gone, so the browser's own fetch fails and the page tells why the day did not move.
+  EXPECT_TRUE(refused->value("fetchError", Json()).is_string()) << refused->dump();
+  EXPECT_EQ(refused->value("banner", ""), "⚠ Failed to advance.");
+}
+
+}  // namespace
+}  // namespace veldmark
