@@ -11,6 +11,7 @@
 
 #include "api/build_game_view.h"
 #include "late_game.h"
+#include "save/save_writer.h"
 
 namespace {
 
@@ -68,10 +69,9 @@ void game_view_reference(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text->size()));
 }
 
-// From the end of the third season through the end of the fourth, by Play,
-// every reply built as the client would receive it.
-void api_season(benchmark::State& state) {
-  const auto& start = veldmark::bench::three_seasons_game();
+// A whole senior season from `start` by Play, every reply built as the
+// client would receive it, and the size of the save it leaves.
+void season_by_commands(benchmark::State& state, const std::optional<GameState>& start) {
   if (!start) return state.SkipWithError("the late game could not be built");
   std::optional<GameState> slot;
   std::int64_t commands = 0;
@@ -89,7 +89,16 @@ void api_season(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["commands"] = static_cast<double>(commands);
+  const auto save = veldmark::write_save_text(*slot, "bench");
+  state.counters["save_bytes"] = save ? static_cast<double>(save->size()) : 0.0;
 }
+
+// From the end of the third season through the end of the fourth.
+void api_season(benchmark::State& state) { season_by_commands(state, veldmark::bench::three_seasons_game()); }
+
+// A long career must not slow down: its twentieth season beside its first.
+void career_season_20(benchmark::State& state) { season_by_commands(state, veldmark::bench::career_season_start(20)); }
+void career_season_1(benchmark::State& state) { season_by_commands(state, veldmark::bench::career_season_start(1)); }
 
 // A command that leaves the game as it was, called on one slot throughout.
 void read_only_command(benchmark::State& state, std::string_view name) {
@@ -144,6 +153,8 @@ void cmd_sim_to_90(benchmark::State& state) {
 BENCHMARK(game_view_ours)->Name("game_view/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(game_view_reference)->Name("game_view/reference")->Unit(benchmark::kMicrosecond);
 BENCHMARK(api_season)->Name("api_season/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(career_season_20)->Name("career_season_20/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(career_season_1)->Name("career_season_20/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(cmd_get_state)->Name("cmd_get_state/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(cmd_advance_day_week)->Name("cmd_advance_day_week/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(cmd_sim_to_90)->Name("cmd_sim_to_90/ours")->Unit(benchmark::kMicrosecond);

@@ -36,7 +36,9 @@ bool renew_contracts(std::optional<GameState>& slot) {
   return true;
 }
 
-std::optional<GameState> play_three_seasons() {
+// A club through the Youth Gateway and the Founder Draft, then `seasons`
+// senior seasons with its contracts renewed after each.
+std::optional<GameState> play_seasons(int seasons) {
   std::optional<GameState> slot;
   NewGameOptions options;
   options.club_name = "Harbour City Rovers";
@@ -55,15 +57,15 @@ std::optional<GameState> play_three_seasons() {
   if (!draft_open || !run_command(slot, "founder_draft_commit", commit)) return std::nullopt;
 
   if (!renew_contracts(slot)) return std::nullopt;
-  int seasons = 0;
-  for (int step = 0; step < 200 && seasons < 3; ++step) {
+  int played = 0;
+  for (int step = 0; step < 200 * seasons && played < seasons; ++step) {
     const auto message = advance(slot, draft_open);
     if (!message) return std::nullopt;
     if (!message->ends_with(season_turned)) continue;
-    ++seasons;
+    ++played;
     if (!renew_contracts(slot)) return std::nullopt;
   }
-  if (seasons < 3) return std::nullopt;
+  if (played < seasons) return std::nullopt;
   return slot;
 }
 
@@ -76,8 +78,14 @@ Answer<Reply> run_command(std::optional<GameState>& slot, std::string_view name,
 }
 
 const std::optional<GameState>& three_seasons_game() {
-  static const std::optional<GameState> game = play_three_seasons();
+  static const std::optional<GameState> game = play_seasons(3);
   return game;
+}
+
+const std::optional<GameState>& career_season_start(int season) {
+  static const std::optional<GameState> first = play_seasons(0);
+  static const std::optional<GameState> twentieth = play_seasons(19);
+  return season == 1 ? first : twentieth;
 }
 
 const std::optional<GameState>& late_game() {

@@ -22,6 +22,10 @@ Answer<Reply> run_command(std::optional<GameState>& slot, std::string_view name,
 // on the way was refused. Built once, on first use.
 const std::optional<GameState>& three_seasons_game();
 
+// The same club at the start of its first or its twentieth senior season
+// (`season` 1 or 20), for the long-career figure. Built once, on first use.
+const std::optional<GameState>& career_season_start(int season);
+
 // The same game one matchday into its fourth season, so that the calendar
 // and the live match have a match ahead of them.
 const std::optional<GameState>& late_game();

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <map>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -22,6 +24,10 @@ class PairingReporter : public benchmark::ConsoleReporter {
     for (const auto& run : runs) {
       if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
       std::string name = run.benchmark_name();
+      seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      if (auto bytes = run.counters.find("save_bytes"); bytes != run.counters.end()) {
+        save_bytes_[name] = bytes->second.value;
+      }
       auto slash = name.rfind('/');
       if (slash == std::string::npos) continue;
       std::string figure = name.substr(0, slash);
@@ -52,8 +58,48 @@ class PairingReporter : public benchmark::ConsoleReporter {
     }
   }
 
+  // The figures that have goals, each beside its reference or its goal.
+  void print_goals() const {
+    std::printf("\n%-28s %16s %16s %8s  %s\n", "goal", "ours", "reference", "ratio", "goal");
+    for (const auto& [figure, goal_ms] : {std::pair{"api_season", 10.0}, std::pair{"senior_season", 10.0}}) {
+      if (const double* ours = seconds("/ours", figure)) {
+        std::printf("%-28s %13.2f ms %16s %8s  at most %.0f ms\n", figure, *ours * 1e3, "-", "-", goal_ms);
+      }
+    }
+    if (const double* ours = seconds("/ours", "cmd_get_state")) {
+      std::printf("%-28s %13.1f us %16s %8s  at most 50 us\n", "cmd_get_state", *ours * 1e6, "-", "-");
+    }
+    for (const char* figure : {"json_parse", "save_load", "save_write"}) {
+      const double* ours = seconds("/ours", figure);
+      const double* reference = seconds("/reference", figure);
+      if (ours == nullptr || reference == nullptr) continue;
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  at least 3x\n", figure, *ours * 1e3, *reference * 1e3,
+                  *reference / *ours);
+    }
+    const double* twentieth = seconds("/ours", "career_season_20");
+    const double* first = seconds("/reference", "career_season_20");
+    if (twentieth != nullptr && first != nullptr) {
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  at most 1.2x\n", "season 20 against season 1", *twentieth * 1e3,
+                  *first * 1e3, *twentieth / *first);
+      const auto bytes_20 = save_bytes_.find("career_season_20/ours");
+      const auto bytes_1 = save_bytes_.find("career_season_20/reference");
+      if (bytes_20 != save_bytes_.end() && bytes_1 != save_bytes_.end()) {
+        std::printf("%-28s %10.0f bytes %10.0f bytes %7.2fx\n", "  its save", bytes_20->second, bytes_1->second,
+                    bytes_20->second / bytes_1->second);
+      }
+    }
+  }
+
  private:
+  const double* seconds(std::string_view side, std::string_view figure) const {
+    const auto found = seconds_.find(std::string(figure) + std::string(side));
+    return found == seconds_.end() ? nullptr : &found->second;
+  }
+
   std::map<std::string, std::map<std::string, Rate>> rates_;
+  // Real time per iteration, and saved sizes, by benchmark name.
+  std::map<std::string, double> seconds_;
+  std::map<std::string, double> save_bytes_;
 };
 
 }  // namespace
@@ -63,6 +109,7 @@ int main(int argc, char** argv) {
   PairingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.print_pairs();
+  reporter.print_goals();
   benchmark::Shutdown();
   return 0;
 }

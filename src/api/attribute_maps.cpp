@@ -10,34 +10,42 @@ namespace {
 struct AttributeName {
   std::string_view name;
   std::uint8_t Attributes::*member;
+  bool goalkeeper_only = false;
 };
 
+// Each list is in byte order of the names, as the map keeps them, so that
+// every name goes in at the map's end without a search.
 constexpr AttributeName card_attributes[] = {
-    {"passing", &Attributes::passing},
-    {"dribbling", &Attributes::dribbling},
-    {"shooting", &Attributes::shooting},
-    {"defending", &Attributes::defending},
-    {"pace", &Attributes::pace},
-    {"strength", &Attributes::strength},
-    {"stamina", &Attributes::stamina},
-    {"vision", &Attributes::vision},
-    {"decision_making", &Attributes::decision_making},
-    {"work_rate", &Attributes::work_rate},
     {"composure", &Attributes::composure},
+    {"decision_making", &Attributes::decision_making},
+    {"defending", &Attributes::defending},
+    {"dribbling", &Attributes::dribbling},
+    {"goalkeeping", &Attributes::goalkeeping, true},
+    {"pace", &Attributes::pace},
+    {"passing", &Attributes::passing},
+    {"shooting", &Attributes::shooting},
+    {"stamina", &Attributes::stamina},
+    {"strength", &Attributes::strength},
+    {"vision", &Attributes::vision},
+    {"work_rate", &Attributes::work_rate},
 };
 
 constexpr AttributeName match_attributes[] = {
-    {"pace", &Attributes::pace},
-    {"stamina", &Attributes::stamina},
-    {"shooting", &Attributes::shooting},
-    {"passing", &Attributes::passing},
     {"defending", &Attributes::defending},
+    {"goalkeeping", &Attributes::goalkeeping, true},
+    {"pace", &Attributes::pace},
+    {"passing", &Attributes::passing},
+    {"shooting", &Attributes::shooting},
+    {"stamina", &Attributes::stamina},
 };
 
 AttributeMap attribute_map(const Player& player, std::span<const AttributeName> names) {
+  const bool goalkeeper = player.position == Position::Goalkeeper;
   AttributeMap map;
-  for (const AttributeName& attribute : names) map.emplace(attribute.name, player.attributes.*(attribute.member));
-  if (player.position == Position::Goalkeeper) map.emplace("goalkeeping", player.attributes.goalkeeping);
+  for (const AttributeName& attribute : names) {
+    if (attribute.goalkeeper_only && !goalkeeper) continue;
+    map.emplace_hint(map.end(), attribute.name, player.attributes.*(attribute.member));
+  }
   return map;
 }
 

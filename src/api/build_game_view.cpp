@@ -22,6 +22,9 @@ constexpr std::size_t ledger_shown = 50;
 constexpr std::size_t inbox_shown = 50;
 constexpr std::uint32_t gateway_games = 12;
 
+std::string club_name(const Club* club) { return club == nullptr ? "TBD" : club->name; }
+std::string club_color(const Club* club) { return club == nullptr ? "#666" : club->primary_color; }
+
 std::optional<StadiumView> stadium_view(const GameState& game, const Club& club) {
   if (!club.stadium) return std::nullopt;
   const Stadium* stadium = find_by_id(game.stadiums, *club.stadium);
@@ -83,7 +86,7 @@ std::int32_t goal_difference(const TableRow& row) {
 }
 
 bool is_user_team(const GameState& game, std::uint64_t team_id) {
-  const Team* team = find_by_id(game.teams, team_id);
+  const Team* team = find_team(game, team_id);
   return team != nullptr && team->club == game.player_club;
 }
 
@@ -144,14 +147,10 @@ LeagueView league_view(const GameState& game, std::uint64_t competition_id, std:
 
 }  // namespace
 
-std::string team_club_name(const GameState& game, std::uint64_t team_id) {
-  const Club* club = team_club(game, team_id);
-  return club == nullptr ? "TBD" : club->name;
-}
+std::string team_club_name(const GameState& game, std::uint64_t team_id) { return club_name(team_club(game, team_id)); }
 
 std::string team_club_color(const GameState& game, std::uint64_t team_id) {
-  const Club* club = team_club(game, team_id);
-  return club == nullptr ? "#666" : club->primary_color;
+  return club_color(team_club(game, team_id));
 }
 
 std::vector<TableRowView> standings_table_view(const GameState& game, std::uint64_t competition_id) {
@@ -167,21 +166,29 @@ std::vector<TableRowView> standings_table_view(const GameState& game, std::uint6
 
 std::vector<FixtureView> collect_fixture_rows(const GameState& game, std::span<const std::uint64_t> team_ids) {
   auto involved = [&](std::uint64_t team) { return std::ranges::find(team_ids, team) != team_ids.end(); };
-  std::vector<FixtureView> rows;
+  // Ordered before the rows are built, so that the sort moves pointers rather than rows.
+  std::vector<const Fixture*> listed;
   for (const Fixture& fixture : game.fixtures) {
-    if (!involved(fixture.home) && !involved(fixture.away)) continue;
-    const MatchResult* result = fixture.result ? &*fixture.result : nullptr;
+    if (involved(fixture.home) || involved(fixture.away)) listed.push_back(&fixture);
+  }
+  std::ranges::stable_sort(listed, {}, &Fixture::day);
+  std::vector<FixtureView> rows;
+  rows.reserve(listed.size());
+  for (const Fixture* fixture : listed) {
+    const MatchResult* result = fixture->result ? &*fixture->result : nullptr;
+    const Club* home = team_club(game, fixture->home);
+    const Club* away = team_club(game, fixture->away);
     rows.push_back(FixtureView{
-        .match_id = fixture.id,
-        .competition = competition_name(game, fixture.competition),
-        .round = fixture.round,
-        .day = fixture.day,
-        .home_id = fixture.home,
-        .away_id = fixture.away,
-        .home_name = team_club_name(game, fixture.home),
-        .away_name = team_club_name(game, fixture.away),
-        .home_color = team_club_color(game, fixture.home),
-        .away_color = team_club_color(game, fixture.away),
+        .match_id = fixture->id,
+        .competition = competition_name(game, fixture->competition),
+        .round = fixture->round,
+        .day = fixture->day,
+        .home_id = fixture->home,
+        .away_id = fixture->away,
+        .home_name = club_name(home),
+        .away_name = club_name(away),
+        .home_color = club_color(home),
+        .away_color = club_color(away),
         .played = result != nullptr,
         .home_goals = result ? std::optional(result->home_goals) : std::nullopt,
         .away_goals = result ? std::optional(result->away_goals) : std::nullopt,
@@ -214,7 +221,6 @@ GameView build_game_view(const GameState& game) {
   view.squads = squad_views(game);
   if (club != nullptr) {
     view.fixtures = collect_fixture_rows(game, club->teams);
-    std::ranges::stable_sort(view.fixtures, {}, &FixtureView::day);
   }
   const std::size_t inbox_count = std::min(game.inbox.size(), inbox_shown);
   view.inbox.assign(game.inbox.begin(), game.inbox.begin() + static_cast<std::ptrdiff_t>(inbox_count));

@@ -20,7 +20,7 @@ namespace {
 constexpr std::uint32_t regular_minutes = 900;
 
 std::string club_name(const GameState& game, std::optional<std::uint64_t> club_id) {
-  const Club* club = club_id ? find_by_id(game.clubs, *club_id) : nullptr;
+  const Club* club = club_id ? find_club(game, *club_id) : nullptr;
   return club == nullptr ? std::string() : club->name;
 }
 
@@ -86,7 +86,7 @@ TransferMarketView transfer_market_view(const GameState& game) {
   TransferMarketView view{.budget = user_club_balance(game), .targets = {}, .incoming = {}};
   for (const Player* player : transfer_targets(game)) view.targets.push_back(target_view(game, *player, accuracy));
   for (const TransferOffer& offer : game.transfer_offers) {
-    if (const Player* player = find_by_id(game.players, offer.player)) {
+    if (const Player* player = find_player(game, offer.player)) {
       view.incoming.push_back(incoming_offer_view(game, offer, *player));
     }
   }
@@ -97,7 +97,7 @@ ContractsView contracts_view(const GameState& game) {
   ContractsView view;
   for (const Contract& contract : game.contracts) {
     if (contract.club != game.player_club) continue;
-    if (const Player* player = find_by_id(game.players, contract.player)) {
+    if (const Player* player = find_player(game, contract.player)) {
       view.rows.push_back(contract_row(game, contract, *player));
     }
   }

@@ -54,7 +54,7 @@ std::vector<MatchEventView> match_event_views(const GameState& game, std::span<c
   std::vector<MatchEventView> views;
   views.reserve(events.size());
   for (const MatchEvent& event : events) {
-    const Player* player = event.player ? find_by_id(game.players, *event.player) : nullptr;
+    const Player* player = event.player ? find_player(game, *event.player) : nullptr;
     views.push_back(MatchEventView{.minute = event.minute,
                                    .team_id = event.team,
                                    .kind = event_kind_text(event.kind),
@@ -94,7 +94,7 @@ MatchReportView match_report_view(const GameState& game, const Fixture& fixture,
                        .events = match_event_views(game, result.events),
                        .ratings = {}};
   for (const auto& [player_id, rating] : result.ratings) {
-    const Player* player = find_by_id(game.players, player_id);
+    const Player* player = find_player(game, player_id);
     if (player == nullptr) continue;
     view.ratings.push_back(
         MatchRatingView{.player = player_name(*player), .team_id = player->team.value_or(0), .rating = rating});
@@ -105,7 +105,7 @@ MatchReportView match_report_view(const GameState& game, const Fixture& fixture,
 std::expected<LiveMatchView, std::string> live_match_view(const GameState& game) {
   if (!game.live_match) return std::unexpected("No match in progress.");
   const LiveMatch& match = *game.live_match;
-  const Fixture* fixture = find_by_id(game.fixtures, match.fixture_id);
+  const Fixture* fixture = find_fixture(game, match.fixture_id);
   if (fixture == nullptr) return std::unexpected("Match not found.");
 
   Side home = fixture_side(game, fixture->home);
@@ -141,7 +141,7 @@ std::expected<LiveMatchView, std::string> live_match_view(const GameState& game)
   }
 
   const std::uint64_t team_id = game.player_team_senior.value_or(game.player_team_u16);
-  if (const Team* team = find_by_id(game.teams, team_id)) {
+  if (const Team* team = find_team(game, team_id)) {
     for (std::size_t index : players_by_ids(game, team->players)) {
       const Player& player = game.players[index];
       if (std::ranges::find(lineup, player.id) != lineup.end()) continue;

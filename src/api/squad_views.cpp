@@ -50,15 +50,22 @@ TacticsView tactics_view(const Tactics& tactics) {
                      .positions = tactics.positions};
 }
 
+// Best overall first, equal ratings in squad order. The players are ordered
+// before their cards are built, so that the sort moves pointers rather than cards.
 SquadView squad_view(const GameState& game, const Team& team) {
+  std::vector<std::pair<std::uint8_t, const Player*>> rated;
+  for (std::size_t index : players_by_ids(game, team.players)) {
+    const Player& player = game.players[index];
+    rated.emplace_back(overall_rating(player), &player);
+  }
+  std::ranges::stable_sort(rated, std::ranges::greater{}, &std::pair<std::uint8_t, const Player*>::first);
   std::vector<const Player*> players;
-  for (std::size_t index : players_by_ids(game, team.players)) players.push_back(&game.players[index]);
-  SquadView squad{.team_id = team.id,
-                  .level = view_text(team.level),
-                  .tactics = tactics_view(team.tactics),
-                  .players = collect_player_views(game, players)};
-  std::ranges::stable_sort(squad.players, std::ranges::greater{}, &PlayerView::overall);
-  return squad;
+  players.reserve(rated.size());
+  for (const auto& [overall, player] : rated) players.push_back(player);
+  return SquadView{.team_id = team.id,
+                   .level = view_text(team.level),
+                   .tactics = tactics_view(team.tactics),
+                   .players = collect_player_views(game, players)};
 }
 
 // Senior first, then U16, then every other level.
@@ -106,7 +113,7 @@ std::vector<SquadView> squad_views(const GameState& game) {
   if (club == nullptr) return {};
   std::vector<std::pair<int, SquadView>> ranked;
   for (std::uint64_t team_id : club->teams) {
-    const Team* team = find_by_id(game.teams, team_id);
+    const Team* team = find_team(game, team_id);
     if (team != nullptr) ranked.emplace_back(level_rank(team->level), squad_view(game, *team));
   }
   std::ranges::stable_sort(ranked, {}, &std::pair<int, SquadView>::first);

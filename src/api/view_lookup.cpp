@@ -4,11 +4,11 @@
 
 namespace veldmark {
 
-const Club* user_club(const GameState& game) { return find_by_id(game.clubs, game.player_club); }
+const Club* user_club(const GameState& game) { return find_club(game, game.player_club); }
 
 const Club* team_club(const GameState& game, std::uint64_t team_id) {
-  const Team* team = find_by_id(game.teams, team_id);
-  return team == nullptr ? nullptr : find_by_id(game.clubs, team->club);
+  const Team* team = find_team(game, team_id);
+  return team == nullptr ? nullptr : find_club(game, team->club);
 }
 
 std::string competition_name(const GameState& game, std::uint64_t competition_id) {

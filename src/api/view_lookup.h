@@ -1,7 +1,7 @@
 #pragma once
 
-// Lookups shared by the views. Each finds the first record with an id by a
-// straight scan, and answers nothing rather than failing when it is missing.
+// Lookups shared by the views. Each finds the first record with an id and
+// answers nothing rather than failing when it is missing.
 
 #include <cstdint>
 #include <string>

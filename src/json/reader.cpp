@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "json/string_scan.h"
 #include "json/syntax_messages.h"
 #include "json/utf8.h"
 
@@ -111,6 +112,13 @@ std::expected<void, ParseError> TextReader::enter() {
 }
 
 std::expected<std::optional<std::string>, ParseError> TextReader::next_key(bool& first) {
+  auto key = next_key_view(first);
+  if (!key) return std::unexpected(std::move(key.error()));
+  if (!*key) return std::nullopt;
+  return std::string(**key);
+}
+
+std::expected<std::optional<std::string_view>, ParseError> TextReader::next_key_view(bool& first) {
   auto next = peek_token();
   if (!next) return std::unexpected(peek_error(syntax::eof_object));
   if (*next == '}') return std::nullopt;
@@ -123,10 +131,16 @@ std::expected<std::optional<std::string>, ParseError> TextReader::next_key(bool&
   }
   first = false;
   if (*next != '"') return std::unexpected(peek_error(syntax::key_must_be_string));
+  auto key = read_string_view();
+  if (!key) return std::unexpected(std::move(key.error()));
+  return *key;
+}
+
+std::expected<std::string_view, ParseError> TextReader::read_string_view() {
   ++index_;
-  std::string key;
-  if (!parse_string(key)) return std::unexpected(std::move(failure_));
-  return key;
+  std::string_view text;
+  if (!parse_string(text)) return std::unexpected(std::move(failure_));
+  return text;
 }
 
 std::expected<void, ParseError> TextReader::expect_colon() {
@@ -192,9 +206,9 @@ bool TextReader::parse_value(Value& out) {
       return parse_number(false, out);
     case '"': {
       ++index_;
-      std::string text;
+      std::string_view text;
       if (!parse_string(text)) return false;
-      out = std::move(text);
+      out = std::string(text);
       return true;
     }
     case '[':
@@ -229,17 +243,19 @@ bool TextReader::parse_object(Value& out) {
   auto& members = out.get_ref<Value::object_t&>();
   bool first = true;
   for (;;) {
-    auto key = next_key(first);
-    if (!key) return fail(std::move(key.error()));
-    if (!*key) break;
+    auto key_view = next_key_view(first);
+    if (!key_view) return fail(std::move(key_view.error()));
+    if (!*key_view) break;
+    // Kept before the value is read, which reuses the key's storage.
+    std::string key(**key_view);
     if (auto colon = expect_colon(); !colon) return fail(std::move(colon.error()));
     Value value;
     if (!parse_value(value)) return false;
     // Texts written by the game hold their keys in order, so the end is the usual place.
-    if (members.empty() || std::prev(members.end())->first < **key) {
-      members.emplace_hint(members.end(), std::move(**key), std::move(value));
+    if (members.empty() || std::prev(members.end())->first < key) {
+      members.emplace_hint(members.end(), std::move(key), std::move(value));
     } else {
-      members.insert_or_assign(std::move(**key), std::move(value));
+      members.insert_or_assign(std::move(key), std::move(value));
     }
   }
   if (auto left = leave('}'); !left) return fail(std::move(left.error()));
@@ -254,10 +270,12 @@ bool TextReader::parse_ident(std::string_view rest) {
   return true;
 }
 
-bool TextReader::parse_string(std::string& out) {
+bool TextReader::parse_string(std::string_view& out) {
   std::size_t run_start = index_;
   const std::size_t size = text_.size();
+  bool escaped = false;
   for (;;) {
+    while (index_ + 8 <= size && !any_byte_needs_care(text_.data() + index_)) index_ += 8;
     while (index_ < size) {
       auto byte = static_cast<unsigned char>(text_[index_]);
       if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) break;
@@ -266,14 +284,21 @@ bool TextReader::parse_string(std::string& out) {
     if (index_ == size) return fail(error(syntax::eof_string));
     auto byte = static_cast<unsigned char>(text_[index_]);
     if (byte == '"') {
-      out.append(text_.data() + run_start, index_ - run_start);
+      if (escaped) {
+        unescaped_.append(text_.data() + run_start, index_ - run_start);
+        out = unescaped_;
+      } else {
+        out = text_.substr(run_start, index_ - run_start);
+      }
       ++index_;
       return true;
     }
     if (byte == '\\') {
-      out.append(text_.data() + run_start, index_ - run_start);
+      if (!escaped) unescaped_.clear();
+      escaped = true;
+      unescaped_.append(text_.data() + run_start, index_ - run_start);
       ++index_;
-      if (!parse_escape(out)) return false;
+      if (!parse_escape(unescaped_)) return false;
       run_start = index_;
       continue;
     }

@@ -40,6 +40,12 @@ class TextReader {
   // Inside an object: the next key, or nothing when the object ends (its '}'
   // is left for leave()). `first` tracks whether a comma must come first.
   std::expected<std::optional<std::string>, ParseError> next_key(bool& first);
+  // The same, as a view that is valid until the reader next reads a string:
+  // into the text itself unless the key holds an escape.
+  std::expected<std::optional<std::string_view>, ParseError> next_key_view(bool& first);
+
+  // Reads the string whose opening quote was just peeked, as next_key_view does.
+  std::expected<std::string_view, ParseError> read_string_view();
   // Consumes the ':' after a key.
   std::expected<void, ParseError> expect_colon();
   // Inside an array: whether another element follows (its ']' is left for leave()).
@@ -63,7 +69,9 @@ class TextReader {
   bool parse_value(Value& out);
   bool parse_array(Value& out);
   bool parse_object(Value& out);
-  bool parse_string(std::string& out);
+  // The string after its opening quote: a view into the text, or into
+  // unescaped_ when it holds an escape.
+  bool parse_string(std::string_view& out);
   bool parse_escape(std::string& out);
   bool parse_hex4(std::uint16_t& out);
   bool parse_number(bool positive, Value& out);
@@ -78,6 +86,7 @@ class TextReader {
   std::size_t index_ = 0;
   int remaining_depth_ = 128;
   ParseError failure_;
+  std::string unescaped_;
 };
 
 }  // namespace veldmark::json

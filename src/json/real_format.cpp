@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <string_view>
 
 namespace veldmark::json {
@@ -47,16 +46,21 @@ void append_shortest(std::string& out, Real value, int max_plain) {
     out.append("0.0");
     return;
   }
+  // The shortest scientific form, "d.ddde-07": its digits without the point, and its exponent.
   char buffer[64];
-  auto result = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value), std::chars_format::scientific);
-  std::string_view text(buffer, static_cast<std::size_t>(result.ptr - buffer));
-  auto e = text.find('e');
-  std::string digits;
-  for (char c : text.substr(0, e)) {
-    if (c != '.') digits.push_back(c);
+  const char* const end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(value),
+                                        std::chars_format::scientific).ptr;
+  char digits[sizeof buffer];
+  std::size_t length = 0;
+  const char* at = buffer;
+  for (; *at != 'e'; ++at) {
+    if (*at != '.') digits[length++] = *at;
   }
-  int exponent = std::atoi(std::string(text.substr(e + 1)).c_str());
-  lay_out(out, digits, exponent + 1, max_plain);
+  ++at;
+  if (*at == '+') ++at;
+  int exponent = 0;
+  std::from_chars(at, end, exponent);
+  lay_out(out, std::string_view(digits, length), exponent + 1, max_plain);
 }
 
 }  // namespace

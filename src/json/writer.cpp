@@ -1,8 +1,10 @@
 #include "json/writer.h"
 
+#include <algorithm>
 #include <array>
 
 #include "json/real_format.h"
+#include "json/string_scan.h"
 #include "json/utf8.h"
 
 namespace veldmark::json {
@@ -26,6 +28,12 @@ constexpr std::array<std::string_view, 128> escapes = [] {
   return table;
 }();
 
+constexpr std::array<bool, 128> needs_escape = [] {
+  std::array<bool, 128> table{};
+  for (std::size_t i = 0; i < table.size(); ++i) table[i] = !escapes[i].empty();
+  return table;
+}();
+
 bool append_scalar(std::string& out, const nlohmann::json& value) {
   switch (value.type()) {
     case Type::null: out += "null"; return true;
@@ -45,13 +53,22 @@ std::expected<std::string, std::string> written(std::string&& text, bool ok) {
 
 }  // namespace
 
-void append_indent(std::string& out, int depth) { out.append(static_cast<std::size_t>(depth) * 2, ' '); }
+void append_indent(std::string& out, int depth) {
+  static constexpr std::string_view spaces = "                                                                ";
+  for (auto remaining = static_cast<std::size_t>(depth) * 2; remaining > 0;) {
+    const std::size_t run = std::min(remaining, spaces.size());
+    out.append(spaces.data(), run);
+    remaining -= run;
+  }
+}
 
 bool append_string(std::string& out, std::string_view text) {
   out.push_back('"');
   std::size_t run_start = 0;
   std::size_t i = 0;
   while (i < text.size()) {
+    while (i + 8 <= text.size() && !any_byte_needs_care(text.data() + i)) i += 8;
+    if (i == text.size()) break;
     auto byte = static_cast<unsigned char>(text[i]);
     if (byte >= 0x80) {
       std::size_t length = utf8_sequence_length(text.substr(i));
@@ -59,15 +76,15 @@ bool append_string(std::string& out, std::string_view text) {
       i += length;
       continue;
     }
-    if (escapes[byte].empty()) {
+    if (!needs_escape[byte]) {
       ++i;
       continue;
     }
-    out.append(text.substr(run_start, i - run_start));
+    out.append(text.data() + run_start, i - run_start);
     out.append(escapes[byte]);
     run_start = ++i;
   }
-  out.append(text.substr(run_start));
+  out.append(text.data() + run_start, text.size() - run_start);
   out.push_back('"');
   return true;
 }

@@ -21,7 +21,7 @@ constexpr std::uint32_t last_day_ever = std::numeric_limits<std::uint32_t>::max(
 bool involves(const Fixture& fixture, std::uint64_t team) { return fixture.home == team || fixture.away == team; }
 
 std::vector<std::uint64_t> user_teams(const GameState& game) {
-  const Club* club = find_by_id(game.clubs, game.player_club);
+  const Club* club = find_club(game, game.player_club);
   return club == nullptr ? std::vector<std::uint64_t>{} : club->teams;
 }
 
@@ -145,16 +145,16 @@ AdvanceResult advance_calendar(GameState& game, GameRng& rng, AdvanceMode mode) 
 
 std::string matchday_message(const GameState& game, std::uint64_t fixture_id, std::uint8_t home_goals,
     std::uint8_t away_goals, std::uint64_t team) {
-  const Fixture* fixture = find_by_id(game.fixtures, fixture_id);
+  const Fixture* fixture = find_fixture(game, fixture_id);
   if (fixture == nullptr) return {};
   const bool at_home = fixture->home == team;
   const std::uint64_t opponent = at_home ? fixture->away : fixture->home;
 
   std::string opponent_name = "opponents";
-  if (const Team* opponent_team = find_by_id(game.teams, opponent)) {
-    if (const Club* club = find_by_id(game.clubs, opponent_team->club)) opponent_name = club->name;
+  if (const Team* opponent_team = find_team(game, opponent)) {
+    if (const Club* club = find_club(game, opponent_team->club)) opponent_name = club->name;
   }
-  const Club* own_club = find_by_id(game.clubs, game.player_club);
+  const Club* own_club = find_club(game, game.player_club);
   const std::string own_name = own_club == nullptr ? std::string{} : own_club->name;
 
   const int scored = at_home ? home_goals : away_goals;

@@ -48,12 +48,12 @@ std::uint32_t knock_days(std::uint64_t draw, int medical) {
 }
 
 std::string player_name(const GameState& game, std::uint64_t id) {
-  const Player* player = find_by_id(game.players, id);
+  const Player* player = find_player(game, id);
   return player == nullptr ? std::string{} : player_name(*player);
 }
 
 void apply_knock(GameState& game, const Knock& knock, std::uint32_t day) {
-  if (Player* player = find_by_id(game.players, knock.player)) {
+  if (Player* player = find_player(game, knock.player)) {
     player->injured_until_day = static_cast<std::uint32_t>(
         std::min<std::uint64_t>(std::uint64_t{day} + knock.days, std::numeric_limits<std::uint32_t>::max()));
     player->condition = static_cast<std::uint8_t>(std::max(int{player->condition} - 15, 0));
@@ -89,7 +89,7 @@ std::vector<std::uint64_t> active_squads(const GameState& game) {
   }
   std::vector<std::uint64_t> players;
   for (const std::uint64_t id : team_ids) {
-    if (const Team* team = find_by_id(game.teams, id)) {
+    if (const Team* team = find_team(game, id)) {
       players.insert(players.end(), team->players.begin(), team->players.end());
     }
   }
@@ -101,7 +101,7 @@ std::vector<std::uint64_t> active_squads(const GameState& game) {
 void daily_tick(GameState& game, GameRng& rng, std::uint32_t day) {
   const int medical = facility_level(game, FacilityKind::MedicalCentre);
   std::vector<std::uint64_t> candidates;
-  if (const Club* club = find_by_id(game.clubs, game.player_club)) {
+  if (const Club* club = find_club(game, game.player_club)) {
     for (const std::uint64_t team : club->teams) {
       const bool played = std::ranges::any_of(game.fixtures, [&](const Fixture& fixture) {
         return fixture.day == day && fixture.result.has_value() && (fixture.home == team || fixture.away == team);
@@ -115,7 +115,7 @@ void daily_tick(GameState& game, GameRng& rng, std::uint32_t day) {
 
   std::vector<Knock> knocks;
   for (const std::uint64_t id : candidates) {
-    const Player* player = find_by_id(game.players, id);
+    const Player* player = find_player(game, id);
     if (player == nullptr || player->injured_until_day > day) continue;
     if (rng.chance(knock_chance(*player, medical))) knocks.push_back({id, knock_days(rng.below(40), medical)});
   }
@@ -138,7 +138,7 @@ void development_pass(GameState& game, GameRng& rng) {
   const double possible_minutes = static_cast<double>(std::max<std::uint64_t>(90 * std::uint64_t{game.day / 7}, 90));
 
   for (const std::uint64_t id : active_squads(game)) {
-    Player* player = find_by_id(game.players, id);
+    Player* player = find_player(game, id);
     if (player == nullptr) continue;
     context.playing_time = std::min(player->season_minutes / possible_minutes, 1.0);
     develop_player(rng, *player, context);

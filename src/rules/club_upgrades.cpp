@@ -46,7 +46,7 @@ std::string_view facility_display_name(FacilityKind kind) {
 }
 
 std::expected<void, std::string> upgrade_stadium(GameState& game) {
-  Club* club = find_by_id(game.clubs, game.player_club);
+  Club* club = find_club(game, game.player_club);
   Stadium* stadium = club != nullptr && club->stadium ? find_by_id(game.stadiums, *club->stadium) : nullptr;
   if (stadium == nullptr) return std::unexpected("No stadium to expand.");
   const auto expansion = next_stadium_expansion(stadium->capacity);
@@ -71,7 +71,7 @@ std::expected<void, std::string> upgrade_facility(GameState& game, std::string_v
   const std::uint8_t level = built == facilities.end() ? 0 : (*built)->level;
   const auto cost = facility_upgrade_cost(level);
   if (!cost) return std::unexpected("That facility is already at maximum level.");
-  Club* club = find_by_id(game.clubs, game.player_club);
+  Club* club = find_club(game, game.player_club);
   if (club == nullptr || club->finance.balance < *cost) {
     return std::unexpected(fmt::format("Not enough funds — an upgrade costs {}.", *cost));
   }

@@ -15,7 +15,7 @@ namespace {
 
 void credit_match(GameState& game, std::span<const std::uint64_t> eleven) {
   for (const std::uint64_t id : eleven) {
-    if (Player* player = find_by_id(game.players, id)) credit_full_match(*player);
+    if (Player* player = find_player(game, id)) credit_full_match(*player);
   }
 }
 
@@ -28,7 +28,7 @@ void credit_full_match(Player& player) {
 }
 
 FixtureOutcome play_ai_fixture(GameState& game, std::uint64_t fixture_id, GameRng& rng) {
-  Fixture* fixture = find_by_id(game.fixtures, fixture_id);
+  Fixture* fixture = find_fixture(game, fixture_id);
   if (fixture == nullptr || fixture->result.has_value()) {
     return {};
   }

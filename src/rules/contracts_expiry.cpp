@@ -19,7 +19,7 @@ struct Expired {
 
 void release_on_free(GameState& game, const Expired& expired) {
   std::string name;
-  if (const Player* player = find_by_id(game.players, expired.player)) {
+  if (const Player* player = find_player(game, expired.player)) {
     name = player_name(*player);
   }
   std::erase_if(game.contracts, [&](const Contract& contract) { return contract.id == expired.contract; });
@@ -48,7 +48,7 @@ void contract_expiry_notice(GameState& game) {
     }
     contract.status = game.season_index >= contract.end_season ? ContractStatus::Expiring : ContractStatus::Active;
     if (contract.status == ContractStatus::Expiring) {
-      if (const Player* player = find_by_id(game.players, contract.player)) {
+      if (const Player* player = find_player(game, contract.player)) {
         final_year.push_back(player_name(*player));
       }
     }

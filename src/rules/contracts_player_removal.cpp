@@ -13,11 +13,11 @@ void remove_from_team_lists(GameState& game, std::uint64_t player_id) {
 
 void move_player_to_team(GameState& game, std::uint64_t player_id, std::uint64_t club, std::uint64_t team_id) {
   remove_from_team_lists(game, player_id);
-  if (Player* player = find_by_id(game.players, player_id)) {
+  if (Player* player = find_player(game, player_id)) {
     player->club = club;
     player->team = team_id;
   }
-  if (Team* team = find_by_id(game.teams, team_id)) team->players.push_back(player_id);
+  if (Team* team = find_team(game, team_id)) team->players.push_back(player_id);
 }
 
 void delete_player(GameState& game, std::uint64_t player_id) {

@@ -19,7 +19,7 @@ double acceptance_chance(const GameState& game, const Player& player, std::uint3
   const double demand = std::max<std::uint32_t>(wage_demand(overall), 1);
   const double wage_term = std::min(1.0, std::max(0.0, (wage / demand - 0.6) / 0.6));
   const double playing_time_term = std::min(0.2, player.season_minutes / 1800.0);
-  const Club* club = find_by_id(game.clubs, game.player_club);
+  const Club* club = find_club(game, game.player_club);
   const int standing = club == nullptr ? 20 : club->reputation;
   const double ambition = overall > standing + 12 ? -0.2 : 0.0;
   return std::clamp(wage_term + playing_time_term + ambition, 0.03, 0.97);
@@ -36,7 +36,7 @@ std::expected<DealOutcome, std::string> evaluate_renewal(GameState& game, GameRn
     return std::unexpected(std::string("That player has no contract with your club."));
   }
   const std::uint32_t term = std::clamp<std::uint32_t>(years, 1, 4);
-  const Player* player = find_by_id(game.players, player_id);
+  const Player* player = find_player(game, player_id);
   if (player == nullptr) {
     return std::unexpected(std::string("No such player."));
   }

@@ -29,13 +29,13 @@ Contract signing_contract(const GameState& game, std::uint64_t contract_id, std:
 void sign_to_user_club(GameState& game, std::uint64_t player_id, std::uint64_t team_id, std::uint64_t contract_id,
     std::uint32_t wage, std::int64_t fee, std::string ledger_reason) {
   move_player_to_team(game, player_id, game.player_club, team_id);
-  if (Player* player = find_by_id(game.players, player_id)) {
+  if (Player* player = find_player(game, player_id)) {
     player->season_minutes = 0;
     player->contract = contract_id;
   }
   game.contracts.push_back(signing_contract(game, contract_id, player_id, wage));
   recount_wage_bill(game);
-  Finance& finance = find_by_id(game.clubs, game.player_club)->finance;
+  Finance& finance = find_club(game, game.player_club)->finance;
   finance.balance -= fee;
   finance.ledger.push_back({game.day, -fee, std::move(ledger_reason)});
 }

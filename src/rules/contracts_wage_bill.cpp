@@ -6,7 +6,7 @@
 namespace veldmark {
 
 void recount_wage_bill(GameState& game) {
-  Club* club = find_by_id(game.clubs, game.player_club);
+  Club* club = find_club(game, game.player_club);
   if (club == nullptr) return;
   std::int64_t bill = 0;
   for (const Contract& contract : game.contracts) {

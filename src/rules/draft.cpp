@@ -84,11 +84,11 @@ std::expected<void, std::string> add_candidates(GameState& game, GameRng& rng, s
 }
 
 void add_graduates(const GameState& game, std::vector<std::uint64_t>& pool) {
-  const Team* u16 = find_by_id(game.teams, game.player_team_u16);
+  const Team* u16 = find_team(game, game.player_team_u16);
   if (u16 == nullptr) return;
   std::vector<Rated> squad;
   for (const std::uint64_t id : u16->players) {
-    if (const Player* player = find_by_id(game.players, id)) squad.push_back({id, overall_rating(*player)});
+    if (const Player* player = find_player(game, id)) squad.push_back({id, overall_rating(*player)});
   }
   sort_by_rating(squad);
   for (std::size_t i = 0; i < std::min(graduates, squad.size()); ++i) pool.push_back(squad[i].id);
@@ -115,7 +115,7 @@ std::expected<std::int64_t, std::string> sign_squad(GameState& game, std::span<c
   std::int64_t wage_bill = 0;
   for (const std::uint64_t id : squad) {
     std::uint32_t wage = 1400;
-    if (Player* player = find_by_id(game.players, id)) {
+    if (Player* player = find_player(game, id)) {
       player->club = game.player_club;
       player->team = team;
       player->season_minutes = 0;
@@ -125,14 +125,14 @@ std::expected<std::int64_t, std::string> sign_squad(GameState& game, std::span<c
     if (!contract) return std::unexpected(contract.error());
     game.contracts.push_back(Contract{*contract, id, game.player_club, game.season_index,
                                       season_after(game.season_index, 2), wage, ContractStatus::Active});
-    if (Player* player = find_by_id(game.players, id)) player->contract = *contract;
+    if (Player* player = find_player(game, id)) player->contract = *contract;
     wage_bill += wage;
   }
   return wage_bill;
 }
 
 void found_senior_club(GameState& game, std::int64_t wage_bill) {
-  Club* club = find_by_id(game.clubs, game.player_club);
+  Club* club = find_club(game, game.player_club);
   if (club == nullptr) return;
   const std::int64_t budget = game.founder_budget;
   club->identity = ClubIdentity::FounderProject;
@@ -166,11 +166,11 @@ std::expected<void, std::string> build_senior_club(GameState& game, std::span<co
   if (!wage_bill) return std::unexpected(wage_bill.error());
 
   game.teams.push_back(Team{*team, game.player_club, TeamLevel::Senior, squad, default_tactics()});
-  if (Club* club = find_by_id(game.clubs, game.player_club)) club->teams.push_back(*team);
+  if (Club* club = find_club(game, game.player_club)) club->teams.push_back(*team);
   game.player_team_senior = *team;
 
   // Unchosen candidates leave the game; unchosen graduates stay in the U16 side.
-  const Team* u16 = find_by_id(game.teams, game.player_team_u16);
+  const Team* u16 = find_team(game, game.player_team_u16);
   const std::vector<std::uint64_t> youth = u16 == nullptr ? std::vector<std::uint64_t>{} : u16->players;
   for (const std::uint64_t id : game.draft_pool) {
     if (!contains_id(squad, id) && !contains_id(youth, id)) delete_player(game, id);
@@ -189,7 +189,7 @@ std::expected<void, std::string> build_senior_club(GameState& game, std::span<co
   game.objectives.push_back({"Establish the club in the top flight",
       fmt::format("Staff project a finish around {}–{} this season. Prove them right — or better.", low, high),
       false});
-  const Club* club = find_by_id(game.clubs, game.player_club);
+  const Club* club = find_club(game, game.player_club);
   push_inbox(game, "senior", "Welcome to the primary division",
              fmt::format("{} enter senior football with a {}-man squad and a projected finish of {}–{}. The national "
                          "stage is yours.",
@@ -241,7 +241,7 @@ std::expected<void, std::string> draft_pool(GameState& game, GameRng& rng) {
 std::vector<std::uint64_t> draft_auto_pick(const GameState& game) {
   std::array<std::vector<Rated>, group_quotas.size()> groups;
   for (const std::uint64_t id : game.draft_pool) {
-    if (const Player* player = find_by_id(game.players, id)) {
+    if (const Player* player = find_player(game, id)) {
       groups[static_cast<std::size_t>(group_of(player->position))].push_back({id, overall_rating(*player)});
     }
   }

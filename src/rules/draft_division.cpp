@@ -59,7 +59,7 @@ std::expected<Member, std::string> add_rival(GameState& game, GameRng& rng, std:
     game.players.push_back(std::move(player));
   }
   game.teams.push_back(std::move(team));
-  if (Club* added = find_by_id(game.clubs, *club_id)) added->teams.push_back(*team_id);
+  if (Club* added = find_club(game, *club_id)) added->teams.push_back(*team_id);
   return Member{*club_id, *team_id};
 }
 

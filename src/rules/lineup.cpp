@@ -22,7 +22,7 @@ bool stored_lineup_is_valid(const GameState& game, const Team& team) {
     return false;
   }
   for (auto slot = lineup.begin(); slot != lineup.end(); ++slot) {
-    const Player* player = find_by_id(game.players, *slot);
+    const Player* player = find_player(game, *slot);
     const bool repeated = std::find(lineup.begin(), slot, *slot) != slot;
     if (repeated || player == nullptr || !contains_id(team.players, *slot) || !is_available(*player, game.day)) {
       return false;
@@ -45,7 +45,7 @@ bool is_available(const Player& player, std::uint32_t day) {
 }
 
 std::vector<std::uint64_t> auto_lineup(const GameState& game, std::uint64_t team_id) {
-  const Team* team = find_by_id(game.teams, team_id);
+  const Team* team = find_team(game, team_id);
   if (team == nullptr) {
     return {};
   }

@@ -56,7 +56,7 @@ void credit_playing_time(GameState& game, const LiveMatch& match) {
         continue;
       }
       credited.push_back(id);
-      if (Player* player = find_by_id(game.players, id)) credit_full_match(*player);
+      if (Player* player = find_player(game, id)) credit_full_match(*player);
     }
   }
 }
@@ -80,7 +80,7 @@ Ban review_red_card(GameRng& rng) {
 
 void review_red_cards(GameState& game, GameRng& rng, const std::vector<std::uint64_t>& sent_off) {
   for (const std::uint64_t id : sent_off) {
-    Player* player = find_by_id(game.players, id);
+    Player* player = find_player(game, id);
     if (player == nullptr || player->club != game.player_club) {
       continue;
     }
@@ -106,7 +106,7 @@ std::expected<LiveMatchFinish, std::string> finish_live_match(GameState& game, G
     }
   }
   // Looked up before the match is taken out, so that a failure keeps it.
-  Fixture* fixture = find_by_id(game.fixtures, game.live_match->fixture_id);
+  Fixture* fixture = find_fixture(game, game.live_match->fixture_id);
   if (fixture == nullptr) {
     return std::unexpected(std::string("Match not found."));
   }

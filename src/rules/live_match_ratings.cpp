@@ -20,7 +20,7 @@ void rate_side(const GameState& game, const LiveMatch& match, const std::vector<
   const std::uint32_t saves = count_events(
       match, [team](const MatchEvent& e) { return e.kind == MatchEventKind::Save && e.team == team; });
   for (const std::uint64_t id : lineup) {
-    const Player* player = find_by_id(game.players, id);
+    const Player* player = find_player(game, id);
     if (player == nullptr) {
       continue;
     }
@@ -42,7 +42,7 @@ Ratings live_match_ratings(const GameState& game, const LiveMatch& match, std::u
 }
 
 std::map<std::uint64_t, float> live_player_ratings(const GameState& game, const LiveMatch& match) {
-  const Fixture* fixture = find_by_id(game.fixtures, match.fixture_id);
+  const Fixture* fixture = find_fixture(game, match.fixture_id);
   if (fixture == nullptr) {
     return {};
   }

@@ -29,7 +29,7 @@ std::expected<void, std::string> make_live_sub(GameState& game, std::uint64_t of
   // The bench: fit players of the user's team in neither line-up and not sent
   // off. A player on the other side stays there even if he has since joined
   // the user's team, or he would play twice.
-  const Player* substitute = find_by_id(game.players, on);
+  const Player* substitute = find_player(game, on);
   const bool available = substitute != nullptr && substitute->team == live_user_team(game) &&
                          std::ranges::find(lineup, on) == lineup.end() &&
                          std::ranges::find(opponents, on) == opponents.end() &&

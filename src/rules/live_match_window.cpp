@@ -27,7 +27,7 @@ std::expected<void, std::string> sim_live_to_minute(GameState& game, GameRng& rn
   if (match.minute >= target) {
     return {};
   }
-  const Fixture* fixture = find_by_id(game.fixtures, match.fixture_id);
+  const Fixture* fixture = find_fixture(game, match.fixture_id);
   if (fixture == nullptr) {
     return std::unexpected(std::string("Match not found."));
   }

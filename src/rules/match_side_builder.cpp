@@ -17,8 +17,8 @@ std::vector<SidePlayer> collect_side_players(const GameState& game, std::span<co
 }
 
 MatchSide build_match_side(const GameState& game, std::uint64_t team_id, std::span<const std::uint64_t> player_ids) {
-  const Team* team = find_by_id(game.teams, team_id);
-  const Club* club = team == nullptr ? nullptr : find_by_id(game.clubs, team->club);
+  const Team* team = find_team(game, team_id);
+  const Club* club = team == nullptr ? nullptr : find_club(game, team->club);
   return {.club_name = club == nullptr ? "Unknown" : club->name,
       .team_id = team_id,
       .tactics = team == nullptr ? default_tactics() : team->tactics,

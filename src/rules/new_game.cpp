@@ -141,7 +141,7 @@ Club founded_club(const NewGameOptions& options, const Country& country, std::st
       .founding_story = std::move(story)};
 }
 
-Club& player_club(GameState& game) { return *find_by_id(game.clubs, player_club_id); }
+Club& player_club(GameState& game) { return *find_club(game, player_club_id); }
 
 void add_facilities(GameState& game) {
   for (const auto& [kind, level] : starting_facilities) {
@@ -257,7 +257,7 @@ std::expected<std::uint64_t, std::string> generate_youth_team(GameState& game, s
     game.players.push_back(std::move(player));
   }
   game.teams.push_back(std::move(team));
-  if (Club* owner = find_by_id(game.clubs, club)) owner->teams.push_back(*team_id);
+  if (Club* owner = find_club(game, club)) owner->teams.push_back(*team_id);
   return *team_id;
 }
 

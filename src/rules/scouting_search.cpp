@@ -36,7 +36,7 @@ SearchFocus search_focus(std::string_view focus) {
 }  // namespace
 
 std::expected<void, std::string> run_scout_search(GameState& game, GameRng& rng, std::string_view focus) {
-  const Club* club = find_by_id(game.clubs, game.player_club);
+  const Club* club = find_club(game, game.player_club);
   if (club == nullptr || club->finance.balance < scouting_sweep_cost) {
     return std::unexpected(fmt::format("A scouting sweep costs {} — not enough funds.", scouting_sweep_cost));
   }
@@ -78,7 +78,7 @@ std::expected<void, std::string> run_scout_search(GameState& game, GameRng& rng,
     game.scouting_pool.erase(game.scouting_pool.begin());
     delete_player(game, oldest);
   }
-  Finance& finance = find_by_id(game.clubs, game.player_club)->finance;
+  Finance& finance = find_club(game, game.player_club)->finance;
   finance.balance -= scouting_sweep_cost;
   finance.ledger.push_back({game.day, -scouting_sweep_cost, "Scouting sweep"});
   return {};

@@ -34,7 +34,7 @@ std::expected<void, std::string> sign_scouted_player(GameState& game, std::uint6
   if (std::ranges::find(game.scouting_pool, player_id) == game.scouting_pool.end()) {
     return std::unexpected(std::string("That player isn't on your scouting shortlist."));
   }
-  const Player* prospect = find_by_id(game.players, player_id);
+  const Player* prospect = find_player(game, player_id);
   if (prospect == nullptr) {
     return std::unexpected(std::string("No such player."));
   }
@@ -47,7 +47,7 @@ std::expected<void, std::string> sign_scouted_player(GameState& game, std::uint6
   const std::int64_t fee = scouting_fee(overall, prospect->age);
   const std::uint32_t wage = wage_demand(overall);
   const std::uint64_t team_id = to_academy ? game.player_team_u16 : *game.player_team_senior;
-  const Club* club = find_by_id(game.clubs, game.player_club);
+  const Club* club = find_club(game, game.player_club);
   if ((club == nullptr ? 0 : club->finance.balance) < fee) {
     return std::unexpected(fmt::format("The fee is {} — not enough funds.", fee));
   }

@@ -31,12 +31,12 @@ auto first_table(Game& game, std::uint64_t competition) -> decltype(&game.standi
 }
 
 std::string club_name_of(const GameState& game, std::uint64_t club_id) {
-  const Club* club = find_by_id(game.clubs, club_id);
+  const Club* club = find_club(game, club_id);
   return club == nullptr ? std::string{} : club->name;
 }
 
 std::string team_club_name(const GameState& game, std::uint64_t team_id) {
-  const Team* team = find_by_id(game.teams, team_id);
+  const Team* team = find_team(game, team_id);
   return team == nullptr ? std::string{} : club_name_of(game, team->club);
 }
 
@@ -183,7 +183,7 @@ std::expected<void, std::string> youth_arrivals(GameState& game, GameRng& rng, b
     return std::unexpected(std::move(squad.error()));
   }
   game.season_index += 1;
-  if (const Team* team = find_by_id(game.teams, game.player_team_u16)) {
+  if (const Team* team = find_team(game, game.player_team_u16)) {
     release_players(game, team->players);
   }
 
@@ -197,7 +197,7 @@ std::expected<void, std::string> youth_arrivals(GameState& game, GameRng& rng, b
     ids.push_back(player.id);
     game.players.push_back(std::move(player));
   }
-  if (Team* team = find_by_id(game.teams, game.player_team_u16)) {
+  if (Team* team = find_team(game, game.player_team_u16)) {
     team->players = std::move(ids);
     team->tactics.lineup.clear();
   }

@@ -33,7 +33,7 @@ std::expected<DealOutcome, std::string> buy_player(GameState& game, GameRng& rng
   if (!game.player_team_senior) {
     return std::unexpected(std::string("You need a senior squad before you can buy players (after the Founder Draft)."));
   }
-  const Player* player = find_by_id(game.players, player_id);
+  const Player* player = find_player(game, player_id);
   if (player == nullptr) {
     return std::unexpected(std::string("No such player."));
   }
@@ -43,7 +43,7 @@ std::expected<DealOutcome, std::string> buy_player(GameState& game, GameRng& rng
   if (*player->club == game.player_club) {
     return std::unexpected(std::string("That player is already yours."));
   }
-  const Club* buyer = find_by_id(game.clubs, game.player_club);
+  const Club* buyer = find_club(game, game.player_club);
   if (fee > (buyer == nullptr ? 0 : buyer->finance.balance)) {
     return std::unexpected(fmt::format("You can't afford {} — check your balance.", fee));
   }
@@ -53,7 +53,7 @@ std::expected<DealOutcome, std::string> buy_player(GameState& game, GameRng& rng
   const bool accepted = seller_accepts(rng, fee, value);
   const std::string name = player_name(*player);
   const std::uint64_t seller_id = *player->club;
-  const Club* seller = find_by_id(game.clubs, seller_id);
+  const Club* seller = find_club(game, seller_id);
   const std::string seller_name = seller == nullptr ? std::string() : seller->name;
   if (!accepted) {
     return DealOutcome{fmt::format("{} rejected the bid — they value {} at around {}.", seller_name, name, value), false};
@@ -69,7 +69,7 @@ std::expected<DealOutcome, std::string> buy_player(GameState& game, GameRng& rng
 
   // An accepted fee is positive and within the balance, so the buyer exists.
   sign_to_user_club(game, player_id, senior_team, *contract_id, wage, fee, fmt::format("Transfer in: {}", name));
-  if (Club* selling_club = find_by_id(game.clubs, seller_id)) {
+  if (Club* selling_club = find_club(game, seller_id)) {
     selling_club->finance.balance = money_add(selling_club->finance.balance, fee);
   }
   push_inbox(game, "transfer", fmt::format("Signed {}", name),

@@ -37,7 +37,7 @@ struct Candidate {
 
 std::vector<Candidate> candidates(const GameState& game, std::uint64_t senior_team) {
   std::vector<Candidate> list;
-  const Team* team = find_by_id(game.teams, senior_team);
+  const Team* team = find_team(game, senior_team);
   if (team == nullptr) {
     return list;
   }

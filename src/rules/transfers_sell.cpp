@@ -31,7 +31,7 @@ std::expected<std::string, std::string> accept_incoming_offer(GameState& game, s
     return std::unexpected(std::string("That offer no longer stands."));
   }
   const TransferOffer accepted = *offer;
-  Player* player = find_by_id(game.players, accepted.player);
+  Player* player = find_player(game, accepted.player);
   Team* new_team = senior_team_of(game, accepted.bidding_club);
   // Paying for a player who has already gone, or who would be left in no
   // squad, would hand over money for nothing.
@@ -39,7 +39,7 @@ std::expected<std::string, std::string> accept_incoming_offer(GameState& game, s
     return std::unexpected(std::string("That offer no longer stands."));
   }
   const std::string name = player_name(*player);
-  const Club* bidder = find_by_id(game.clubs, accepted.bidding_club);
+  const Club* bidder = find_club(game, accepted.bidding_club);
   const std::string bidder_name = bidder == nullptr ? std::string() : bidder->name;
 
   player->contract.reset();
@@ -49,7 +49,7 @@ std::expected<std::string, std::string> accept_incoming_offer(GameState& game, s
   recount_wage_bill(game);
   move_player_to_team(game, accepted.player, accepted.bidding_club, new_team->id);
 
-  if (Club* club = find_by_id(game.clubs, game.player_club)) {
+  if (Club* club = find_club(game, game.player_club)) {
     club->finance.balance = money_add(club->finance.balance, accepted.fee);
     club->finance.ledger.push_back({game.day, accepted.fee, fmt::format("Transfer out: {}", name)});
   }

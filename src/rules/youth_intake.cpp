@@ -36,7 +36,7 @@ IntakeSize intake_size(const GameState& game) {
       break;
     }
   }
-  const Club* club = find_by_id(game.clubs, game.player_club);
+  const Club* club = find_club(game, game.player_club);
   const std::uint32_t reputation = club == nullptr ? 20 : club->reputation;
   return {std::min(reputation / 40 + academy + 2, 9U),
       static_cast<std::uint8_t>(std::min(4 * academy + reputation / 6 + 42, 75U))};
@@ -53,18 +53,18 @@ bool has_contract_with(const GameState& game, std::uint64_t player, std::uint64_
 // contract with the club stays; anyone else is released from the game.
 void release_surplus(GameState& game, std::uint64_t u16_id) {
   std::vector<std::pair<std::uint64_t, std::uint8_t>> by_age;
-  const Team& listed = *find_by_id(game.teams, u16_id);
+  const Team& listed = *find_team(game, u16_id);
   for (const std::size_t index : players_by_ids(game, listed.players)) {
     by_age.emplace_back(game.players[index].id, game.players[index].age);
   }
   std::ranges::stable_sort(by_age, [](const auto& a, const auto& b) { return a.second > b.second; });
 
   for (const auto& [id, age] : by_age) {
-    Team& team = *find_by_id(game.teams, u16_id);
+    Team& team = *find_team(game, u16_id);
     if (team.players.size() <= u16_squad_limit) {
       return;
     }
-    const Player* player = find_by_id(game.players, id);
+    const Player* player = find_player(game, id);
     if (player == nullptr) {
       continue;  // already released: his id was listed twice
     }
@@ -85,7 +85,7 @@ void release_surplus(GameState& game, std::uint64_t u16_id) {
 void youth_intake(GameState& game, GameRng& rng) {
   const IntakeSize size = intake_size(game);
   const std::uint64_t u16_id = game.player_team_u16;
-  if (find_by_id(game.teams, u16_id) == nullptr) {
+  if (find_team(game, u16_id) == nullptr) {
     return;
   }
   const std::vector<Position> plan = squad_position_plan(youth_squad_counts);
@@ -113,12 +113,12 @@ void youth_intake(GameState& game, GameRng& rng) {
     if (!brightest || overall > brightest->second) {
       brightest.emplace(player_name(*prospect), overall);
     }
-    find_by_id(game.teams, u16_id)->players.push_back(prospect->id);
+    find_team(game, u16_id)->players.push_back(prospect->id);
     game.players.push_back(*std::move(prospect));
     ++joined;
   }
 
-  if (find_by_id(game.teams, u16_id)->players.size() > u16_squad_limit) {
+  if (find_team(game, u16_id)->players.size() > u16_squad_limit) {
     release_surplus(game, u16_id);
   }
   if (brightest) {

@@ -2,11 +2,18 @@
 
 // Reads a described record straight from JSON text, field by field, so that a
 // repeated key is caught ("duplicate field") and every failure carries the
-// line and column where reading stopped. The save envelope is read this way;
-// the game inside it is read from a JSON value instead.
+// line and column where reading stopped. The save envelope is read this way,
+// and so is the game inside a save of the current schema.
 
+#include <algorithm>
 #include <bitset>
 #include <expected>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "json/parse_error.h"
 #include "json/reader.h"
@@ -58,6 +65,65 @@ std::expected<std::vector<T>, json::ParseError> list_from_text(json::TextReader&
   return list;
 }
 
+// A text, or an enumeration by its text, read without a generic value in
+// between; any other kind of value is left to scalar_from_text, which names
+// what it found.
+template <class T>
+std::expected<T, json::ParseError> text_or_name_from_text(json::TextReader& reader) {
+  if (reader.peek_token() != '"') return scalar_from_text<T>(reader);
+  const std::size_t start = reader.offset();
+  auto text = reader.read_string_view();
+  if (!text) return std::unexpected(std::move(text.error()));
+  if constexpr (std::is_same_v<T, std::string>) {
+    return std::string(*text);
+  } else {
+    const std::span<const std::string_view> texts = EnumNames<T>::texts;
+    const auto found = std::ranges::find(texts, *text);
+    if (found == texts.end()) return std::unexpected(reader.error_after_value(start, json::unknown_variant(*text, texts)));
+    return static_cast<T>(found - texts.begin());
+  }
+}
+
+template <class T>
+std::expected<std::optional<T>, json::ParseError> optional_from_text(json::TextReader& reader) {
+  if (reader.peek_token() == 'n') return scalar_from_text<std::optional<T>>(reader);
+  auto inner = value_from_text<T>(reader);
+  if (!inner) return std::unexpected(std::move(inner.error()));
+  return std::optional<T>(std::move(*inner));
+}
+
+// The element at `position` of a pair; a pair that ends before it is too short.
+template <class T>
+std::expected<T, json::ParseError> pair_element_from_text(json::TextReader& reader, bool& first, std::size_t position) {
+  auto more = reader.next_element(first);
+  if (!more) return std::unexpected(std::move(more.error()));
+  if (!*more) return std::unexpected(reader.error_here(json::invalid_length(position, codec_detail::tuple_of_two)));
+  return value_from_text<T>(reader);
+}
+
+template <class A, class B>
+std::expected<std::pair<A, B>, json::ParseError> pair_from_text(json::TextReader& reader) {
+  if (reader.peek_token() != '[') return wrong_kind<std::pair<A, B>>(reader, codec_detail::tuple_of_two);
+  if (auto entered = reader.enter(); !entered) return std::unexpected(std::move(entered.error()));
+  bool first = true;
+  auto a = pair_element_from_text<A>(reader, first, 0);
+  if (!a) return std::unexpected(std::move(a.error()));
+  auto b = pair_element_from_text<B>(reader, first, 1);
+  if (!b) return std::unexpected(std::move(b.error()));
+  // Elements beyond the second are read only to count them.
+  std::size_t length = 2;
+  for (;;) {
+    auto more = reader.next_element(first);
+    if (!more) return std::unexpected(std::move(more.error()));
+    if (!*more) break;
+    if (auto skipped = reader.read_value(); !skipped) return std::unexpected(std::move(skipped.error()));
+    ++length;
+  }
+  if (auto left = reader.leave(']'); !left) return std::unexpected(std::move(left.error()));
+  if (length > 2) return std::unexpected(reader.error_here(json::invalid_length(length, json::fewer_elements)));
+  return std::pair<A, B>{std::move(*a), std::move(*b)};
+}
+
 template <class Record>
 std::expected<void, json::ParseError> read_field_from_text(std::size_t index, Record& record,
                                                            json::TextReader& reader) {
@@ -81,12 +147,12 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
   Record record{};
   std::bitset<count> seen;
   bool first = true;
+  std::size_t hint = 0;
   for (;;) {
-    auto key = reader.next_key(first);
+    auto key = reader.next_key_view(first);
     if (!key) return std::unexpected(std::move(key.error()));
     if (!*key) break;
-    std::size_t index = 0;
-    while (index < count && codec_detail::field_key<Record>(index) != **key) ++index;
+    const std::size_t index = codec_detail::field_position<Record>(**key, hint);
     if (index < count && seen.test(index)) {
       reader.peek_token();
       return std::unexpected(reader.error_here(json::duplicate_field(**key)));
@@ -164,6 +230,12 @@ std::expected<T, json::ParseError> value_from_text(json::TextReader& reader) {
     return text_detail::wrong_kind<T>(reader, codec_detail::struct_text<T>());
   } else if constexpr (codec_detail::IsVector<T>::value) {
     return text_detail::list_from_text<typename T::value_type>(reader);
+  } else if constexpr (codec_detail::IsOptional<T>::value) {
+    return text_detail::optional_from_text<typename T::value_type>(reader);
+  } else if constexpr (codec_detail::IsPair<T>::value) {
+    return text_detail::pair_from_text<typename T::first_type, typename T::second_type>(reader);
+  } else if constexpr (std::is_same_v<T, std::string> || NamedEnum<T>) {
+    return text_detail::text_or_name_from_text<T>(reader);
   } else {
     return text_detail::scalar_from_text<T>(reader);
   }

@@ -9,6 +9,40 @@
 
 namespace veldmark {
 
+namespace {
+
+// A save of the current schema with its game as a record.
+struct CurrentSave {
+  SaveMetadata metadata;
+  GameState payload;
+};
+
+}  // namespace
+
+template <>
+struct RecordFields<CurrentSave> {
+  static constexpr std::string_view name = RecordFields<SaveEnvelope>::name;
+  static const auto& fields() {
+    static const auto table =
+        std::tuple{required("metadata", &CurrentSave::metadata), required("payload", &CurrentSave::payload)};
+    return table;
+  }
+};
+
+namespace {
+
+// The game of a save of the current schema, read straight from the text;
+// nothing for any other save, and for any fault or repeated key, whose
+// sentence the general route gives.
+std::optional<GameState> read_current_save(std::string_view text) {
+  json::TextReader reader(text);
+  auto save = value_from_text<CurrentSave>(reader);
+  if (!save || !reader.finish() || save->metadata.save_schema_version != current_save_schema) return std::nullopt;
+  return std::move(save->payload);
+}
+
+}  // namespace
+
 std::expected<SaveEnvelope, json::ParseError> parse_save_envelope(std::string_view text) {
   json::TextReader reader(text);
   auto envelope = value_from_text<SaveEnvelope>(reader);
@@ -55,6 +89,11 @@ std::expected<MigratedSave, SaveError> migrate_save(SaveEnvelope envelope, const
 }
 
 std::expected<GameState, std::string> read_save_text(std::string_view text, const MigrationRegistry& registry) {
+  // Nearly every save is of the current schema and sound; it is read without
+  // building a generic value of the game. A save that needs migrating, or
+  // that the direct reading refuses, takes the general route, which is the
+  // one that words every error.
+  if (auto game = read_current_save(text)) return std::move(*game);
   auto envelope = parse_save_envelope(text);
   if (!envelope) return std::unexpected(fmt_save_error(SerializationFailure{std::move(envelope.error())}));
   auto migrated = migrate_save(std::move(*envelope), registry, loader_game_version);

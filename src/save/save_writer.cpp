@@ -1,5 +1,8 @@
 #include "save/save_writer.h"
 
+#include <array>
+#include <bit>
+#include <cstdint>
 #include <charconv>
 #include <utility>
 
@@ -23,105 +26,191 @@ constexpr bool saved_in_declaration_order<FeatureFlags> = true;
 template <>
 constexpr bool saved_in_declaration_order<MigrationRecord> = true;
 
+// The text of each 32-bit real as append_real writes it (widened to 64 bits),
+// remembered by its bits in a small table.
+class RealTexts {
+ public:
+  void append(std::string& out, float value) {
+    const auto bits = std::bit_cast<std::uint32_t>(value);
+    Entry& entry = entries_[(bits * 0x9e3779b1u) >> (32 - table_bits)];
+    if (!entry.filled || entry.bits != bits) {
+      entry.text.clear();
+      json::append_real(entry.text, static_cast<double>(value));
+      entry.bits = bits;
+      entry.filled = true;
+    }
+    out.append(entry.text);
+  }
+
+ private:
+  static constexpr int table_bits = 8;
+  struct Entry {
+    std::uint32_t bits = 0;
+    bool filled = false;
+    std::string text;
+  };
+  std::array<Entry, std::size_t{1} << table_bits> entries_;
+};
+
+// A save as it is written, and the texts of the reals written so far: a
+// save repeats the same few ratings many thousand times.
+struct SaveText {
+  std::string text;
+  RealTexts reals;
+};
+
 template <class T>
-bool append_saved(std::string& out, const T& value, int depth);
+bool append_saved(SaveText& out, const T& value, int depth);
+
+// A comma, a line feed and the indent of the levels a save reaches, so that
+// starting a line is one append.
+constexpr std::size_t preset_depth = 16;
+constexpr auto line_starts = [] {
+  std::array<char, 2 + 2 * preset_depth> text{};
+  text.fill(' ');
+  text[0] = ',';
+  text[1] = '\n';
+  return text;
+}();
+
+// A line break and the indent of `depth` levels, after a comma unless the
+// line is the first of its container.
+void begin_line(SaveText& out, bool& first, int depth) {
+  const std::size_t skip = first ? 1 : 0;
+  first = false;
+  const auto levels = static_cast<std::size_t>(depth);
+  if (levels > preset_depth) {
+    out.text.append(line_starts.data() + skip, 2 - skip);
+    json::append_indent(out.text, depth);
+    return;
+  }
+  out.text.append(line_starts.data() + skip, 2 - skip + 2 * levels);
+}
+
+// The line that closes a container opened `depth` levels in.
+void end_container(SaveText& out, int depth, char closing) {
+  bool first = true;
+  begin_line(out, first, depth);
+  out.text.push_back(closing);
+}
+
+// The line before each field's value, for a record that starts `depth`
+// levels in: the comma, the line break, the indent, the quoted key and ": ".
+// The keys are plain ASCII names, so writing them cannot fail.
+template <DescribedRecord Record>
+std::string_view member_line(int depth, std::size_t field) {
+  static const auto lines = [] {
+    std::array<std::array<std::string, codec_detail::field_count<Record>>, preset_depth> table;
+    for (std::size_t levels = 0; levels < preset_depth; ++levels) {
+      for (std::size_t i = 0; i < codec_detail::field_count<Record>; ++i) {
+        std::string& line = table[levels][i];
+        line.assign(line_starts.data(), 2 + 2 * (levels + 1));
+        json::append_string(line, codec_detail::field_key<Record>(i));
+        line.append(": ");
+      }
+    }
+    return table;
+  }();
+  return lines[static_cast<std::size_t>(depth)][field];
+}
 
 template <class List>
-bool append_elements(std::string& out, const List& elements, int depth) {
+bool append_elements(SaveText& out, const List& elements, int depth) {
   if (elements.empty()) {
-    out += "[]";
+    out.text.append("[]");
     return true;
   }
-  out.push_back('[');
+  out.text.push_back('[');
   bool first = true;
   for (const auto& element : elements) {
-    out += first ? "\n" : ",\n";
-    first = false;
-    json::append_indent(out, depth + 1);
+    begin_line(out, first, depth + 1);
     if (!append_saved(out, element, depth + 1)) return false;
   }
-  out.push_back('\n');
-  json::append_indent(out, depth);
-  out.push_back(']');
+  end_container(out, depth, ']');
   return true;
 }
 
 template <DescribedRecord Record>
-bool append_record(std::string& out, const Record& record, int depth) {
+bool append_record(SaveText& out, const Record& record, int depth) {
   bool ok = true;
   bool first = true;
+  std::size_t index = 0;
   auto write = [&](const auto& field) {
-    out += first ? "\n" : ",\n";
-    first = false;
-    json::append_indent(out, depth + 1);
-    ok = json::append_string(out, field.key) && ok;
-    out += ": ";
+    if (static_cast<std::size_t>(depth) < preset_depth) {
+      const std::string_view line = member_line<Record>(depth, index).substr(first ? 1 : 0);
+      first = false;
+      out.text.append(line);
+    } else {
+      begin_line(out, first, depth + 1);
+      ok = json::append_string(out.text, field.key) && ok;
+      out.text.append(": ");
+    }
     ok = append_saved(out, record.*(field.member), depth + 1) && ok;
   };
-  out.push_back('{');
+  out.text.push_back('{');
   if constexpr (saved_in_declaration_order<Record>) {
-    std::apply([&](const auto&... field) { (write(field), ...); }, RecordFields<Record>::fields());
+    std::apply([&](const auto&... field) { ((write(field), ++index), ...); }, RecordFields<Record>::fields());
   } else {
-    for (const std::size_t index : codec_detail::fields_by_key<Record>()) codec_detail::with_field<Record>(index, write);
+    for (const std::size_t position : codec_detail::fields_by_key<Record>()) {
+      index = position;
+      codec_detail::with_field<Record>(position, write);
+    }
   }
-  out.push_back('\n');
-  json::append_indent(out, depth);
-  out.push_back('}');
+  end_container(out, depth, '}');
   return ok;
 }
 
 template <class T>
-bool append_saved(std::string& out, const T& value, int depth) {
+bool append_saved(SaveText& out, const T& value, int depth) {
   if constexpr (std::is_same_v<T, Json>) {
-    return json::append_pretty(out, value, depth);
+    return json::append_pretty(out.text, value, depth);
   } else if constexpr (DescribedRecord<T>) {
     return append_record(out, value, depth);
   } else if constexpr (codec_detail::IsVector<T>::value) {
     return append_elements(out, value, depth);
   } else if constexpr (codec_detail::IsPair<T>::value) {
-    out += "[\n";
-    json::append_indent(out, depth + 1);
+    out.text.push_back('[');
+    bool first = true;
+    begin_line(out, first, depth + 1);
     bool ok = append_saved(out, value.first, depth + 1);
-    out += ",\n";
-    json::append_indent(out, depth + 1);
+    begin_line(out, first, depth + 1);
     ok = append_saved(out, value.second, depth + 1) && ok;
-    out.push_back('\n');
-    json::append_indent(out, depth);
-    out.push_back(']');
+    end_container(out, depth, ']');
     return ok;
   } else if constexpr (codec_detail::IsOptional<T>::value) {
     if (!value) {
-      out += "null";
+      out.text.append("null");
       return true;
     }
     return append_saved(out, *value, depth);
   } else if constexpr (std::is_same_v<T, bool>) {
-    out += value ? "true" : "false";
+    out.text.append(value ? std::string_view("true") : std::string_view("false"));
     return true;
   } else if constexpr (std::is_integral_v<T>) {
     char digits[24];
-    out.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
+    out.text.append(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
     return true;
   } else if constexpr (std::is_same_v<T, float>) {
-    json::append_real(out, static_cast<double>(value));
+    out.reals.append(out.text, value);
     return true;
   } else if constexpr (std::is_same_v<T, std::string>) {
-    return json::append_string(out, value);
+    return json::append_string(out.text, value);
   } else {
-    return json::append_string(out, enum_name(value));
+    return json::append_string(out.text, enum_name(value));
   }
 }
 
 template <class Payload>
 std::expected<std::string, SaveError> write_envelope(SaveMetadata metadata, const Payload& payload) {
   metadata.save_schema_version = current_save_schema;
-  std::string out = "{\n  \"metadata\": ";
+  SaveText out;
+  out.text = "{\n  \"metadata\": ";
   bool ok = append_record(out, metadata, 1);
-  out += ",\n  \"payload\": ";
+  out.text += ",\n  \"payload\": ";
   ok = append_saved(out, payload, 1) && ok;
-  out += "\n}";
+  out.text += "\n}";
   if (!ok) return std::unexpected(SerializationFailure{json::ParseError{std::string(json::invalid_utf8_message)}});
-  return out;
+  return std::move(out.text);
 }
 
 }  // namespace

@@ -227,11 +227,21 @@ void with_field(std::size_t index, Visit&& visit) {
               std::make_index_sequence<field_count<Record>>{});
 }
 
+// The field keys in declaration order.
+template <class Record>
+const std::array<std::string_view, field_count<Record>>& field_keys() {
+  static const auto keys = [] {
+    std::array<std::string_view, field_count<Record>> listed{};
+    std::size_t next = 0;
+    std::apply([&](const auto&... field) { ((listed[next++] = field.key), ...); }, RecordFields<Record>::fields());
+    return listed;
+  }();
+  return keys;
+}
+
 template <class Record>
 std::string_view field_key(std::size_t index) {
-  std::string_view key;
-  with_field<Record>(index, [&](const auto& field) { key = field.key; });
-  return key;
+  return field_keys<Record>()[index];
 }
 
 // The field positions sorted by key, so that an object's members, which come
@@ -246,6 +256,20 @@ const std::array<std::size_t, field_count<Record>>& fields_by_key() {
     return positions;
   }();
   return order;
+}
+
+// The position of the field with this key, or the field count when none has
+// it. Keys usually come in key order, so the field after `hint` (the place in
+// key order of the last key found) is tried first.
+template <class Record>
+std::size_t field_position(std::string_view key, std::size_t& hint) {
+  constexpr std::size_t count = field_count<Record>;
+  const auto& order = fields_by_key<Record>();
+  if (hint < count && field_key<Record>(order[hint]) == key) return order[hint++];
+  const auto found = std::ranges::lower_bound(order, key, {}, [](std::size_t i) { return field_key<Record>(i); });
+  if (found == order.end() || field_key<Record>(*found) != key) return count;
+  hint = static_cast<std::size_t>(found - order.begin()) + 1;
+  return *found;
 }
 
 template <class Record>

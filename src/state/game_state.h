@@ -12,6 +12,7 @@
 #include "state/enums.h"
 #include "state/facility.h"
 #include "state/fixture.h"
+#include "state/id_index.h"
 #include "state/inbox.h"
 #include "state/live_match.h"
 #include "state/objective.h"
@@ -74,6 +75,9 @@ struct GameState {
   bool founder_draft_done = false;
   std::vector<std::uint64_t> draft_pool{};
   std::int64_t founder_budget = 0;
+  // Not part of the game: never saved, never compared. Mutable because
+  // looking a record up from a const game may rebuild it.
+  mutable IdIndex index{};
 
   bool operator==(const GameState&) const = default;
 };

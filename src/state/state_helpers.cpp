@@ -6,6 +6,35 @@
 
 namespace veldmark {
 
+namespace {
+
+template <class List>
+auto* indexed_record(List& list, IdPositions& positions, std::uint64_t id) {
+  const auto position = positions.find(list, id);
+  return position ? &list[*position] : nullptr;
+}
+
+}  // namespace
+
+Player* find_player(GameState& game, std::uint64_t id) { return indexed_record(game.players, game.index.players, id); }
+const Player* find_player(const GameState& game, std::uint64_t id) {
+  return indexed_record(game.players, game.index.players, id);
+}
+Team* find_team(GameState& game, std::uint64_t id) { return indexed_record(game.teams, game.index.teams, id); }
+const Team* find_team(const GameState& game, std::uint64_t id) {
+  return indexed_record(game.teams, game.index.teams, id);
+}
+Club* find_club(GameState& game, std::uint64_t id) { return indexed_record(game.clubs, game.index.clubs, id); }
+const Club* find_club(const GameState& game, std::uint64_t id) {
+  return indexed_record(game.clubs, game.index.clubs, id);
+}
+Fixture* find_fixture(GameState& game, std::uint64_t id) {
+  return indexed_record(game.fixtures, game.index.fixtures, id);
+}
+const Fixture* find_fixture(const GameState& game, std::uint64_t id) {
+  return indexed_record(game.fixtures, game.index.fixtures, id);
+}
+
 std::expected<std::uint64_t, std::string> allocate_id(GameState& game) {
   if (game.ids.next == std::numeric_limits<std::uint64_t>::max()) {
     return std::unexpected(std::string("No record ids are left in this game."));
@@ -31,7 +60,7 @@ std::vector<const Facility*> facilities_by_ids(const GameState& game, std::span<
 }
 
 std::vector<const Facility*> club_facilities(const GameState& game) {
-  const Club* club = find_by_id(game.clubs, game.player_club);
+  const Club* club = find_club(game, game.player_club);
   if (club == nullptr) return {};
   return facilities_by_ids(game, club->facilities);
 }

@@ -21,6 +21,17 @@ auto find_by_id(List& list, std::uint64_t id) -> decltype(&list.front()) {
   return nullptr;
 }
 
+// The first player, team, club or fixture with this id, or nullptr, found
+// through the game's id index. Pointers as for find_by_id.
+Player* find_player(GameState& game, std::uint64_t id);
+const Player* find_player(const GameState& game, std::uint64_t id);
+Team* find_team(GameState& game, std::uint64_t id);
+const Team* find_team(const GameState& game, std::uint64_t id);
+Club* find_club(GameState& game, std::uint64_t id);
+const Club* find_club(const GameState& game, std::uint64_t id);
+Fixture* find_fixture(GameState& game, std::uint64_t id);
+const Fixture* find_fixture(const GameState& game, std::uint64_t id);
+
 // How texts name a player: first and last name joined by one space.
 std::string player_name(const Player& player);
 

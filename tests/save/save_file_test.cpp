@@ -251,6 +251,13 @@ TEST(SaveLoading, RefusesEachFaultWithItsSentence) {
   }
 }
 
+TEST(SaveLoading, APayloadThatRepeatsAKeyKeepsItsLaterValue) {
+  const std::string payload = "{\"day\": 99, " + payload_of_small_game().substr(1);
+  auto loaded = read_save_text(envelope_text(metadata_with_schema("1"), payload));
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  EXPECT_EQ(*loaded, small_game());
+}
+
 TEST(SaveLoading, MetadataTakesDefaultsAndChecksEveryFieldItReads) {
   auto envelope = parse_save_envelope(envelope_text(metadata_with_schema("1"), "{}"));
   ASSERT_TRUE(envelope.has_value());

@@ -4,6 +4,7 @@
 
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "state/sample_game.h"
@@ -130,6 +131,49 @@ TEST(FindById, AnswersTheFirstMatchOrNothing) {
   // A found record can be changed through the pointer of a mutable game.
   find_by_id(game.facilities, 71)->level = 3;
   EXPECT_EQ(game.facilities[1].level, 3);
+}
+
+Player player_with_id(std::uint64_t id, std::string first_name) {
+  Player player;
+  player.id = id;
+  player.first_name = std::move(first_name);
+  return player;
+}
+
+// The indexed lookups answer what a scan from the front would, however the
+// list changed since the last lookup.
+TEST(FindThroughTheIndex, FollowsTheListThroughEveryChange) {
+  GameState game;
+  for (std::uint64_t id : {5, 3, 9}) game.players.push_back(player_with_id(id, "p" + std::to_string(id)));
+  auto found = [&](std::uint64_t id) {
+    const Player* player = find_player(std::as_const(game), id);
+    return player == nullptr ? std::string("none") : player->first_name;
+  };
+  EXPECT_EQ(found(3), "p3");
+  EXPECT_EQ(found(4), "none");
+
+  game.players.erase(game.players.begin());
+  EXPECT_EQ(found(3), "p3");
+  EXPECT_EQ(found(5), "none");
+  game.players.push_back(player_with_id(4, "p4"));
+  EXPECT_EQ(found(4), "p4");
+
+  // A list read from a damaged save may repeat an id: its first record wins.
+  game.players.insert(game.players.begin(), player_with_id(9, "first nine"));
+  EXPECT_EQ(found(9), "first nine");
+  EXPECT_EQ(found(4), "p4");
+
+  // A copied game finds its own records.
+  const GameState copy = game;
+  EXPECT_EQ(find_player(copy, 3), &copy.players[1]);
+}
+
+TEST(FindThroughTheIndex, GivesTheRecordOfAMutableGame) {
+  GameState game = sample_game();
+  EXPECT_EQ(find_player(game, 33), &game.players[3]);
+  EXPECT_EQ(find_team(game, 21), &game.teams[1]);
+  EXPECT_EQ(find_club(game, game.clubs.back().id), &game.clubs.back());
+  EXPECT_EQ(find_fixture(game, 9999), nullptr);
 }
 
 }  // namespace
