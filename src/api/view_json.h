@@ -85,27 +85,28 @@ void append_integer(std::string& out, Integer value) {
   out.append(digits, static_cast<std::size_t>(end - digits));
 }
 
-template <class T>
-bool append_text(std::string& out, const T& value);
+// How a text writer orders a record's members: as declared (the desktop's
+// text form) or by the bytes of their keys (the value form's bytes).
+enum class MemberOrder { declared, by_key };
 
-template <class T>
-bool append_members(std::string& out, const T& record) {
-  out.push_back('{');
-  bool first = true;
-  auto write_member = [&](const auto& field) {
-    if (!first) out.push_back(',');
-    first = false;
-    if (!json::append_string(out, field.key)) return false;
-    out.push_back(':');
-    return append_text(out, record.*(field.member));
-  };
-  const bool ok = std::apply([&](const auto&... field) { return (write_member(field) && ...); }, fields_of<T>());
-  out.push_back('}');
-  return ok;
-}
+template <MemberOrder Order, class T>
+bool append_json(std::string& out, const T& value);
+
+template <MemberOrder Order, class T>
+bool append_members(std::string& out, const T& record);
 
 template <class T>
 bool append_text(std::string& out, const T& value) {
+  return append_json<MemberOrder::declared>(out, value);
+}
+
+template <class T>
+bool append_key_ordered(std::string& out, const T& value) {
+  return append_json<MemberOrder::by_key>(out, value);
+}
+
+template <MemberOrder Order, class T>
+bool append_json(std::string& out, const T& value) {
   if constexpr (std::is_same_v<T, bool>) {
     out += value ? "true" : "false";
     return true;
@@ -113,7 +114,14 @@ bool append_text(std::string& out, const T& value) {
     append_integer(out, value);
     return true;
   } else if constexpr (std::is_same_v<T, float>) {
-    json::append_f32(out, value);
+    if constexpr (Order == MemberOrder::declared) {
+      json::append_f32(out, value);
+    } else if (!std::isfinite(value)) {
+      out += "null";
+    } else {
+      // Widened to 64 bits, as in the value form.
+      json::append_real(out, static_cast<double>(value));
+    }
     return true;
   } else if constexpr (std::is_same_v<T, std::string>) {
     return json::append_string(out, value);
@@ -122,23 +130,25 @@ bool append_text(std::string& out, const T& value) {
       out += "null";
       return true;
     }
-    return append_text(out, *value);
+    return append_json<Order>(out, *value);
   } else if constexpr (IsVector<T>::value) {
     out.push_back('[');
     for (std::size_t i = 0; i < value.size(); ++i) {
       if (i > 0) out.push_back(',');
-      if (!append_text(out, value[i])) return false;
+      if (!append_json<Order>(out, value[i])) return false;
     }
     out.push_back(']');
     return true;
   } else if constexpr (IsPair<T>::value) {
     out.push_back('[');
-    if (!append_text(out, value.first)) return false;
+    if (!append_json<Order>(out, value.first)) return false;
     out.push_back(',');
-    if (!append_text(out, value.second)) return false;
+    if (!append_json<Order>(out, value.second)) return false;
     out.push_back(']');
     return true;
   } else if constexpr (IsTextMap<T>::value) {
+    static_assert(Order == MemberOrder::declared || std::is_same_v<typename T::key_compare, std::less<std::string>>,
+                  "a text map must already iterate in byte order of its keys");
     out.push_back('{');
     bool first = true;
     for (const auto& [key, member] : value) {
@@ -146,13 +156,80 @@ bool append_text(std::string& out, const T& value) {
       first = false;
       if (!json::append_string(out, key)) return false;
       out.push_back(':');
-      if (!append_text(out, member)) return false;
+      if (!append_json<Order>(out, member)) return false;
     }
     out.push_back('}');
     return true;
   } else {
-    return append_members(out, value);
+    return append_members<Order>(out, value);
   }
+}
+
+// One member of a record in the key-ordered form: its key, already written
+// as JSON, and the writer of its value.
+template <class T>
+struct OrderedMember {
+  std::string key_text;  // "key":
+  bool (*append_value)(std::string& out, const T& record);
+};
+
+template <class T, std::size_t I>
+bool append_member_value(std::string& out, const T& record) {
+  return append_key_ordered(out, record.*(std::get<I>(fields_of<T>()).member));
+}
+
+// A record's members sorted by the bytes of their keys, worked out once per
+// record type from its field list.
+template <class T>
+const auto& members_in_key_order() {
+  static const auto members = [] {
+    using Fields = std::remove_cvref_t<decltype(fields_of<T>())>;
+    constexpr std::size_t count = std::tuple_size_v<Fields>;
+    auto members = [&]<std::size_t... I>(std::index_sequence<I...>) {
+      return std::array<OrderedMember<T>, count>{
+          OrderedMember<T>{std::string(std::get<I>(fields_of<T>()).key), &append_member_value<T, I>}...};
+    }(std::make_index_sequence<count>{});
+    std::ranges::sort(members, {}, &OrderedMember<T>::key_text);
+    for (auto& member : members) {
+      std::string key_text;
+      json::append_string(key_text, member.key_text);
+      member.key_text = std::move(key_text) + ':';
+    }
+    return members;
+  }();
+  return members;
+}
+
+template <MemberOrder Order, class T>
+bool append_members(std::string& out, const T& record) {
+  out.push_back('{');
+  bool ok = true;
+  if constexpr (Order == MemberOrder::declared) {
+    bool first = true;
+    auto write_member = [&](const auto& field) {
+      if (!first) out.push_back(',');
+      first = false;
+      if (!json::append_string(out, field.key)) return false;
+      out.push_back(':');
+      return append_text(out, record.*(field.member));
+    };
+    ok = std::apply([&](const auto&... field) { return (write_member(field) && ...); }, fields_of<T>());
+  } else {
+    // No value is built: the members are walked in key order, giving the
+    // same bytes as writing the value form compactly.
+    bool first = true;
+    for (const auto& member : members_in_key_order<T>()) {
+      if (!first) out.push_back(',');
+      first = false;
+      out += member.key_text;
+      if (!member.append_value(out, record)) {
+        ok = false;
+        break;
+      }
+    }
+  }
+  out.push_back('}');
+  return ok;
 }
 
 template <class T>
@@ -207,107 +284,6 @@ bool build_value(Json& slot, const T& value) {
     return true;
   } else {
     return build_members(slot, value);
-  }
-}
-
-template <class T>
-bool append_key_ordered(std::string& out, const T& value);
-
-// One member of a record in the key-ordered form: its key, already written
-// as JSON, and the writer of its value.
-template <class T>
-struct OrderedMember {
-  std::string key_text;  // "key":
-  bool (*append_value)(std::string& out, const T& record);
-};
-
-template <class T, std::size_t I>
-bool append_member_value(std::string& out, const T& record) {
-  return append_key_ordered(out, record.*(std::get<I>(fields_of<T>()).member));
-}
-
-// A record's members sorted by the bytes of their keys, worked out once per
-// record type from its field list.
-template <class T>
-const auto& members_in_key_order() {
-  static const auto members = [] {
-    using Fields = std::remove_cvref_t<decltype(fields_of<T>())>;
-    constexpr std::size_t count = std::tuple_size_v<Fields>;
-    auto members = [&]<std::size_t... I>(std::index_sequence<I...>) {
-      return std::array<OrderedMember<T>, count>{
-          OrderedMember<T>{std::string(std::get<I>(fields_of<T>()).key), &append_member_value<T, I>}...};
-    }(std::make_index_sequence<count>{});
-    std::ranges::sort(members, {}, &OrderedMember<T>::key_text);
-    for (auto& member : members) {
-      std::string key_text;
-      json::append_string(key_text, member.key_text);
-      member.key_text = std::move(key_text) + ':';
-    }
-    return members;
-  }();
-  return members;
-}
-
-// The same bytes as building the value form and writing it compactly, with
-// no value built: each record's members are walked in key order.
-template <class T>
-bool append_key_ordered(std::string& out, const T& value) {
-  if constexpr (std::is_same_v<T, float>) {
-    // Widened to 64 bits, as in the value form.
-    if (!std::isfinite(value)) {
-      out += "null";
-    } else {
-      json::append_real(out, static_cast<double>(value));
-    }
-    return true;
-  } else if constexpr (std::is_arithmetic_v<T> || std::is_same_v<T, std::string>) {
-    return append_text(out, value);
-  } else if constexpr (IsOptional<T>::value) {
-    if (!value) {
-      out += "null";
-      return true;
-    }
-    return append_key_ordered(out, *value);
-  } else if constexpr (IsVector<T>::value) {
-    out.push_back('[');
-    for (std::size_t i = 0; i < value.size(); ++i) {
-      if (i > 0) out.push_back(',');
-      if (!append_key_ordered(out, value[i])) return false;
-    }
-    out.push_back(']');
-    return true;
-  } else if constexpr (IsPair<T>::value) {
-    out.push_back('[');
-    if (!append_key_ordered(out, value.first)) return false;
-    out.push_back(',');
-    if (!append_key_ordered(out, value.second)) return false;
-    out.push_back(']');
-    return true;
-  } else if constexpr (IsTextMap<T>::value) {
-    static_assert(std::is_same_v<typename T::key_compare, std::less<std::string>>,
-                  "a text map must already iterate in byte order of its keys");
-    out.push_back('{');
-    bool first = true;
-    for (const auto& [key, member] : value) {
-      if (!first) out.push_back(',');
-      first = false;
-      if (!json::append_string(out, key)) return false;
-      out.push_back(':');
-      if (!append_key_ordered(out, member)) return false;
-    }
-    out.push_back('}');
-    return true;
-  } else {
-    out.push_back('{');
-    bool first = true;
-    for (const auto& member : members_in_key_order<T>()) {
-      if (!first) out.push_back(',');
-      first = false;
-      out += member.key_text;
-      if (!member.append_value(out, value)) return false;
-    }
-    out.push_back('}');
-    return true;
   }
 }
 

@@ -101,7 +101,9 @@ TEST_F(RemoteServerTest, RequestTargetsWithARawNulNeverReachAFile) {
   ASSERT_TRUE(client.connected());
   ASSERT_FALSE(client.write_raw(std::string("GET /index.html\0.js HTTP/1.1\r\nHost: x\r\n\r\n", 41)));
   Response response;
-  if (!client.read(response)) EXPECT_NE(response.body(), stored("index.html"));
+  if (!client.read(response)) {
+    EXPECT_NE(response.body(), stored("index.html"));
+  }
 }
 
 TEST_F(RemoteServerTest, AnswersEveryOtherRouteWithJson) {
@@ -141,7 +143,9 @@ TEST_F(RemoteServerTest, AnswersEveryOtherRouteWithJson) {
     EXPECT_EQ(response.result(), c.status) << what;
     EXPECT_EQ(response.body(), c.reply) << what;
     expect_json_headers(response, what);
-    if (c.status == http::status::no_content) EXPECT_FALSE(has_header(response, "Content-Length")) << what;
+    if (c.status == http::status::no_content) {
+      EXPECT_FALSE(has_header(response, "Content-Length")) << what;
+    }
   }
 }
 
