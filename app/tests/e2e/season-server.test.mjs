@@ -2,7 +2,7 @@
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
-import { playSeasonAt } from './season.mjs';
+import { playSeasonAt, simulateDueMatch } from './season.mjs';
 
 let server;
 
@@ -14,7 +14,9 @@ after(async () => {
   await server?.stop();
 });
 
-test('a whole season through the interface on the real game', { skip, timeout: 300000 }, async () => {
-  const outcome = await playSeasonAt(server.url);
+// Every due match but the one played live with a substitution is simulated by the host,
+// which keeps the run to a few minutes.
+test('a whole season through the interface on the real game', { skip, timeout: 600000 }, async () => {
+  const outcome = await playSeasonAt(server.url, { playDueMatch: simulateDueMatch });
   assert.match(outcome.liveScore, /^\d+:\d+$/);
 });

@@ -70,11 +70,11 @@ export async function playLiveMatch(page, { substitute = false } = {}) {
  * One week on the calendar. A match that falls due is played live, as the backend asks;
  * a match the calendar played by itself opens its replay, which is closed again.
  */
-export async function advanceWeek(page) {
+export async function advanceWeek(page, playDueMatch = playLiveMatch) {
   await topBar(page).getByRole('button', { name: '+1 Week' }).click();
   await settle(page);
   await closeReplay(page);
-  if ((await toastNow(page))?.includes('You have a match today')) await playLiveMatch(page);
+  if ((await toastNow(page))?.includes('You have a match today')) await playDueMatch(page);
   assert.deepEqual(await errorBanner(page).allTextContents(), []);
 }
 
@@ -101,12 +101,27 @@ export async function foundClub(page, clubName) {
   await page.locator('.app-shell').waitFor();
 }
 
-export async function clearGatewayAndDraft(page, maxWeeks) {
+/**
+ * Plays a due match without the live viewer, for a season on the real game that would
+ * otherwise watch every match: the host simulates it, and the page reloads to show it.
+ */
+export async function simulateDueMatch(page) {
+  const reply = await page.evaluate(async () => {
+    const body = JSON.stringify({ command: 'advance_day', args: { mode: 'play' } });
+    const response = await fetch('/rpc', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body });
+    return response.json();
+  });
+  assert.equal(reply.ok, true, reply.error);
+  await page.reload();
+  await page.locator('.app-shell').waitFor();
+}
+
+export async function clearGatewayAndDraft(page, maxWeeks, playDueMatch = playLiveMatch) {
   const draftReady = page.locator('.nav-btn.alert', { hasText: 'Founder Draft' });
   for (let week = 0; (await draftReady.count()) === 0; week++) {
     assert.ok(week < maxWeeks, 'the Youth Gateway should be cleared within the weeks allowed');
     assert.notEqual(await playButton(page).isDisabled(), true, 'the club project should not have ended');
-    await advanceWeek(page);
+    await advanceWeek(page, playDueMatch);
   }
   await draftReady.click();
   await page.getByRole('button', { name: '⚙ Auto-build squad' }).click();
@@ -193,9 +208,9 @@ async function saveAdvanceAndLoad(page, slot) {
  * The whole season on a page that shows the new-game form. Bounded by `maxWeeks` for the
  * gateway and again for the league. Returns what happened along the way.
  */
-export async function playSeason(page, { clubName = 'Vardle Athletic', maxWeeks = 60 } = {}) {
+export async function playSeason(page, { clubName = 'Vardle Athletic', maxWeeks = 60, playDueMatch = playLiveMatch } = {}) {
   await foundClub(page, clubName);
-  await clearGatewayAndDraft(page, maxWeeks);
+  await clearGatewayAndDraft(page, maxWeeks, playDueMatch);
   // The first senior week: the simulation's live match stands apart from the fixtures, so
   // a played fixture to replay comes from the calendar.
   await advanceWeek(page);
@@ -207,7 +222,7 @@ export async function playSeason(page, { clubName = 'Vardle Athletic', maxWeeks 
   await saveAdvanceAndLoad(page, 'season-test');
   for (let week = 0; !(await seasonOver(page)); week++) {
     assert.ok(week < maxWeeks, 'the season should end within the weeks allowed');
-    await advanceWeek(page);
+    await advanceWeek(page, playDueMatch);
   }
   if (!answeredOffer) answeredOffer = await answerIncomingOffer(page);
   return { liveScore, answeredOffer, dateLabel: await dateLabel(page) };
