@@ -6,6 +6,7 @@ import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
 import { Pill } from '../../widgets/Pill';
+import { ProfileCells } from '../../widgets/ProfileCells';
 import { RenewalEditor } from './RenewalEditor';
 import { contractStatusPill, expiringWarning } from './renewal';
 
@@ -52,13 +53,7 @@ export function ContractsScreen() {
                 return (
                   <tr key={row.player_id}>
                     <td>{row.name}</td>
-                    <td class="center">
-                      <Pill>{row.position}</Pill>
-                    </td>
-                    <td class="num">{row.age}</td>
-                    <td class="num">
-                      <b>{row.overall}</b>
-                    </td>
+                    <ProfileCells position={row.position} age={row.age} overall={row.overall} />
                     <td class="num">
                       <Money amount={row.wage} />
                     </td>

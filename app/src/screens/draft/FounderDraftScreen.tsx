@@ -5,7 +5,7 @@ import type { FounderDraftPoolView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
-import { Pill } from '../../widgets/Pill';
+import { ProfileCells } from '../../widgets/ProfileCells';
 import { Spinner } from '../../widgets/Spinner';
 import { StatTile } from '../../widgets/stats';
 import { commitArguments, commitLabel, pickedWageTotal, togglePick } from './selection';
@@ -120,13 +120,7 @@ export function FounderDraftScreen() {
                         <input type="checkbox" class="draft-check" readOnly checked={picked} tabIndex={-1} aria-label={`Pick ${candidate.name}`} />
                       </td>
                       <td>{candidate.name}</td>
-                      <td class="center">
-                        <Pill>{candidate.position}</Pill>
-                      </td>
-                      <td class="num">{candidate.age}</td>
-                      <td class="num">
-                        <b>{candidate.overall}</b>
-                      </td>
+                      <ProfileCells position={candidate.position} age={candidate.age} overall={candidate.overall} />
                       <td class="muted draft-note">{candidate.scout_note}</td>
                       <td class="num">
                         <Money amount={candidate.asking_wage} />

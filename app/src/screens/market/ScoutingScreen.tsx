@@ -5,7 +5,7 @@ import type { ProspectView, ScoutFocus, ScoutingView } from '../../client/types'
 import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
-import { Pill } from '../../widgets/Pill';
+import { ProfileCells } from '../../widgets/ProfileCells';
 import { Spinner } from '../../widgets/Spinner';
 
 export const scoutMissions: readonly { key: ScoutFocus; label: string; blurb: string }[] = [
@@ -132,13 +132,7 @@ export function ScoutingScreen() {
                       {prospect.note}
                     </div>
                   </td>
-                  <td class="center">
-                    <Pill>{prospect.position}</Pill>
-                  </td>
-                  <td class="num">{prospect.age}</td>
-                  <td class="num">
-                    <b>{prospect.overall}</b>
-                  </td>
+                  <ProfileCells position={prospect.position} age={prospect.age} overall={prospect.overall} />
                   <td>{prospect.current_estimate}</td>
                   <td>{prospect.potential_estimate}</td>
                   <td class="num">

@@ -6,6 +6,7 @@ import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
 import { Pill } from '../../widgets/Pill';
+import { ProfileCells } from '../../widgets/ProfileCells';
 import { Spinner } from '../../widgets/Spinner';
 import { BidEditor } from './BidEditor';
 
@@ -156,13 +157,7 @@ export function TransfersScreen() {
                 <tr key={target.player_id}>
                   <td>{target.name}</td>
                   <td class="faint">{target.club}</td>
-                  <td class="center">
-                    <Pill>{target.position}</Pill>
-                  </td>
-                  <td class="num">{target.age}</td>
-                  <td class="num">
-                    <b>{target.overall}</b>
-                  </td>
+                  <ProfileCells position={target.position} age={target.age} overall={target.overall} />
                   <td class="faint">{target.ability_estimate}</td>
                   <td class="num">
                     <Money amount={target.value} />

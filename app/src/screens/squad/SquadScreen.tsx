@@ -3,6 +3,7 @@ import type { PlayerView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
 import { Pill } from '../../widgets/Pill';
+import { ProfileCells } from '../../widgets/ProfileCells';
 import { GatedValue, MeterBar } from '../../widgets/stats';
 import { conditionTone, weeksOut } from './fitness';
 import { PlayerModal } from './PlayerModal';
@@ -68,13 +69,7 @@ export function SquadScreen() {
                     </span>
                   )}
                 </td>
-                <td class="center">
-                  <Pill>{player.position}</Pill>
-                </td>
-                <td class="num">{player.age}</td>
-                <td class="num">
-                  <b>{player.overall}</b>
-                </td>
+                <ProfileCells position={player.position} age={player.age} overall={player.overall} />
                 <td class="num">
                   <GatedValue value={player.potential} />
                 </td>

@@ -1,0 +1,16 @@
+import { Pill } from './Pill';
+
+/** The position, age and overall cells that every player table shows side by side. */
+export function ProfileCells({ position, age, overall }: { position: string; age: number; overall: number }) {
+  return (
+    <>
+      <td class="center">
+        <Pill>{position}</Pill>
+      </td>
+      <td class="num">{age}</td>
+      <td class="num">
+        <b>{overall}</b>
+      </td>
+    </>
+  );
+}
