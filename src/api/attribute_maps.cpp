@@ -42,9 +42,10 @@ constexpr AttributeName match_attributes[] = {
 AttributeMap attribute_map(const Player& player, std::span<const AttributeName> names) {
   const bool goalkeeper = player.position == Position::Goalkeeper;
   AttributeMap map;
+  map.reserve(names.size());
   for (const AttributeName& attribute : names) {
     if (attribute.goalkeeper_only && !goalkeeper) continue;
-    map.emplace_hint(map.end(), attribute.name, player.attributes.*(attribute.member));
+    map.emplace(attribute.name, player.attributes.*(attribute.member));
   }
   return map;
 }

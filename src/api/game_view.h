@@ -5,7 +5,6 @@
 // stays valid after the game changes. Enumerations arrive as ready-made texts.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,7 +20,7 @@
 namespace veldmark {
 
 // Attribute name to value, kept in byte order of the names.
-using AttributeMap = std::map<std::string, std::uint8_t>;
+using AttributeMap = SortedTextMap<std::uint8_t>;
 
 struct StadiumView {
   std::string name{};

@@ -20,7 +20,6 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -31,6 +30,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "api/sorted_text_map.h"
 #include "json/real_format.h"
 #include "json/utf8.h"
 #include "json/writer.h"
@@ -66,8 +66,8 @@ using codec_detail::IsVector;
 
 template <class T>
 struct IsTextMap : std::false_type {};
-template <class V, class Less>
-struct IsTextMap<std::map<std::string, V, Less>> : std::true_type {};
+template <class V>
+struct IsTextMap<SortedTextMap<V>> : std::true_type {};
 
 template <class T>
 const auto& fields_of() {
@@ -147,8 +147,6 @@ bool append_json(std::string& out, const T& value) {
     out.push_back(']');
     return true;
   } else if constexpr (IsTextMap<T>::value) {
-    static_assert(Order == MemberOrder::declared || std::is_same_v<typename T::key_compare, std::less<std::string>>,
-                  "a text map must already iterate in byte order of its keys");
     out.push_back('{');
     bool first = true;
     for (const auto& [key, member] : value) {

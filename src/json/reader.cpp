@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <iterator>
 #include <limits>
 #include <utility>
 
@@ -223,17 +224,25 @@ bool TextReader::parse_value(Value& out) {
 
 bool TextReader::parse_array(Value& out) {
   if (auto entered = enter(); !entered) return fail(std::move(entered.error()));
-  out = Value::array();
-  auto& elements = out.get_ref<Value::array_t&>();
+  // The elements gather on a stack shared by every level, so that the array
+  // is allocated once at its final size rather than grown.
+  const std::size_t base = pending_elements_.size();
   bool first = true;
   for (;;) {
     auto more = next_element(first);
     if (!more) return fail(std::move(more.error()));
     if (!*more) break;
-    elements.emplace_back();
-    if (!parse_value(elements.back())) return false;
+    Value element;
+    if (!parse_value(element)) return false;
+    pending_elements_.push_back(std::move(element));
   }
   if (auto left = leave(']'); !left) return fail(std::move(left.error()));
+  out = Value::array();
+  auto& elements = out.get_ref<Value::array_t&>();
+  elements.reserve(pending_elements_.size() - base);
+  std::move(pending_elements_.begin() + static_cast<std::ptrdiff_t>(base), pending_elements_.end(),
+            std::back_inserter(elements));
+  pending_elements_.resize(base);
   return true;
 }
 
@@ -246,17 +255,18 @@ bool TextReader::parse_object(Value& out) {
     auto key_view = next_key_view(first);
     if (!key_view) return fail(std::move(key_view.error()));
     if (!*key_view) break;
-    // Kept before the value is read, which reuses the key's storage.
-    std::string key(**key_view);
-    if (auto colon = expect_colon(); !colon) return fail(std::move(colon.error()));
-    Value value;
-    if (!parse_value(value)) return false;
-    // Texts written by the game hold their keys in order, so the end is the usual place.
-    if (members.empty() || std::prev(members.end())->first < key) {
-      members.emplace_hint(members.end(), std::move(key), std::move(value));
+    // The member is placed before its value is read, which reuses the key's
+    // storage. Texts written by the game hold their keys in order, so the end
+    // is the usual place; a repeated key has its value replaced.
+    const std::string_view key = **key_view;
+    Value* slot = nullptr;
+    if (members.empty() || std::string_view(std::prev(members.end())->first) < key) {
+      slot = &members.emplace_hint(members.end(), std::string(key), nullptr)->second;
     } else {
-      members.insert_or_assign(std::move(key), std::move(value));
+      slot = &members[std::string(key)];
     }
+    if (auto colon = expect_colon(); !colon) return fail(std::move(colon.error()));
+    if (!parse_value(*slot)) return false;
   }
   if (auto left = leave('}'); !left) return fail(std::move(left.error()));
   return true;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -87,6 +88,7 @@ class TextReader {
   int remaining_depth_ = 128;
   ParseError failure_;
   std::string unescaped_;
+  std::vector<Value> pending_elements_;
 };
 
 }  // namespace veldmark::json
