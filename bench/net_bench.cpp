@@ -32,7 +32,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int connections = 64;
 constexpr int requests_per_connection = 40;
-constexpr int client_threads = 6;
+constexpr int client_threads = 4;
 
 // One keep-alive connection that sends the same request over and over,
 // the next as soon as the reply is in, timing each round trip.
