@@ -1,0 +1,36 @@
+// The hooks of a test file that drives pages in Chromium: one browser for the whole file and, for
+// each test, a fresh 1400×900 page whose uncaught page errors fail that test.
+import assert from 'node:assert/strict';
+import { after, afterEach, before, beforeEach } from 'node:test';
+import { launchChromium } from './harness.mjs';
+
+/**
+ * Registers the hooks and returns the tab the tests read: its `page`, its `context` and the
+ * `problems` seen so far. `open(tab)` readies each fresh page; `close(tab)`, when given, runs after
+ * the page has closed. With `skip` set no browser is started.
+ */
+export function pagePerTest({ open, close = async () => {}, skip = false }) {
+  const tab = {};
+  let browser;
+  before(async () => {
+    if (!skip) browser = await launchChromium();
+  });
+  after(async () => {
+    await browser?.close();
+  });
+  beforeEach(async () => {
+    if (skip) return;
+    tab.context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+    tab.page = await tab.context.newPage();
+    tab.problems = [];
+    tab.page.on('pageerror', (error) => tab.problems.push(error.message));
+    await open(tab);
+  });
+  afterEach(async () => {
+    if (skip) return;
+    await tab.context.close();
+    await close(tab);
+    assert.deepEqual(tab.problems, []);
+  });
+  return tab;
+}
