@@ -1,6 +1,7 @@
 #include "save/save_writer.h"
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstdint>
 #include <charconv>
@@ -98,7 +99,7 @@ void end_container(SaveText& out, int depth, char closing) {
 // levels in: the comma, the line break, the indent, the quoted key and ": ".
 // The keys are plain ASCII names, so writing them cannot fail.
 template <DescribedRecord Record>
-std::string_view member_line(int depth, std::size_t field) {
+const auto& member_lines() {
   static const auto lines = [] {
     std::array<std::array<std::string, codec_detail::field_count<Record>>, preset_depth> table;
     for (std::size_t levels = 0; levels < preset_depth; ++levels) {
@@ -111,7 +112,7 @@ std::string_view member_line(int depth, std::size_t field) {
     }
     return table;
   }();
-  return lines[static_cast<std::size_t>(depth)][field];
+  return lines;
 }
 
 template <class List>
@@ -135,11 +136,15 @@ bool append_record(SaveText& out, const Record& record, int depth) {
   bool ok = true;
   bool first = true;
   std::size_t index = 0;
+  const bool preset = static_cast<std::size_t>(depth) < preset_depth;
+  const auto& lines = member_lines<Record>()[preset ? static_cast<std::size_t>(depth) : 0];
   auto write = [&](const auto& field) {
-    if (static_cast<std::size_t>(depth) < preset_depth) {
-      const std::string_view line = member_line<Record>(depth, index).substr(first ? 1 : 0);
+    if (preset) {
+      // The first line of a record has no comma before it.
+      const std::string& line = lines[index];
+      const std::size_t skip = first ? 1 : 0;
       first = false;
-      out.text.append(line);
+      out.text.append(line.data() + skip, line.size() - skip);
     } else {
       begin_line(out, first, depth + 1);
       ok = json::append_string(out.text, field.key) && ok;
@@ -203,13 +208,18 @@ bool append_saved(SaveText& out, const T& value, int depth) {
 template <class Payload>
 std::expected<std::string, SaveError> write_envelope(SaveMetadata metadata, const Payload& payload) {
   metadata.save_schema_version = current_save_schema;
+  // Saves of one game grow slowly, so the last one's size spares the next
+  // one from regrowing (and copying) its text as it is written.
+  static std::atomic<std::size_t> last_size{0};
   SaveText out;
+  out.text.reserve(last_size.load(std::memory_order_relaxed) + last_size.load(std::memory_order_relaxed) / 16);
   out.text = "{\n  \"metadata\": ";
   bool ok = append_record(out, metadata, 1);
   out.text += ",\n  \"payload\": ";
   ok = append_saved(out, payload, 1) && ok;
   out.text += "\n}";
   if (!ok) return std::unexpected(SerializationFailure{json::ParseError{std::string(json::invalid_utf8_message)}});
+  last_size.store(out.text.size(), std::memory_order_relaxed);
   return std::move(out.text);
 }
 
