@@ -257,16 +257,11 @@ bool TextReader::parse_object(Value& out) {
     if (!*key_view) break;
     // The member is placed before its value is read, which reuses the key's
     // storage. Texts written by the game hold their keys in order, so the end
-    // is the usual place; a repeated key has its value replaced.
-    const std::string_view key = **key_view;
-    Value* slot = nullptr;
-    if (members.empty() || std::string_view(std::prev(members.end())->first) < key) {
-      slot = &members.emplace_hint(members.end(), std::string(key), nullptr)->second;
-    } else {
-      slot = &members[std::string(key)];
-    }
+    // is the usual place; a repeated key finds its member, whose value the
+    // later one replaces.
+    Value& slot = members.emplace_hint(members.end(), std::string(**key_view), nullptr)->second;
     if (auto colon = expect_colon(); !colon) return fail(std::move(colon.error()));
-    if (!parse_value(*slot)) return false;
+    if (!parse_value(slot)) return false;
   }
   if (auto left = leave('}'); !left) return fail(std::move(left.error()));
   return true;

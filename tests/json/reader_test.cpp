@@ -141,6 +141,12 @@ TEST(JsonReader, RepeatedKeyKeepsTheLaterValueAndKeysSortByBytes) {
   EXPECT_EQ(keys, "B,_x,id,identity,");
 }
 
+TEST(JsonReader, NestedArraysAndRepeatedContainerKeysKeepTheirShape) {
+  auto value = parse(R"({"a":[[1,[2,3]],[],[[4]],5],"b":{"x":[6]},"b":[7,{"y":8}],"c":[9],"c":{}})");
+  ASSERT_TRUE(value.has_value());
+  EXPECT_EQ(*value, Value::parse(R"({"a":[[1,[2,3]],[],[[4]],5],"b":[7,{"y":8}],"c":{}})"));
+}
+
 TEST(JsonReader, PullReaderWalksAnObjectFieldByField) {
   TextReader reader(R"( {"a": [1, 2], "b": {"c": null}} )");
   ASSERT_EQ(reader.peek_token(), '{');
