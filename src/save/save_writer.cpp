@@ -63,6 +63,20 @@ struct SaveText {
 template <class T>
 bool append_saved(SaveText& out, const T& value, int depth);
 
+// Each variant's name in quotes, ready to append: the names are plain ASCII
+// and need no escaping.
+template <NamedEnum E>
+std::string_view quoted_name(E value) {
+  static const auto texts = [] {
+    std::array<std::string, std::size(EnumNames<E>::texts)> quoted;
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+      quoted[i].append("\"").append(EnumNames<E>::texts[i]).append("\"");
+    }
+    return quoted;
+  }();
+  return texts[static_cast<std::size_t>(value)];
+}
+
 // A comma, a line feed and the indent of the levels a save reaches, so that
 // starting a line is one append.
 constexpr std::size_t preset_depth = 16;
@@ -201,7 +215,8 @@ bool append_saved(SaveText& out, const T& value, int depth) {
   } else if constexpr (std::is_same_v<T, std::string>) {
     return json::append_string(out.text, value);
   } else {
-    return json::append_string(out.text, enum_name(value));
+    out.text.append(quoted_name(value));
+    return true;
   }
 }
 
