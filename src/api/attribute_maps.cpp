@@ -45,7 +45,7 @@ AttributeMap attribute_map(const Player& player, std::span<const AttributeName> 
   map.reserve(names.size());
   for (const AttributeName& attribute : names) {
     if (attribute.goalkeeper_only && !goalkeeper) continue;
-    map.emplace(attribute.name, player.attributes.*(attribute.member));
+    map.append_in_order(attribute.name, player.attributes.*(attribute.member));
   }
   return map;
 }
