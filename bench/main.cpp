@@ -1,6 +1,7 @@
 // Runs every benchmark, then prints each of our figures beside its reference.
 // Benchmarks named "<figure>/ours" and "<figure>/reference" form a pair; the
-// ratio compares their bytes or items per second.
+// ratio compares their bytes or items per second. Run with repetitions, the
+// summaries use each benchmark's median, which a noisy machine moves least.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -22,8 +23,10 @@ class PairingReporter : public benchmark::ConsoleReporter {
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);
     for (const auto& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      std::string name = run.benchmark_name();
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
+      // A benchmark's median comes after its repetitions and replaces them.
+      std::string name = run.run_name.str();
       seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (auto bytes = run.counters.find("save_bytes"); bytes != run.counters.end()) {
         save_bytes_[name] = bytes->second.value;
