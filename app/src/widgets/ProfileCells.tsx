@@ -14,3 +14,14 @@ export function ProfileCells({ position, age, overall }: { position: string; age
     </>
   );
 }
+
+/** The headings over ProfileCells. */
+export function ProfileHeads() {
+  return (
+    <>
+      <th class="center">Pos</th>
+      <th class="num">Age</th>
+      <th class="num">OVR</th>
+    </>
+  );
+}

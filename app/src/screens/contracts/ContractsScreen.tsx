@@ -6,7 +6,7 @@ import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
 import { Pill } from '../../widgets/Pill';
-import { ProfileCells } from '../../widgets/ProfileCells';
+import { ProfileCells, ProfileHeads } from '../../widgets/ProfileCells';
 import { RenewalEditor } from './RenewalEditor';
 import { contractStatusPill, expiringWarning } from './renewal';
 
@@ -38,9 +38,7 @@ export function ContractsScreen() {
             <thead>
               <tr>
                 <th>Name</th>
-                <th class="center">Pos</th>
-                <th class="num">Age</th>
-                <th class="num">OVR</th>
+                <ProfileHeads />
                 <th class="num">Wage</th>
                 <th>Status</th>
                 <th>Mood</th>

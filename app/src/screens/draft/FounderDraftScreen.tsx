@@ -5,7 +5,7 @@ import type { FounderDraftPoolView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
-import { ProfileCells } from '../../widgets/ProfileCells';
+import { ProfileCells, ProfileHeads } from '../../widgets/ProfileCells';
 import { Spinner } from '../../widgets/Spinner';
 import { StatTile } from '../../widgets/stats';
 import { commitArguments, commitLabel, pickedWageTotal, togglePick } from './selection';
@@ -100,9 +100,7 @@ export function FounderDraftScreen() {
                 <tr>
                   <th style={{ width: 40 }} />
                   <th>Name</th>
-                  <th class="center">Pos</th>
-                  <th class="num">Age</th>
-                  <th class="num">OVR</th>
+                  <ProfileHeads />
                   <th>Scout note</th>
                   <th class="num">Wage</th>
                 </tr>

@@ -5,7 +5,7 @@ import type { ProspectView, ScoutFocus, ScoutingView } from '../../client/types'
 import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
-import { ProfileCells } from '../../widgets/ProfileCells';
+import { ProfileCells, ProfileHeads } from '../../widgets/ProfileCells';
 import { Spinner } from '../../widgets/Spinner';
 
 export const scoutMissions: readonly { key: ScoutFocus; label: string; blurb: string }[] = [
@@ -113,9 +113,7 @@ export function ScoutingScreen() {
             <thead>
               <tr>
                 <th>Name</th>
-                <th class="center">Pos</th>
-                <th class="num">Age</th>
-                <th class="num">OVR</th>
+                <ProfileHeads />
                 <th>Ability est.</th>
                 <th>Potential est.</th>
                 <th class="num">Fee</th>

@@ -6,7 +6,7 @@ import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
 import { Pill } from '../../widgets/Pill';
-import { ProfileCells } from '../../widgets/ProfileCells';
+import { ProfileCells, ProfileHeads } from '../../widgets/ProfileCells';
 import { Spinner } from '../../widgets/Spinner';
 import { BidEditor } from './BidEditor';
 
@@ -144,9 +144,7 @@ export function TransfersScreen() {
               <tr>
                 <th>Name</th>
                 <th>Club</th>
-                <th class="center">Pos</th>
-                <th class="num">Age</th>
-                <th class="num">OVR</th>
+                <ProfileHeads />
                 <th>Ability</th>
                 <th class="num">Value</th>
                 <th />

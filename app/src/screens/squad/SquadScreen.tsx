@@ -3,7 +3,7 @@ import type { PlayerView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
 import { Pill } from '../../widgets/Pill';
-import { ProfileCells } from '../../widgets/ProfileCells';
+import { ProfileCells, ProfileHeads } from '../../widgets/ProfileCells';
 import { GatedValue, MeterBar } from '../../widgets/stats';
 import { conditionTone, weeksOut } from './fitness';
 import { PlayerModal } from './PlayerModal';
@@ -44,9 +44,7 @@ export function SquadScreen() {
           <thead>
             <tr>
               <th>Name</th>
-              <th class="center">Pos</th>
-              <th class="num">Age</th>
-              <th class="num">OVR</th>
+              <ProfileHeads />
               <th class="num">POT</th>
               <th class="num">Talent</th>
               <th class="num">Morale</th>
