@@ -232,8 +232,9 @@ std::expected<std::string, SaveError> write_envelope(SaveMetadata metadata, cons
   // Saves of one game grow slowly, so the last one's size spares the next
   // one from regrowing (and copying) its text as it is written.
   static std::atomic<std::size_t> last_size{0};
+  const std::size_t expected_size = last_size.load(std::memory_order_relaxed);
   SaveText out;
-  out.text.reserve(last_size.load(std::memory_order_relaxed) + last_size.load(std::memory_order_relaxed) / 16);
+  out.text.reserve(expected_size + expected_size / 16);
   out.text = "{\n  \"metadata\": ";
   bool ok = append_record(out, metadata, 1);
   out.text += ",\n  \"payload\": ";
