@@ -93,6 +93,18 @@ std::expected<std::optional<T>, json::ParseError> optional_from_text(json::TextR
 }
 
 // The element at `position` of a pair; a pair that ends before it is too short.
+// Reads the rest of an array only to count its elements, adding them to `length`.
+inline std::expected<void, json::ParseError> count_remaining_elements(json::TextReader& reader, bool& first,
+                                                                     std::size_t& length) {
+  for (;;) {
+    auto more = reader.next_element(first);
+    if (!more) return std::unexpected(std::move(more.error()));
+    if (!*more) return {};
+    if (auto skipped = reader.read_value(); !skipped) return std::unexpected(std::move(skipped.error()));
+    ++length;
+  }
+}
+
 template <class T>
 std::expected<T, json::ParseError> pair_element_from_text(json::TextReader& reader, bool& first, std::size_t position) {
   auto more = reader.next_element(first);
@@ -110,14 +122,9 @@ std::expected<std::pair<A, B>, json::ParseError> pair_from_text(json::TextReader
   if (!a) return std::unexpected(std::move(a.error()));
   auto b = pair_element_from_text<B>(reader, first, 1);
   if (!b) return std::unexpected(std::move(b.error()));
-  // Elements beyond the second are read only to count them.
   std::size_t length = 2;
-  for (;;) {
-    auto more = reader.next_element(first);
-    if (!more) return std::unexpected(std::move(more.error()));
-    if (!*more) break;
-    if (auto skipped = reader.read_value(); !skipped) return std::unexpected(std::move(skipped.error()));
-    ++length;
+  if (auto counted = count_remaining_elements(reader, first, length); !counted) {
+    return std::unexpected(std::move(counted.error()));
   }
   if (auto left = reader.leave(']'); !left) return std::unexpected(std::move(left.error()));
   if (length > 2) return std::unexpected(reader.error_here(json::invalid_length(length, json::fewer_elements)));
@@ -202,14 +209,10 @@ std::expected<Record, json::ParseError> record_from_array_text(json::TextReader&
     ++length;
     if (auto read = read_field_from_text(i, record, reader); !read) return std::unexpected(std::move(read.error()));
   }
-  // Elements beyond the last field are read only to count them.
-  for (;;) {
-    if (!shortfall.empty()) break;
-    auto more = reader.next_element(first);
-    if (!more) return std::unexpected(std::move(more.error()));
-    if (!*more) break;
-    if (auto skipped = reader.read_value(); !skipped) return std::unexpected(std::move(skipped.error()));
-    ++length;
+  if (shortfall.empty()) {
+    if (auto counted = count_remaining_elements(reader, first, length); !counted) {
+      return std::unexpected(std::move(counted.error()));
+    }
   }
   if (auto left = reader.leave(']'); !left) return std::unexpected(std::move(left.error()));
   if (!shortfall.empty()) return std::unexpected(reader.error_here(std::move(shortfall)));

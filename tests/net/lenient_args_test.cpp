@@ -7,16 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "json/reader.h"
+#include "support/parsed_json.h"
 
 namespace veldmark {
 namespace {
 
-Json parse(std::string_view text) {
-  auto value = json::parse(text);
-  EXPECT_TRUE(value.has_value()) << text;
-  return value ? *value : Json();
-}
+using testing_support::parse;
 
 struct LenientCase {
   ArgSpec spec;
