@@ -61,7 +61,20 @@ void json_parse_reference(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
 }
 
+// A copy of the parsed value, freed again: the same values built with no
+// text read at all. Both parsers return such values and pay this too.
+void json_parse_copy(benchmark::State& state) {
+  const auto& text = sample_text();
+  const auto parsed = nlohmann::json::parse(text);
+  for (auto _ : state) {
+    auto value = parsed;
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
 }  // namespace
 
 BENCHMARK(json_parse_ours)->Name("json_parse/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(json_parse_reference)->Name("json_parse/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(json_parse_copy)->Name("json_parse/copy")->Unit(benchmark::kMillisecond);

@@ -79,6 +79,12 @@ class PairingReporter : public benchmark::ConsoleReporter {
       std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  at least 3x\n", figure, *ours * 1e3, *reference * 1e3,
                   *reference / *ours);
     }
+    const double* copy = seconds("/copy", "json_parse");
+    const double* reference = seconds("/reference", "json_parse");
+    if (copy != nullptr && reference != nullptr) {
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  (the same values, no text read)\n", "  copying the parsed value",
+                  *copy * 1e3, *reference * 1e3, *reference / *copy);
+    }
     const double* twentieth = seconds("/ours", "career_season_20");
     const double* first = seconds("/reference", "career_season_20");
     if (twentieth != nullptr && first != nullptr) {

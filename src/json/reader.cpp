@@ -1,6 +1,7 @@
 #include "json/reader.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <iterator>
 #include <limits>
@@ -16,6 +17,12 @@ namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// How many of the eight bytes at `bytes` are spaces before any other byte.
+std::size_t leading_spaces(const char* bytes) {
+  const std::uint64_t others = load_eight(bytes) ^ 0x2020202020202020;
+  return others == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(others)) / 8;
+}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -94,9 +101,25 @@ bool TextReader::fail(ParseError error) {
   return false;
 }
 
+bool TextReader::skip_space() {
+  const std::size_t size = text_.size();
+  while (index_ < size) {
+    const char next = text_[index_];
+    if (static_cast<unsigned char>(next) > ' ') return true;
+    // Indented texts put a run of spaces before most tokens.
+    if (next == ' ' && index_ + 8 <= size) {
+      index_ += leading_spaces(text_.data() + index_);
+    } else if (is_space(next)) {
+      ++index_;
+    } else {
+      return true;
+    }
+  }
+  return false;
+}
+
 std::optional<char> TextReader::peek_token() {
-  while (index_ < text_.size() && is_space(text_[index_])) ++index_;
-  if (index_ == text_.size()) return std::nullopt;
+  if (!skip_space()) return std::nullopt;
   return text_[index_];
 }
 
@@ -107,8 +130,7 @@ std::expected<Value, ParseError> TextReader::read_value() {
 }
 
 std::expected<void, ParseError> TextReader::enter() {
-  if (--remaining_depth_ == 0) return std::unexpected(peek_error(syntax::recursion_limit));
-  ++index_;
+  if (!take_opening()) return std::unexpected(std::move(failure_));
   return {};
 }
 
@@ -120,21 +142,9 @@ std::expected<std::optional<std::string>, ParseError> TextReader::next_key(bool&
 }
 
 std::expected<std::optional<std::string_view>, ParseError> TextReader::next_key_view(bool& first) {
-  auto next = peek_token();
-  if (!next) return std::unexpected(peek_error(syntax::eof_object));
-  if (*next == '}') return std::nullopt;
-  if (!first) {
-    if (*next != ',') return std::unexpected(peek_error(syntax::expected_object_comma_or_end));
-    ++index_;
-    next = peek_token();
-    if (!next) return std::unexpected(peek_error(syntax::eof_value));
-    if (*next == '}') return std::unexpected(peek_error(syntax::trailing_comma));
-  }
-  first = false;
-  if (*next != '"') return std::unexpected(peek_error(syntax::key_must_be_string));
-  auto key = read_string_view();
-  if (!key) return std::unexpected(std::move(key.error()));
-  return *key;
+  std::optional<std::string_view> key;
+  if (!take_key(first, key)) return std::unexpected(std::move(failure_));
+  return key;
 }
 
 std::expected<std::string_view, ParseError> TextReader::read_string_view() {
@@ -145,36 +155,18 @@ std::expected<std::string_view, ParseError> TextReader::read_string_view() {
 }
 
 std::expected<void, ParseError> TextReader::expect_colon() {
-  auto next = peek_token();
-  if (!next) return std::unexpected(peek_error(syntax::eof_object));
-  if (*next != ':') return std::unexpected(peek_error(syntax::expected_colon));
-  ++index_;
+  if (!take_colon()) return std::unexpected(std::move(failure_));
   return {};
 }
 
 std::expected<bool, ParseError> TextReader::next_element(bool& first) {
-  auto next = peek_token();
-  if (!next) return std::unexpected(peek_error(syntax::eof_list));
-  if (*next == ']') return false;
-  if (!first) {
-    if (*next != ',') return std::unexpected(peek_error(syntax::expected_list_comma_or_end));
-    ++index_;
-    next = peek_token();
-    if (!next) return std::unexpected(peek_error(syntax::eof_value));
-    if (*next == ']') return std::unexpected(peek_error(syntax::trailing_comma));
-  }
-  first = false;
-  return true;
+  bool more = false;
+  if (!take_element(first, more)) return std::unexpected(std::move(failure_));
+  return more;
 }
 
 std::expected<void, ParseError> TextReader::leave(char closing) {
-  auto next = peek_token();
-  if (!next) {
-    return std::unexpected(peek_error(closing == ']' ? syntax::eof_list : syntax::eof_object));
-  }
-  if (*next != closing) return std::unexpected(peek_error(syntax::trailing_characters));
-  ++index_;
-  ++remaining_depth_;
+  if (!take_closing(closing)) return std::unexpected(std::move(failure_));
   return {};
 }
 
@@ -183,10 +175,63 @@ std::expected<void, ParseError> TextReader::finish() {
   return {};
 }
 
+bool TextReader::take_opening() {
+  if (--remaining_depth_ == 0) return fail(peek_error(syntax::recursion_limit));
+  ++index_;
+  return true;
+}
+
+bool TextReader::take_key(bool& first, std::optional<std::string_view>& key) {
+  if (!skip_space()) return fail(peek_error(syntax::eof_object));
+  if (text_[index_] == '}') return true;
+  if (!first) {
+    if (text_[index_] != ',') return fail(peek_error(syntax::expected_object_comma_or_end));
+    ++index_;
+    if (!skip_space()) return fail(peek_error(syntax::eof_value));
+    if (text_[index_] == '}') return fail(peek_error(syntax::trailing_comma));
+  }
+  first = false;
+  if (text_[index_] != '"') return fail(peek_error(syntax::key_must_be_string));
+  ++index_;
+  std::string_view text;
+  if (!parse_string(text)) return false;
+  key = text;
+  return true;
+}
+
+bool TextReader::take_colon() {
+  if (!skip_space()) return fail(peek_error(syntax::eof_object));
+  if (text_[index_] != ':') return fail(peek_error(syntax::expected_colon));
+  ++index_;
+  return true;
+}
+
+bool TextReader::take_element(bool& first, bool& more) {
+  if (!skip_space()) return fail(peek_error(syntax::eof_list));
+  more = text_[index_] != ']';
+  if (!more) return true;
+  if (!first) {
+    if (text_[index_] != ',') return fail(peek_error(syntax::expected_list_comma_or_end));
+    ++index_;
+    if (!skip_space()) return fail(peek_error(syntax::eof_value));
+    if (text_[index_] == ']') return fail(peek_error(syntax::trailing_comma));
+  }
+  first = false;
+  return true;
+}
+
+bool TextReader::take_closing(char closing) {
+  if (!skip_space()) return fail(peek_error(closing == ']' ? syntax::eof_list : syntax::eof_object));
+  if (text_[index_] != closing) return fail(peek_error(syntax::trailing_characters));
+  ++index_;
+  ++remaining_depth_;
+  return true;
+}
+
 bool TextReader::parse_value(Value& out) {
-  auto next = peek_token();
-  if (!next) return fail(peek_error(syntax::eof_value));
-  switch (*next) {
+  if (!skip_space()) return fail(peek_error(syntax::eof_value));
+  const char next = text_[index_];
+  switch (next) {
     case 'n':
       ++index_;
       if (!parse_ident("ull")) return false;
@@ -217,26 +262,26 @@ bool TextReader::parse_value(Value& out) {
     case '{':
       return parse_object(out);
     default:
-      if (is_digit(*next)) return parse_number(true, out);
+      if (is_digit(next)) return parse_number(true, out);
       return fail(peek_error(syntax::expected_value));
   }
 }
 
 bool TextReader::parse_array(Value& out) {
-  if (auto entered = enter(); !entered) return fail(std::move(entered.error()));
+  if (!take_opening()) return false;
   // The elements gather on a stack shared by every level, so that the array
   // is allocated once at its final size rather than grown.
   const std::size_t base = pending_elements_.size();
   bool first = true;
   for (;;) {
-    auto more = next_element(first);
-    if (!more) return fail(std::move(more.error()));
-    if (!*more) break;
+    bool more = false;
+    if (!take_element(first, more)) return false;
+    if (!more) break;
     Value element;
     if (!parse_value(element)) return false;
     pending_elements_.push_back(std::move(element));
   }
-  if (auto left = leave(']'); !left) return fail(std::move(left.error()));
+  if (!take_closing(']')) return false;
   out = Value::array();
   auto& elements = out.get_ref<Value::array_t&>();
   elements.reserve(pending_elements_.size() - base);
@@ -247,23 +292,23 @@ bool TextReader::parse_array(Value& out) {
 }
 
 bool TextReader::parse_object(Value& out) {
-  if (auto entered = enter(); !entered) return fail(std::move(entered.error()));
+  if (!take_opening()) return false;
   out = Value::object();
   auto& members = out.get_ref<Value::object_t&>();
   bool first = true;
   for (;;) {
-    auto key_view = next_key_view(first);
-    if (!key_view) return fail(std::move(key_view.error()));
-    if (!*key_view) break;
+    std::optional<std::string_view> key;
+    if (!take_key(first, key)) return false;
+    if (!key) break;
     // The member is placed before its value is read, which reuses the key's
     // storage. Texts written by the game hold their keys in order, so the end
     // is the usual place; a repeated key finds its member, whose value the
     // later one replaces.
-    Value& slot = members.emplace_hint(members.end(), std::string(**key_view), nullptr)->second;
-    if (auto colon = expect_colon(); !colon) return fail(std::move(colon.error()));
+    Value& slot = members.emplace_hint(members.end(), std::string(*key), nullptr)->second;
+    if (!take_colon()) return false;
     if (!parse_value(slot)) return false;
   }
-  if (auto left = leave('}'); !left) return fail(std::move(left.error()));
+  if (!take_closing('}')) return false;
   return true;
 }
 
@@ -280,13 +325,18 @@ bool TextReader::parse_string(std::string_view& out) {
   const std::size_t size = text_.size();
   bool escaped = false;
   for (;;) {
-    while (index_ + 8 <= size && !any_byte_needs_care(text_.data() + index_)) index_ += 8;
-    while (index_ < size) {
-      auto byte = static_cast<unsigned char>(text_[index_]);
-      if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) break;
-      ++index_;
+    if (index_ + 8 <= size) {
+      const std::size_t plain = plain_prefix(text_.data() + index_);
+      index_ += plain;
+      if (plain == 8) continue;
+    } else {
+      while (index_ < size) {
+        auto byte = static_cast<unsigned char>(text_[index_]);
+        if (byte == '"' || byte == '\\' || byte < 0x20 || byte >= 0x80) break;
+        ++index_;
+      }
+      if (index_ == size) return fail(error(syntax::eof_string));
     }
-    if (index_ == size) return fail(error(syntax::eof_string));
     auto byte = static_cast<unsigned char>(text_[index_]);
     if (byte == '"') {
       if (escaped) {

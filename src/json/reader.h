@@ -66,6 +66,16 @@ class TextReader {
   std::size_t offset() const { return index_; }
 
  private:
+  // Skips white space; whether a byte remains.
+  bool skip_space();
+  // The steps behind the pull calls above. Each returns false after storing
+  // its failure in failure_.
+  bool take_opening();
+  bool take_key(bool& first, std::optional<std::string_view>& key);
+  bool take_colon();
+  bool take_element(bool& first, bool& more);
+  bool take_closing(char closing);
+
   // The parsing steps return false after storing their failure in failure_.
   bool parse_value(Value& out);
   bool parse_array(Value& out);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "json/parse_error.h"
 
@@ -129,6 +130,35 @@ TEST(JsonReader, ReadsStringsWithEscapesAndUnicode) {
   auto value = parse(R"("a\"\\\/\b\f\n\r\t\u00e9\ud83d\ude00 café")");
   ASSERT_TRUE(value.has_value());
   EXPECT_EQ(value->get<std::string>(), "a\"\\/\b\f\n\r\t\xc3\xa9\xf0\x9f\x98\x80 caf\xc3\xa9");
+}
+
+// Strings and white space are scanned a word of eight bytes at a time, so
+// each special byte is tried at every offset across two words.
+TEST(JsonReader, FindsTheFirstSpecialByteAtAnyOffsetInAString) {
+  const std::string tail = "0123456789";
+  for (std::size_t offset = 0; offset < 17; ++offset) {
+    const std::string plain(offset, 'a');
+    EXPECT_EQ(parse("\"" + plain + "\\n" + tail + "\"")->get<std::string>(), plain + "\n" + tail) << offset;
+    EXPECT_EQ(parse("\"" + plain + "\xc3\xa9" + tail + "\"")->get<std::string>(), plain + "\xc3\xa9" + tail) << offset;
+    EXPECT_EQ(*parse("[\"" + plain + "\",\"" + tail + "\"]"), Value::array({plain, tail})) << offset;
+    for (const auto& [bad, message] :
+         {std::pair{"\x1f", "control character (\\u0000-\\u001F) found while parsing a string"},
+          std::pair{"\xff", "invalid unicode code point"}}) {
+      auto result = parse("\"" + plain + bad + tail + "\"");
+      ASSERT_FALSE(result.has_value()) << offset;
+      EXPECT_EQ(result.error(), (ParseError{message, 1, offset + 2})) << offset;
+    }
+  }
+}
+
+TEST(JsonReader, SkipsRunsOfWhiteSpaceOfAnyLength) {
+  for (std::size_t length = 0; length < 18; ++length) {
+    const std::string space = "\n" + std::string(length, ' ') + "\t" + std::string(length / 2, ' ');
+    EXPECT_EQ(*parse(space + "[1," + space + "2" + space + "]" + space), Value::array({1, 2})) << length;
+    auto result = parse("[1," + space + "x]");
+    ASSERT_FALSE(result.has_value()) << length;
+    EXPECT_EQ(result.error(), (ParseError{"expected value", 2, length + length / 2 + 2})) << length;
+  }
 }
 
 TEST(JsonReader, RepeatedKeyKeepsTheLaterValueAndKeysSortByBytes) {
