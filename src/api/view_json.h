@@ -14,7 +14,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <concepts>
 #include <cstdint>
@@ -31,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "api/sorted_text_map.h"
+#include "json/integer_text.h"
 #include "json/real_format.h"
 #include "json/utf8.h"
 #include "json/writer.h"
@@ -78,13 +78,6 @@ const auto& fields_of() {
   }
 }
 
-template <std::integral Integer>
-void append_integer(std::string& out, Integer value) {
-  char digits[24];
-  const char* end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-  out.append(digits, static_cast<std::size_t>(end - digits));
-}
-
 // How a text writer orders a record's members: as declared (the desktop's
 // text form) or by the bytes of their keys (the value form's bytes).
 enum class MemberOrder { declared, by_key };
@@ -111,7 +104,7 @@ bool append_json(std::string& out, const T& value) {
     out += value ? "true" : "false";
     return true;
   } else if constexpr (std::is_integral_v<T>) {
-    append_integer(out, value);
+    json::append_integer(out, value);
     return true;
   } else if constexpr (std::is_same_v<T, float>) {
     if constexpr (Order == MemberOrder::declared) {

@@ -2,24 +2,14 @@
 
 #include <span>
 
-#include <fmt/format.h>
+#include "json/integer_text.h"
 
 namespace veldmark {
 
 namespace {
 
-std::string pick(GameRng& rng, std::span<const std::string_view> lines, std::string_view label,
-                 std::uint8_t minute) {
-  const std::string_view line = lines[rng.below(lines.size())];
-  return fmt::format("{}' {}", minute, fill_commentary(line, label));
-}
-
-}  // namespace
-
-std::string fill_commentary(std::string_view text, std::string_view label) {
+void append_filled(std::string& out, std::string_view text, std::string_view label) {
   constexpr std::string_view placeholder = "{n}";
-  std::string out;
-  out.reserve(text.size() + label.size());
   std::size_t from = 0;
   for (std::size_t at = text.find(placeholder); at != std::string_view::npos;
        at = text.find(placeholder, from)) {
@@ -28,6 +18,26 @@ std::string fill_commentary(std::string_view text, std::string_view label) {
     from = at + placeholder.size();
   }
   out.append(text.substr(from));
+}
+
+// Every chance of every match gets a line, so it is built with plain appends.
+std::string pick(GameRng& rng, std::span<const std::string_view> lines, std::string_view label,
+                 std::uint8_t minute) {
+  const std::string_view line = lines[rng.below(lines.size())];
+  std::string out;
+  out.reserve(5 + line.size() + label.size());
+  json::append_integer(out, minute);
+  out.append("' ");
+  append_filled(out, line, label);
+  return out;
+}
+
+}  // namespace
+
+std::string fill_commentary(std::string_view text, std::string_view label) {
+  std::string out;
+  out.reserve(text.size() + label.size());
+  append_filled(out, text, label);
   return out;
 }
 

@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include <fmt/format.h>
-
+#include "json/integer_text.h"
 #include "sim/commentary.h"
 #include "sim/position_rating.h"
 
@@ -35,7 +34,10 @@ Culprit draw_culprit(GameRng& rng, const TeamProfile& profile) {
 }  // namespace
 
 std::string player_label(const SidePlayer& player) {
-  return fmt::format("{} #{}", position_code(player.position), player.player_id);
+  std::string label(position_code(player.position));
+  label.append(" #");
+  json::append_integer(label, player.player_id);
+  return label;
 }
 
 void generate_chances(GameRng& rng, const TeamProfile& attacking, const TeamProfile& defending, bool home,
