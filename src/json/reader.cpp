@@ -184,13 +184,7 @@ bool TextReader::take_opening() {
 bool TextReader::take_key(bool& first, std::optional<std::string_view>& key) {
   if (!skip_space()) return fail(peek_error(syntax::eof_object));
   if (text_[index_] == '}') return true;
-  if (!first) {
-    if (text_[index_] != ',') return fail(peek_error(syntax::expected_object_comma_or_end));
-    ++index_;
-    if (!skip_space()) return fail(peek_error(syntax::eof_value));
-    if (text_[index_] == '}') return fail(peek_error(syntax::trailing_comma));
-  }
-  first = false;
+  if (!take_separator(first, '}', syntax::expected_object_comma_or_end)) return false;
   if (text_[index_] != '"') return fail(peek_error(syntax::key_must_be_string));
   ++index_;
   std::string_view text;
@@ -210,11 +204,15 @@ bool TextReader::take_element(bool& first, bool& more) {
   if (!skip_space()) return fail(peek_error(syntax::eof_list));
   more = text_[index_] != ']';
   if (!more) return true;
+  return take_separator(first, ']', syntax::expected_list_comma_or_end);
+}
+
+bool TextReader::take_separator(bool& first, char closing, std::string_view missing_comma) {
   if (!first) {
-    if (text_[index_] != ',') return fail(peek_error(syntax::expected_list_comma_or_end));
+    if (text_[index_] != ',') return fail(peek_error(missing_comma));
     ++index_;
     if (!skip_space()) return fail(peek_error(syntax::eof_value));
-    if (text_[index_] == ']') return fail(peek_error(syntax::trailing_comma));
+    if (text_[index_] == closing) return fail(peek_error(syntax::trailing_comma));
   }
   first = false;
   return true;

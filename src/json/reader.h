@@ -74,6 +74,9 @@ class TextReader {
   bool take_key(bool& first, std::optional<std::string_view>& key);
   bool take_colon();
   bool take_element(bool& first, bool& more);
+  // Before any member or element but the first: the comma, and something
+  // other than the container's end after it.
+  bool take_separator(bool& first, char closing, std::string_view missing_comma);
   bool take_closing(char closing);
 
   // The parsing steps return false after storing their failure in failure_.
