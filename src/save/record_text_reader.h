@@ -92,7 +92,6 @@ std::expected<std::optional<T>, json::ParseError> optional_from_text(json::TextR
   return std::optional<T>(std::move(*inner));
 }
 
-// The element at `position` of a pair; a pair that ends before it is too short.
 // Reads the rest of an array only to count its elements, adding them to `length`.
 inline std::expected<void, json::ParseError> count_remaining_elements(json::TextReader& reader, bool& first,
                                                                      std::size_t& length) {
@@ -105,6 +104,7 @@ inline std::expected<void, json::ParseError> count_remaining_elements(json::Text
   }
 }
 
+// The element at `position` of a pair; a pair that ends before it is too short.
 template <class T>
 std::expected<T, json::ParseError> pair_element_from_text(json::TextReader& reader, bool& first, std::size_t position) {
   auto more = reader.next_element(first);

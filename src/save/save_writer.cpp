@@ -4,9 +4,9 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
-#include <charconv>
 #include <utility>
 
+#include "json/integer_text.h"
 #include "json/real_format.h"
 #include "json/writer.h"
 #include "state/game_state_codec.h"
@@ -206,14 +206,7 @@ bool append_saved(SaveText& out, const T& value, int depth) {
     out.text.append(value ? std::string_view("true") : std::string_view("false"));
     return true;
   } else if constexpr (std::is_integral_v<T>) {
-    // Written in place: saves hold hundreds of thousands of numbers. The
-    // length handed to the writer may exceed the one asked for when the text
-    // grows, so the digits go after the old end, wherever that length says.
-    constexpr std::size_t widest = 20;
-    const std::size_t at = out.text.size();
-    out.text.resize_and_overwrite(at + widest, [at, value](char* text, std::size_t) {
-      return static_cast<std::size_t>(std::to_chars(text + at, text + at + widest, value).ptr - text);
-    });
+    json::append_integer(out.text, value);
     return true;
   } else if constexpr (std::is_same_v<T, float>) {
     out.reals.append(out.text, value);

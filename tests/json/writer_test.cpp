@@ -2,14 +2,41 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <limits>
+#include <string>
 
+#include "json/integer_text.h"
 #include "json/reader.h"
 #include "json/real_format.h"
 #include "json/value_messages.h"
 
 namespace veldmark::json {
 namespace {
+
+// Digits are written in place, so the widest values and a text that must
+// grow on each append are the cases that could cut or misplace them.
+TEST(IntegerText, AppendsEveryWidthAfterWhatIsThere) {
+  std::string text = "x";
+  json::append_integer(text, std::numeric_limits<std::int64_t>::min());
+  text += ' ';
+  json::append_integer(text, std::numeric_limits<std::uint64_t>::max());
+  text += ' ';
+  json::append_integer(text, std::uint8_t{255});
+  text += ' ';
+  json::append_integer(text, std::int8_t{-128});
+  text += ' ';
+  json::append_integer(text, 0);
+  EXPECT_EQ(text, "x-9223372036854775808 18446744073709551615 255 -128 0");
+
+  std::string grown;
+  std::string expected;
+  for (std::uint64_t i = 0; i < 2000; ++i) {
+    json::append_integer(grown, i * 7919);
+    expected += std::to_string(i * 7919);
+  }
+  EXPECT_EQ(grown, expected);
+}
 
 TEST(RealFormat, WritesTheShortestTextThatReadsBack) {
   struct RealCase {
