@@ -1,7 +1,7 @@
 import { useEffect, useState } from 'preact/hooks';
 import { api } from '../client/api';
 import { errorText } from '../client/errors';
-import type { CountryTemplateView } from '../client/types';
+import type { CountryTemplateView, SaveSlotSummary } from '../client/types';
 import { useGame } from '../state/GameProvider';
 import { BadgeChip } from '../widgets/BadgeChip';
 import { Card } from '../widgets/Card';
@@ -15,6 +15,7 @@ import {
   type NewGameForm,
   newGameOptions,
 } from './newGame/form';
+import { SaveSlotTable } from './system/SaveSlotTable';
 
 // The whole page while no game exists.
 export function NewGameScreen() {
@@ -23,6 +24,8 @@ export function NewGameScreen() {
   const [countriesLoading, setCountriesLoading] = useState(true);
   const [form, setForm] = useState<NewGameForm>(initialForm);
   const [starting, setStarting] = useState(false);
+  const [slots, setSlots] = useState<SaveSlotSummary[]>([]);
+  const [loadingSlot, setLoadingSlot] = useState(false);
 
   const update = (changes: Partial<NewGameForm>) => setForm((current) => ({ ...current, ...changes }));
 
@@ -39,6 +42,8 @@ export function NewGameScreen() {
         setCountriesLoading(false);
       },
     );
+    // Without saved games, or without an answer, the form is all there is.
+    api.listSaves().then(setSlots, () => {});
   }, []);
 
   async function start() {
@@ -164,6 +169,11 @@ export function NewGameScreen() {
           {starting ? <Spinner /> : '★ '}Start Club
         </button>
       </div>
+      {slots.length > 0 && (
+        <Card title="Continue a saved game" class="mt">
+          <SaveSlotTable slots={slots} busy={starting || loadingSlot} setBusy={setLoadingSlot} />
+        </Card>
+      )}
     </div>
   );
 }

@@ -13,13 +13,9 @@ const program = process.env.VELDMARK_TEST_SERVER;
 /** The reason to skip a run against the real server, or false when it can go ahead. */
 export const skipWithoutServer = program ? false : 'VELDMARK_TEST_SERVER is not set';
 
-/**
- * Starts the program on a port of 127.0.0.1 that the system picks, with an empty saves folder
- * of its own, and waits for the address it prints on its first line of output.
- */
-export async function startGameServer() {
-  const dataDir = await mkdtemp(join(tmpdir(), 'veldmark-e2e-'));
-  const child = spawn(program, ['0', join(dataDir, 'saves')], { stdio: ['pipe', 'pipe', 'inherit'] });
+/** Runs the program on a port of 127.0.0.1 that the system picks, and waits for the address it prints. */
+async function launch(savesDir) {
+  const child = spawn(program, ['0', savesDir], { stdio: ['pipe', 'pipe', 'inherit'] });
   const exited = new Promise((done) => child.once('exit', done));
   const [line] = await Promise.race([
     createInterface({ input: child.stdout })[Symbol.asyncIterator]().next().then(({ value }) => [value]),
@@ -35,6 +31,28 @@ export async function startGameServer() {
       // Closing its input is the program's signal to stop serving.
       child.stdin.end();
       await exited;
+    },
+  };
+}
+
+/**
+ * Starts the program with an empty saves folder of its own. `restart` starts it again on the same
+ * folder, with no game in progress and on a new address.
+ */
+export async function startGameServer() {
+  const dataDir = await mkdtemp(join(tmpdir(), 'veldmark-e2e-'));
+  const savesDir = join(dataDir, 'saves');
+  let running = await launch(savesDir);
+  return {
+    get url() {
+      return running.url;
+    },
+    async restart() {
+      await running.stop();
+      running = await launch(savesDir);
+    },
+    async stop() {
+      await running.stop();
       await rm(dataDir, { recursive: true, force: true });
     },
   };

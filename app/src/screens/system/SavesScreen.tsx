@@ -5,15 +5,15 @@ import { mode } from '../../client/mode';
 import type { SaveSlotSummary } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
-import { Pill } from '../../widgets/Pill';
 import { Spinner } from '../../widgets/Spinner';
+import { SaveSlotTable } from './SaveSlotTable';
 
 // The simulation keeps its slots in the page, so they go with a reload.
 const subtitle =
   mode === 'simulated' ? 'Save / load (in-memory in browser dev — not persisted).' : "Save and load your club's progress.";
 
 export function SavesScreen() {
-  const { game, setGame, setError, showToast, setScreen } = useGame();
+  const { game, setError, showToast } = useGame();
   const [slots, setSlots] = useState<SaveSlotSummary[]>([]);
   const [slotName, setSlotName] = useState('slot-1');
   const [busy, setBusy] = useState(false);
@@ -53,20 +53,6 @@ export function SavesScreen() {
     }
   }
 
-  async function load(slot: string) {
-    setBusy(true);
-    setError(null);
-    try {
-      setGame(await api.loadGame(slot));
-      showToast(`Loaded “${slot}”.`);
-      setScreen('dashboard');
-    } catch (rejection) {
-      setError(errorText(rejection));
-    } finally {
-      setBusy(false);
-    }
-  }
-
   let list;
   if (listing) {
     list = (
@@ -77,40 +63,7 @@ export function SavesScreen() {
   } else if (slots.length === 0) {
     list = <div class="empty">No saved games yet.</div>;
   } else {
-    list = (
-      <table class="tbl">
-        <thead>
-          <tr>
-            <th>Slot</th>
-            <th>Club</th>
-            <th>Progress</th>
-            <th class="center">Phase</th>
-            <th />
-          </tr>
-        </thead>
-        <tbody>
-          {slots.map((row) => (
-            <tr key={row.slot}>
-              <td>
-                <b>{row.slot}</b>
-              </td>
-              <td>{row.club_name}</td>
-              <td class="faint">
-                Day {row.day} · schema v{row.schema_version}
-              </td>
-              <td class="center">
-                <Pill tone={row.phase === 'senior' ? 'green' : 'blue'}>{row.phase}</Pill>
-              </td>
-              <td class="num">
-                <button type="button" class="btn sm" disabled={busy} onClick={() => load(row.slot)}>
-                  Load
-                </button>
-              </td>
-            </tr>
-          ))}
-        </tbody>
-      </table>
-    );
+    list = <SaveSlotTable slots={slots} busy={busy} setBusy={setBusy} />;
   }
 
   return (

@@ -1,0 +1,54 @@
+// A career saved on the real game server is continued from the first screen once the server has
+// started again with no game in progress.
+import assert from 'node:assert/strict';
+import { test } from 'node:test';
+import { serverBackend } from './club-flows.mjs';
+import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
+import { pagePerTest } from './page-hooks.mjs';
+
+let server;
+const tab = pagePerTest({
+  skip,
+  open: async () => {
+    server = await startGameServer();
+  },
+  close: () => server.stop(),
+});
+
+const continueCard = (page) =>
+  page.locator('.card', { has: page.locator('.card-title', { hasText: 'Continue a saved game' }) });
+
+/** Opens the first screen and waits until the page has read the saved slots. */
+async function openFirstScreen(page) {
+  const listed = page.waitForResponse(
+    (response) => new URL(response.url()).pathname === '/rpc' && response.request().postData()?.includes('list_saves'),
+  );
+  await page.goto(server.url);
+  assert.deepEqual((await (await listed).json()).data, []);
+  await page.getByRole('button', { name: 'Start Club' }).waitFor();
+  await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
+}
+
+test('after a restart the first screen offers the saved game, and Load opens its dashboard', { skip }, async () => {
+  const { page } = tab;
+  await openFirstScreen(page);
+  assert.equal(await continueCard(page).count(), 0);
+
+  const backend = serverBackend(server.url);
+  await backend.data('new_game', { opts: { club_name: 'Harbour Rovers', country: '', difficulty: 'medium' } });
+  await backend.data('save_game', { slot: 'career' });
+  await server.restart();
+
+  await page.goto(server.url);
+  const rows = continueCard(page).locator('tbody tr');
+  await rows.first().waitFor();
+  assert.equal(await rows.count(), 1);
+  const cells = await rows.locator('td').allTextContents();
+  assert.deepEqual(cells.slice(0, 2), ['career', 'Harbour Rovers']);
+  assert.match(cells[2], /^Day \d+ · schema v1$/);
+
+  await rows.getByRole('button', { name: 'Load' }).click();
+  await page.locator('.app-shell').waitFor();
+  assert.equal(await page.locator('.nav-btn.active').textContent(), '⚑Dashboard');
+  assert.equal(await page.locator('.page-head h1').textContent(), 'Harbour Rovers');
+});
