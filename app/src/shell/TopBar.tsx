@@ -13,8 +13,19 @@ const calendarSteps: readonly { label: string; title: string; mode: AdvanceMode 
 ];
 
 export function TopBar() {
-  const { game, loading, setError, run, showToast, setFocusMatch, setScreen, setLiveMatch, currency, setCurrency } =
-    useGame();
+  const {
+    game,
+    loading,
+    setError,
+    run,
+    refresh,
+    showToast,
+    setFocusMatch,
+    setScreen,
+    setLiveMatch,
+    currency,
+    setCurrency,
+  } = useGame();
   const [busy, setBusy] = useState(false);
   if (game === null) return null;
 
@@ -52,7 +63,11 @@ export function TopBar() {
     } catch {
       setBusy(false);
       await advance('play');
+      return;
     }
+    // Kick-off moves the calendar to the match day and plays the day's other fixtures, those of
+    // the club's other sides too; the reply carries only the match.
+    await refresh();
   }
 
   return (

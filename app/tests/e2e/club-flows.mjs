@@ -270,6 +270,22 @@ export const clubFlows = {
       `${after.ledger.length} entries`,
     );
   },
+
+  async 'a scouting sweep is paid from the balance the top bar shows'(page, backend) {
+    await backend.foundClub(page, clubName);
+    const before = await balance(page);
+    await openScreen(page, 'Scouting');
+    await page.getByRole('button', { name: /^◎ Scout Youth/ }).click();
+    await toastSays(page, 'Scouts report back with new names.');
+    const swept = page.locator('.card', { hasText: 'Send the scouts' }).locator('.push-right div').last();
+    await page.waitForFunction(
+      (old) => document.querySelector('.tb-chip[title="Club balance"] b')?.textContent !== old,
+      before,
+      { timeout: 5000 },
+    );
+    assert.equal(await balance(page), await swept.textContent());
+    assert.ok(Math.abs(parseMoney(before) - 20000 - parseMoney(await balance(page))) <= 1000);
+  },
 };
 
 /** Flows that need to change the game behind the page's back, so only a real server runs them. */
@@ -296,6 +312,19 @@ export const serverOnlyFlows = {
     await card.getByRole('button', { name: 'Upgrade' }).click();
     await page.locator('.error-banner').waitFor();
     assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
+  },
+
+  async 'kick-off moves the top bar to the match day'(page, backend) {
+    await backend.foundClub(page, clubName);
+    await page.getByRole('button', { name: '▸ Play Next' }).click();
+    await page.locator('.mx-stage.interactive').waitFor();
+    const { day } = await backend.data('get_state');
+    assert.ok(day > 0, `the first match is played on day ${day}`);
+    await page.waitForFunction(
+      (prefix) => document.querySelector('.tb-date .sub')?.textContent.startsWith(prefix),
+      `Day ${day} · `,
+      { timeout: 5000 },
+    );
   },
 };
 

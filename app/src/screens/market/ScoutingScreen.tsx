@@ -22,7 +22,7 @@ export function signTitle(prospect: ProspectView, balance: number): string {
 }
 
 export function ScoutingScreen() {
-  const { game, setGame, setError, showToast } = useGame();
+  const { game, setGame, setError, showToast, refresh } = useGame();
   const [view, setView] = useState<ScoutingView | null>(null);
   const [busy, setBusy] = useState<string | null>(null);
 
@@ -50,6 +50,8 @@ export function ScoutingScreen() {
     try {
       setView(await api.scoutSearch(focus));
       showToast('Scouts report back with new names.');
+      // The sweep is paid from the balance, and its reply carries only the scouting view.
+      await refresh();
     } catch (rejection) {
       setError(errorText(rejection));
     } finally {
