@@ -4,6 +4,7 @@
 #include <limits>
 #include <optional>
 #include <ranges>
+#include <utility>
 
 #include "api/squad_views.h"
 #include "api/stadium_stage.h"
@@ -145,6 +146,16 @@ LeagueView league_view(const GameState& game, std::uint64_t competition_id, std:
   return view;
 }
 
+// Days count again from the start of each season, but a season end clears only the results of
+// the competition it restarts. So the youth leagues keep theirs into the senior seasons, and the
+// U14 league, played in the first season only, keeps its own when the gateway is tried again.
+// Those were all played before any result of the season under way.
+bool result_of_an_earlier_season(const GameState& game, const Fixture& fixture) {
+  if (!fixture.result) return false;
+  if (game.phase == Phase::Senior) return fixture.competition != game.primary_division;
+  return game.phase == Phase::YouthGateway && game.season_index > 0 && fixture.competition == game.u14_competition;
+}
+
 }  // namespace
 
 std::string team_club_name(const GameState& game, std::uint64_t team_id) { return club_name(team_club(game, team_id)); }
@@ -171,7 +182,9 @@ std::vector<FixtureView> collect_fixture_rows(const GameState& game, std::span<c
   for (const Fixture& fixture : game.fixtures) {
     if (involved(fixture.home) || involved(fixture.away)) listed.push_back(&fixture);
   }
-  std::ranges::stable_sort(listed, {}, &Fixture::day);
+  std::ranges::stable_sort(listed, {}, [&](const Fixture* fixture) {
+    return std::pair(!result_of_an_earlier_season(game, *fixture), fixture->day);
+  });
   std::vector<FixtureView> rows;
   rows.reserve(listed.size());
   for (const Fixture* fixture : listed) {
