@@ -1,6 +1,7 @@
 // Every screen of a remote browser at the window's smallest size and at its usual size: each
 // control can be reached where it is drawn, no card spills out of its column, and the pitch takes
-// a player from the bottom of the list. One club on the real game server serves the whole file.
+// a player from the bottom of the list. One club on the real game server serves the whole file,
+// and the tests run in order on it: the first finds the Founder Draft open, the second takes it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, openScreen, serverBackend } from './club-flows.mjs';
