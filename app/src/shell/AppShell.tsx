@@ -55,7 +55,6 @@ export function AppShell() {
         )}
         <ScreenRouter />
       </main>
-      {isRemote && <div class="remote-badge">📱 Connected to host</div>}
       {toastElement}
     </div>
   );

@@ -1,4 +1,5 @@
 import { Fragment } from 'preact';
+import { isRemote } from '../client/mode';
 import { currencyOf } from '../state/currency';
 import { useGame } from '../state/GameProvider';
 import { BadgeChip } from '../widgets/BadgeChip';
@@ -37,6 +38,7 @@ export function Sidebar() {
           );
         })}
       </nav>
+      {isRemote && <div class="remote-badge">📱 Connected to host</div>}
     </aside>
   );
 }

@@ -6,36 +6,38 @@ const numberColumns = ['P', 'W', 'D', 'L', 'GF', 'GA', 'GD', 'Pts'];
 // The view delivers the rows already in table order.
 export function StandingsTable({ rows }: { rows: readonly TableRowView[] }) {
   return (
-    <table class="tbl">
-      <thead>
-        <tr>
-          <th style={{ width: 26 }}>#</th>
-          <th>Team</th>
-          {numberColumns.map((column) => (
-            <th key={column} class="num">
-              {column}
-            </th>
-          ))}
-        </tr>
-      </thead>
-      <tbody>
-        {rows.map((row, i) => (
-          <tr key={row.team_id} class={row.is_player ? 'is-player' : undefined}>
-            <td class="faint">{i + 1}</td>
-            <td>{row.name}</td>
-            <td class="num">{row.played}</td>
-            <td class="num">{row.won}</td>
-            <td class="num">{row.drawn}</td>
-            <td class="num">{row.lost}</td>
-            <td class="num">{row.gf}</td>
-            <td class="num">{row.ga}</td>
-            <td class="num">{goalDifferenceText(row.gd)}</td>
-            <td class="num">
-              <b>{row.points}</b>
-            </td>
+    <div class="tbl-scroll">
+      <table class="tbl">
+        <thead>
+          <tr>
+            <th style={{ width: 26 }}>#</th>
+            <th>Team</th>
+            {numberColumns.map((column) => (
+              <th key={column} class="num">
+                {column}
+              </th>
+            ))}
           </tr>
-        ))}
-      </tbody>
-    </table>
+        </thead>
+        <tbody>
+          {rows.map((row, i) => (
+            <tr key={row.team_id} class={row.is_player ? 'is-player' : undefined}>
+              <td class="faint">{i + 1}</td>
+              <td>{row.name}</td>
+              <td class="num">{row.played}</td>
+              <td class="num">{row.won}</td>
+              <td class="num">{row.drawn}</td>
+              <td class="num">{row.lost}</td>
+              <td class="num">{row.gf}</td>
+              <td class="num">{row.ga}</td>
+              <td class="num">{goalDifferenceText(row.gd)}</td>
+              <td class="num">
+                <b>{row.points}</b>
+              </td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </div>
   );
 }

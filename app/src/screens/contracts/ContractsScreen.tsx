@@ -34,53 +34,57 @@ export function ContractsScreen() {
         {rows.length === 0 ? (
           <div class="empty">No contracts yet — sign a senior squad through the Founder Draft.</div>
         ) : (
-          <table class="tbl">
-            <thead>
-              <tr>
-                <th>Name</th>
-                <ProfileHeads />
-                <th class="num">Wage</th>
-                <th>Status</th>
-                <th>Mood</th>
-                <th />
-              </tr>
-            </thead>
-            <tbody>
-              {rows.map((row) => {
-                const status = contractStatusPill(row.status);
-                return (
-                  <tr key={row.player_id}>
-                    <td>{row.name}</td>
-                    <ProfileCells position={row.position} age={row.age} overall={row.overall} />
-                    <td class="num">
-                      <Money amount={row.wage} />
-                    </td>
-                    <td>
-                      <Pill tone={status.tone}>{status.text}</Pill>
-                    </td>
-                    <td class="faint caption">
-                      {row.mood ?? '—'}
-                      {row.desired_wage !== null && (
-                        <>
-                          {' · wants '}
-                          <Money amount={row.desired_wage} />
-                        </>
-                      )}
-                    </td>
-                    <td class="num">
-                      <RenewalEditor row={row} onDone={showToast} />
-                    </td>
-                  </tr>
-                );
-              })}
-            </tbody>
-          </table>
+          <div class="tbl-scroll">
+            <table class="tbl">
+              <thead>
+                <tr>
+                  <th>Name</th>
+                  <ProfileHeads />
+                  <th class="num">Wage</th>
+                  <th>Status</th>
+                  <th>Mood</th>
+                  <th />
+                </tr>
+              </thead>
+              <tbody>
+                {rows.map((row) => {
+                  const status = contractStatusPill(row.status);
+                  return (
+                    <tr key={row.player_id}>
+                      <td>{row.name}</td>
+                      <ProfileCells position={row.position} age={row.age} overall={row.overall} />
+                      <td class="num">
+                        <Money amount={row.wage} />
+                      </td>
+                      <td>
+                        <Pill tone={status.tone}>{status.text}</Pill>
+                      </td>
+                      <td class="faint caption">
+                        {row.mood ?? '—'}
+                        {row.desired_wage !== null && (
+                          <>
+                            {' · wants '}
+                            <Money amount={row.desired_wage} />
+                          </>
+                        )}
+                      </td>
+                      <td class="num">
+                        <RenewalEditor row={row} onDone={showToast} />
+                      </td>
+                    </tr>
+                  );
+                })}
+              </tbody>
+            </table>
+          </div>
+        )}
+        {rows.length > 0 && (
+          <div class="faint table-note">
+            A player weighs your offer against their market value, their game time, and the club's standing. On Easy you
+            see what they want; on Hard you offer blind.
+          </div>
         )}
       </Card>
-      <p class="faint caption">
-        A player weighs your offer against their market value, their game time, and the club's standing. On Easy you see
-        what they want; on Hard you offer blind.
-      </p>
     </div>
   );
 }

@@ -95,39 +95,41 @@ export function FounderDraftScreen() {
             </Card>
           </div>
           <Card title="Candidates" tag={`${pool.candidates.length} available`}>
-            <table class="tbl">
-              <thead>
-                <tr>
-                  <th style={{ width: 40 }} />
-                  <th>Name</th>
-                  <ProfileHeads />
-                  <th>Scout note</th>
-                  <th class="num">Wage</th>
-                </tr>
-              </thead>
-              <tbody>
-                {pool.candidates.map((candidate) => {
-                  const picked = picks.includes(candidate.player_id);
-                  return (
-                    <tr
-                      key={candidate.player_id}
-                      class={picked ? 'clickable picked' : 'clickable'}
-                      onClick={() => setPicks((now) => togglePick(now, candidate.player_id))}
-                    >
-                      <td>
-                        <input type="checkbox" class="draft-check" readOnly checked={picked} tabIndex={-1} aria-label={`Pick ${candidate.name}`} />
-                      </td>
-                      <td>{candidate.name}</td>
-                      <ProfileCells position={candidate.position} age={candidate.age} overall={candidate.overall} />
-                      <td class="muted draft-note">{candidate.scout_note}</td>
-                      <td class="num">
-                        <Money amount={candidate.asking_wage} />
-                      </td>
-                    </tr>
-                  );
-                })}
-              </tbody>
-            </table>
+            <div class="tbl-scroll">
+              <table class="tbl">
+                <thead>
+                  <tr>
+                    <th style={{ width: 40 }} />
+                    <th>Name</th>
+                    <ProfileHeads />
+                    <th>Scout note</th>
+                    <th class="num">Wage</th>
+                  </tr>
+                </thead>
+                <tbody>
+                  {pool.candidates.map((candidate) => {
+                    const picked = picks.includes(candidate.player_id);
+                    return (
+                      <tr
+                        key={candidate.player_id}
+                        class={picked ? 'clickable picked' : 'clickable'}
+                        onClick={() => setPicks((now) => togglePick(now, candidate.player_id))}
+                      >
+                        <td>
+                          <input type="checkbox" class="draft-check" readOnly checked={picked} tabIndex={-1} aria-label={`Pick ${candidate.name}`} />
+                        </td>
+                        <td>{candidate.name}</td>
+                        <ProfileCells position={candidate.position} age={candidate.age} overall={candidate.overall} />
+                        <td class="muted draft-note">{candidate.scout_note}</td>
+                        <td class="num">
+                          <Money amount={candidate.asking_wage} />
+                        </td>
+                      </tr>
+                    );
+                  })}
+                </tbody>
+              </table>
+            </div>
           </Card>
         </>
       )}

@@ -22,28 +22,30 @@ export function FinanceScreen() {
         {entries.length === 0 ? (
           <div class="empty">No transactions yet.</div>
         ) : (
-          <table class="tbl">
-            <thead>
-              <tr>
-                <th class="num" style={{ width: 70 }}>
-                  Day
-                </th>
-                <th>Reason</th>
-                <th class="num">Amount</th>
-              </tr>
-            </thead>
-            <tbody>
-              {entries.map((entry, i) => (
-                <tr key={i}>
-                  <td class="num faint">{entry.day}</td>
-                  <td>{entry.reason}</td>
-                  <td class="num">
-                    <Money amount={entry.amount} />
-                  </td>
+          <div class="tbl-scroll">
+            <table class="tbl">
+              <thead>
+                <tr>
+                  <th class="num" style={{ width: 70 }}>
+                    Day
+                  </th>
+                  <th>Reason</th>
+                  <th class="num">Amount</th>
                 </tr>
-              ))}
-            </tbody>
-          </table>
+              </thead>
+              <tbody>
+                {entries.map((entry, i) => (
+                  <tr key={i}>
+                    <td class="num faint">{entry.day}</td>
+                    <td>{entry.reason}</td>
+                    <td class="num">
+                      <Money amount={entry.amount} />
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </div>
         )}
       </Card>
     </div>

@@ -58,7 +58,7 @@ export function BidEditor({ target, budget, announce }: BidEditorProps) {
   }
 
   return (
-    <div class="row" style={{ gap: 6, justifyContent: 'flex-end' }}>
+    <div class="row" style={{ gap: 6, justifyContent: 'flex-end', flexWrap: 'wrap' }}>
       <input
         type="number"
         min={0}

@@ -111,56 +111,60 @@ export function ScoutingScreen() {
         {prospects.length === 0 ? (
           <div class="empty">No prospects scouted yet — send your scouts out above.</div>
         ) : (
-          <table class="tbl">
-            <thead>
-              <tr>
-                <th>Name</th>
-                <ProfileHeads />
-                <th>Ability est.</th>
-                <th>Potential est.</th>
-                <th class="num">Fee</th>
-                <th class="num">Wage</th>
-                <th />
-              </tr>
-            </thead>
-            <tbody>
-              {prospects.map((prospect) => (
-                <tr key={prospect.player_id}>
-                  <td>
-                    {prospect.name}
-                    <div class="faint" style={{ fontSize: 11 }}>
-                      {prospect.note}
-                    </div>
-                  </td>
-                  <ProfileCells position={prospect.position} age={prospect.age} overall={prospect.overall} />
-                  <td>{prospect.current_estimate}</td>
-                  <td>{prospect.potential_estimate}</td>
-                  <td class="num">
-                    <Money amount={prospect.asking_fee} />
-                  </td>
-                  <td class="num">
-                    <Money amount={prospect.asking_wage} />
-                  </td>
-                  <td class="num">
-                    <button
-                      type="button"
-                      class="btn primary sm"
-                      disabled={busy !== null || !prospect.can_sign || balance < prospect.asking_fee}
-                      title={signTitle(prospect, balance)}
-                      onClick={() => sign(prospect)}
-                    >
-                      {busy === `sign:${prospect.player_id}` ? <Spinner /> : 'Sign'}
-                    </button>
-                  </td>
+          <div class="tbl-scroll">
+            <table class="tbl">
+              <thead>
+                <tr>
+                  <th>Name</th>
+                  <ProfileHeads />
+                  <th>Ability est.</th>
+                  <th>Potential est.</th>
+                  <th class="num">Fee</th>
+                  <th class="num">Wage</th>
+                  <th />
                 </tr>
-              ))}
-            </tbody>
-          </table>
+              </thead>
+              <tbody>
+                {prospects.map((prospect) => (
+                  <tr key={prospect.player_id}>
+                    <td>
+                      {prospect.name}
+                      <div class="faint" style={{ fontSize: 11 }}>
+                        {prospect.note}
+                      </div>
+                    </td>
+                    <ProfileCells position={prospect.position} age={prospect.age} overall={prospect.overall} />
+                    <td>{prospect.current_estimate}</td>
+                    <td>{prospect.potential_estimate}</td>
+                    <td class="num">
+                      <Money amount={prospect.asking_fee} />
+                    </td>
+                    <td class="num">
+                      <Money amount={prospect.asking_wage} />
+                    </td>
+                    <td class="num">
+                      <button
+                        type="button"
+                        class="btn primary sm"
+                        disabled={busy !== null || !prospect.can_sign || balance < prospect.asking_fee}
+                        title={signTitle(prospect, balance)}
+                        onClick={() => sign(prospect)}
+                      >
+                        {busy === `sign:${prospect.player_id}` ? <Spinner /> : 'Sign'}
+                      </button>
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </div>
         )}
-        <div class="faint" style={{ fontSize: 12, marginTop: 16 }}>
-          Estimates get vaguer on harder difficulties. Young prospects join your academy (U16); senior players join the
-          first team once you've completed the Founder Draft.
-        </div>
+        {prospects.length > 0 && (
+          <div class="faint table-note">
+            Estimates get vaguer on harder difficulties. Young prospects join your academy (U16); senior players join
+            the first team once you've completed the Founder Draft.
+          </div>
+        )}
       </Card>
     </div>
   );

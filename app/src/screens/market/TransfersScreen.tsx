@@ -71,61 +71,63 @@ export function TransfersScreen() {
       {head}
       {incoming.length > 0 && (
         <Card title="Incoming offers" tag={incoming.length} class="mb">
-          <table class="tbl">
-            <thead>
-              <tr>
-                <th>Player</th>
-                <th class="center">Pos</th>
-                <th class="num">OVR</th>
-                <th>From</th>
-                <th class="num">Bid</th>
-                <th class="num">Value</th>
-                <th />
-              </tr>
-            </thead>
-            <tbody>
-              {incoming.map((offer) => (
-                <tr key={offer.offer_id}>
-                  <td>{offer.player_name}</td>
-                  <td class="center">
-                    <Pill>{offer.position}</Pill>
-                  </td>
-                  <td class="num">
-                    <b>{offer.overall}</b>
-                  </td>
-                  <td>{offer.from_club}</td>
-                  <td class="num">
-                    <b style={{ color: 'var(--accent)' }}>
-                      <Money amount={offer.fee} />
-                    </b>
-                  </td>
-                  <td class="num faint">
-                    <Money amount={offer.value} />
-                  </td>
-                  <td>
-                    <div class="row" style={{ justifyContent: 'flex-end' }}>
-                      <button
-                        type="button"
-                        class="btn primary sm"
-                        disabled={answering !== null}
-                        onClick={() => answer(offer, true)}
-                      >
-                        {answering === offer.offer_id ? <Spinner /> : 'Accept'}
-                      </button>
-                      <button
-                        type="button"
-                        class="btn ghost sm"
-                        disabled={answering !== null}
-                        onClick={() => answer(offer, false)}
-                      >
-                        Reject
-                      </button>
-                    </div>
-                  </td>
+          <div class="tbl-scroll">
+            <table class="tbl">
+              <thead>
+                <tr>
+                  <th>Player</th>
+                  <th class="center">Pos</th>
+                  <th class="num">OVR</th>
+                  <th>From</th>
+                  <th class="num">Bid</th>
+                  <th class="num">Value</th>
+                  <th />
                 </tr>
-              ))}
-            </tbody>
-          </table>
+              </thead>
+              <tbody>
+                {incoming.map((offer) => (
+                  <tr key={offer.offer_id}>
+                    <td>{offer.player_name}</td>
+                    <td class="center">
+                      <Pill>{offer.position}</Pill>
+                    </td>
+                    <td class="num">
+                      <b>{offer.overall}</b>
+                    </td>
+                    <td>{offer.from_club}</td>
+                    <td class="num">
+                      <b style={{ color: 'var(--accent)' }}>
+                        <Money amount={offer.fee} />
+                      </b>
+                    </td>
+                    <td class="num faint">
+                      <Money amount={offer.value} />
+                    </td>
+                    <td>
+                      <div class="row" style={{ justifyContent: 'flex-end' }}>
+                        <button
+                          type="button"
+                          class="btn primary sm"
+                          disabled={answering !== null}
+                          onClick={() => answer(offer, true)}
+                        >
+                          {answering === offer.offer_id ? <Spinner /> : 'Accept'}
+                        </button>
+                        <button
+                          type="button"
+                          class="btn ghost sm"
+                          disabled={answering !== null}
+                          onClick={() => answer(offer, false)}
+                        >
+                          Reject
+                        </button>
+                      </div>
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </div>
         </Card>
       )}
       <Card
@@ -139,38 +141,42 @@ export function TransfersScreen() {
         {targets.length === 0 ? (
           <div class="empty">No targets available.</div>
         ) : (
-          <table class="tbl">
-            <thead>
-              <tr>
-                <th>Name</th>
-                <th>Club</th>
-                <ProfileHeads />
-                <th>Ability</th>
-                <th class="num">Value</th>
-                <th />
-              </tr>
-            </thead>
-            <tbody>
-              {targets.map((target) => (
-                <tr key={target.player_id}>
-                  <td>{target.name}</td>
-                  <td class="faint">{target.club}</td>
-                  <ProfileCells position={target.position} age={target.age} overall={target.overall} />
-                  <td class="faint">{target.ability_estimate}</td>
-                  <td class="num">
-                    <Money amount={target.value} />
-                  </td>
-                  <td class="num">
-                    <BidEditor target={target} budget={budget} announce={(reply) => showToast(reply.message)} />
-                  </td>
+          <div class="tbl-scroll">
+            <table class="tbl">
+              <thead>
+                <tr>
+                  <th>Name</th>
+                  <th>Club</th>
+                  <ProfileHeads />
+                  <th>Ability</th>
+                  <th class="num">Value</th>
+                  <th />
                 </tr>
-              ))}
-            </tbody>
-          </table>
+              </thead>
+              <tbody>
+                {targets.map((target) => (
+                  <tr key={target.player_id}>
+                    <td>{target.name}</td>
+                    <td class="faint">{target.club}</td>
+                    <ProfileCells position={target.position} age={target.age} overall={target.overall} />
+                    <td class="faint">{target.ability_estimate}</td>
+                    <td class="num">
+                      <Money amount={target.value} />
+                    </td>
+                    <td class="num">
+                      <BidEditor target={target} budget={budget} announce={(reply) => showToast(reply.message)} />
+                    </td>
+                  </tr>
+                ))}
+              </tbody>
+            </table>
+          </div>
         )}
-        <div class="faint" style={{ fontSize: 12, marginTop: 16 }}>
-          Offer at or above a player's value and the selling club is likely to accept; low-ball and they'll hold out.
-        </div>
+        {targets.length > 0 && (
+          <div class="faint table-note">
+            Offer at or above a player's value and the selling club is likely to accept; low-ball and they'll hold out.
+          </div>
+        )}
       </Card>
     </div>
   );

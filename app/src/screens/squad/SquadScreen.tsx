@@ -40,59 +40,61 @@ export function SquadScreen() {
         }
       />
       <Card>
-        <table class="tbl">
-          <thead>
-            <tr>
-              <th>Name</th>
-              <ProfileHeads />
-              <th class="num">POT</th>
-              <th class="num">Talent</th>
-              <th class="num">Morale</th>
-              <th style={{ width: 150 }}>Fitness</th>
-            </tr>
-          </thead>
-          <tbody>
-            {squad.players.map((player) => (
-              <tr key={player.id} class="clickable" onClick={() => setSelected(player)}>
-                <td>
-                  {player.name}
-                  {player.distinct_talent && (
-                    <span class="accent" title="Distinct talent">
-                      {' ✦'}
-                    </span>
-                  )}
-                  {player.injured && (
-                    <span style={{ color: 'var(--bad)' }} title="Injured">
-                      {' ⚕'}
-                    </span>
-                  )}
-                </td>
-                <ProfileCells position={player.position} age={player.age} overall={player.overall} />
-                <td class="num">
-                  <GatedValue value={player.potential} />
-                </td>
-                <td class="num">
-                  <GatedValue value={player.talent_level} />
-                </td>
-                <td class="num">
-                  <GatedValue value={player.morale} />
-                </td>
-                <td>
-                  {player.injured ? (
-                    <Pill tone="red">⚕ Out ~{weeksOut(player.return_in_days)}w</Pill>
-                  ) : (
-                    <div class="row fitness">
-                      <span class="grow">
-                        <MeterBar value={player.condition} />
-                      </span>
-                      <Pill tone={conditionTone(player.condition)}>{player.condition}%</Pill>
-                    </div>
-                  )}
-                </td>
+        <div class="tbl-scroll">
+          <table class="tbl">
+            <thead>
+              <tr>
+                <th>Name</th>
+                <ProfileHeads />
+                <th class="num">POT</th>
+                <th class="num">Talent</th>
+                <th class="num">Morale</th>
+                <th style={{ width: 150 }}>Fitness</th>
               </tr>
-            ))}
-          </tbody>
-        </table>
+            </thead>
+            <tbody>
+              {squad.players.map((player) => (
+                <tr key={player.id} class="clickable" onClick={() => setSelected(player)}>
+                  <td>
+                    {player.name}
+                    {player.distinct_talent && (
+                      <span class="accent" title="Distinct talent">
+                        {' ✦'}
+                      </span>
+                    )}
+                    {player.injured && (
+                      <span style={{ color: 'var(--bad)' }} title="Injured">
+                        {' ⚕'}
+                      </span>
+                    )}
+                  </td>
+                  <ProfileCells position={player.position} age={player.age} overall={player.overall} />
+                  <td class="num">
+                    <GatedValue value={player.potential} />
+                  </td>
+                  <td class="num">
+                    <GatedValue value={player.talent_level} />
+                  </td>
+                  <td class="num">
+                    <GatedValue value={player.morale} />
+                  </td>
+                  <td>
+                    {player.injured ? (
+                      <Pill tone="red">⚕ Out ~{weeksOut(player.return_in_days)}w</Pill>
+                    ) : (
+                      <div class="row fitness">
+                        <span class="grow">
+                          <MeterBar value={player.condition} />
+                        </span>
+                        <Pill tone={conditionTone(player.condition)}>{player.condition}%</Pill>
+                      </div>
+                    )}
+                  </td>
+                </tr>
+              ))}
+            </tbody>
+          </table>
+        </div>
       </Card>
       {selected && <PlayerModal key={selected.id} player={selected} onClose={() => setSelected(null)} />}
     </div>

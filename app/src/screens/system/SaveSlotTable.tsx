@@ -30,37 +30,45 @@ export function SaveSlotTable({ slots, busy, setBusy }: SaveSlotTableProps) {
   }
 
   return (
-    <table class="tbl">
-      <thead>
-        <tr>
-          <th>Slot</th>
-          <th>Club</th>
-          <th>Progress</th>
-          <th class="center">Phase</th>
-          <th />
-        </tr>
-      </thead>
-      <tbody>
-        {slots.map((row) => (
-          <tr key={row.slot}>
-            <td>
-              <b>{row.slot}</b>
-            </td>
-            <td>{row.club_name}</td>
-            <td class="faint">
-              Day {row.day} · schema v{row.schema_version}
-            </td>
-            <td class="center">
-              <Pill tone={row.phase === 'senior' ? 'green' : 'blue'}>{row.phase}</Pill>
-            </td>
-            <td class="num">
-              <button type="button" class="btn sm" disabled={busy} onClick={() => load(row.slot)}>
-                Load
-              </button>
-            </td>
+    <div class="tbl-scroll">
+      <table class="tbl">
+        <thead>
+          <tr>
+            <th>Slot</th>
+            <th>Club</th>
+            <th>Progress</th>
+            <th class="center">Phase</th>
+            <th />
           </tr>
-        ))}
-      </tbody>
-    </table>
+        </thead>
+        <tbody>
+          {slots.map((row) => (
+            <tr key={row.slot}>
+              <td>
+                <b class="clip" title={row.slot}>
+                  {row.slot}
+                </b>
+              </td>
+              <td>
+                <span class="clip" title={row.club_name}>
+                  {row.club_name}
+                </span>
+              </td>
+              <td class="faint">
+                Day {row.day} · schema v{row.schema_version}
+              </td>
+              <td class="center">
+                <Pill tone={row.phase === 'senior' ? 'green' : 'blue'}>{row.phase}</Pill>
+              </td>
+              <td class="num">
+                <button type="button" class="btn sm" disabled={busy} onClick={() => load(row.slot)}>
+                  Load
+                </button>
+              </td>
+            </tr>
+          ))}
+        </tbody>
+      </table>
+    </div>
   );
 }

@@ -71,7 +71,7 @@ export function SavesScreen() {
       <PageHead title="Saves" sub={subtitle} />
       {game !== null && (
         <Card title="Save current game" class="mb">
-          <div class="field">
+          <div class="field snug">
             <label for="slot-name">Slot name</label>
             <input
               id="slot-name"
@@ -81,7 +81,7 @@ export function SavesScreen() {
               onInput={(event) => setSlotName(event.currentTarget.value)}
             />
           </div>
-          <button type="button" class="btn primary" disabled={busy} onClick={save}>
+          <button type="button" class="btn primary fit" title={slotName} disabled={busy} onClick={save}>
             {busy ? <Spinner /> : '💾 '}
             Save to “{slotName === '' ? '…' : slotName}”
           </button>

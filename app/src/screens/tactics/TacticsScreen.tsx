@@ -283,30 +283,32 @@ function TacticsEditor({ squad, clubColor }: { squad: SquadView; clubColor: stri
             </div>
           </Card>
         </div>
-        <Card title="Starting XI" tag={`${filled}/11`}>
+        <Card title="Starting XI" tag={`${filled}/11`} class="tac-xi">
           <div class="tac-toolbar">
             {complete ? (
               <span class="tac-hint ok">XI set. Drag a player to move them anywhere, or onto another to swap.</span>
             ) : (
               <span class="tac-hint">Drag players onto the pitch. Fill all 11 to lock your XI (else auto-pick).</span>
             )}
-            <button
-              type="button"
-              class="btn ghost sm"
-              title="Reset positions to the formation default"
-              onClick={() => setSlots((now) => resetShape(now, copy.formation))}
-            >
-              Reset shape
-            </button>
-            <button
-              type="button"
-              class="btn ghost sm"
-              title="Clear the XI"
-              disabled={filled === 0}
-              onClick={() => setSlots(clearSlots)}
-            >
-              Clear
-            </button>
+            <div class="tac-tools">
+              <button
+                type="button"
+                class="btn ghost sm"
+                title="Reset positions to the formation default"
+                onClick={() => setSlots((now) => resetShape(now, copy.formation))}
+              >
+                Reset shape
+              </button>
+              <button
+                type="button"
+                class="btn ghost sm"
+                title="Clear the XI"
+                disabled={filled === 0}
+                onClick={() => setSlots(clearSlots)}
+              >
+                Clear
+              </button>
+            </div>
           </div>
           <div ref={pitch} class={dragging ? 'tac-pitch dragging' : 'tac-pitch'} style={{ '--club-primary': clubColor }}>
             <div class="halfway" />

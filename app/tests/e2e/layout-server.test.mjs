@@ -1,0 +1,165 @@
+// Every screen of a remote browser at the window's smallest size and at its usual size: each
+// control can be reached where it is drawn, no card spills out of its column, and the pitch takes
+// a player from the bottom of the list. One club on the real game server serves the whole file,
+// and the tests run in order on it: the first finds the Founder Draft open, the second takes it.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { clubName, openScreen, serverBackend } from './club-flows.mjs';
+import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
+import { foundClub, launchChromium } from './harness.mjs';
+
+const sizes = [
+  { width: 1000, height: 680 },
+  { width: 1400, height: 900 },
+];
+
+// Long enough to push a table past its card, with no place to break a line.
+const longSlot = 'Vardle_Athletic_after_the_gateway_and_the_first_senior_season';
+
+let server;
+let backend;
+let browser;
+let page;
+
+before(async () => {
+  if (skip) return;
+  server = await startGameServer();
+  backend = serverBackend(server.url);
+  browser = await launchChromium();
+  page = await browser.newPage({ viewport: sizes[1] });
+  await page.goto(backend.url);
+  await foundClub(page, clubName);
+  await backend.clearGateway(page);
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+/**
+ * Scrolls each visible button, select and pitch token into view and names those whose centre
+ * another element covers, and the cards that are wider than the page's column or whose content
+ * spills out of them.
+ */
+function layoutFaults() {
+  const name = (element) =>
+    `${element.tagName.toLowerCase()}.${[...element.classList].join('.')} "${element.textContent.trim().slice(0, 30)}"`;
+  const faults = [];
+  for (const element of document.querySelectorAll('button, select, .tac-dot')) {
+    if (!element.checkVisibility()) continue;
+    element.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    const box = element.getBoundingClientRect();
+    const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+    if (!element.contains(hit)) faults.push(`${name(element)} is covered by ${hit ? name(hit) : 'nothing'}`);
+  }
+  for (const card of document.querySelectorAll('.card')) {
+    const column = card.closest('.content-inner') ?? card.parentElement;
+    const box = card.getBoundingClientRect();
+    const room = column.getBoundingClientRect();
+    if (box.left < room.left - 1 || box.right > room.right + 1) faults.push(`${name(card)} is wider than its column`);
+    if (card.scrollWidth > card.clientWidth + 1) faults.push(`${name(card)} spills its content`);
+  }
+  return faults;
+}
+
+async function assertLaidOut(screen) {
+  await page.locator('.toast').waitFor({ state: 'detached' });
+  assert.deepEqual(await page.evaluate(layoutFaults), [], `${screen} at ${JSON.stringify(page.viewportSize())}`);
+}
+
+// What a screen is shown with at its widest.
+const widest = {
+  Transfers: () => page.locator('button:enabled', { hasText: 'Bid' }).first().click(),
+};
+
+async function assertEveryScreenLaidOut() {
+  const labels = await page.locator('.nav-btn').evaluateAll((buttons) =>
+    buttons.map((button) => button.childNodes[1].textContent),
+  );
+  for (const label of labels) {
+    await openScreen(page, label);
+    await page.locator('.content .spinner').waitFor({ state: 'detached' });
+    await widest[label]?.();
+    await assertLaidOut(label);
+  }
+}
+
+test('a picked draft row keeps its colour under the pointer', { skip }, async () => {
+  await openScreen(page, 'Founder Draft');
+  const row = page.locator('.tbl tbody tr').nth(1);
+  await row.click();
+  await row.hover();
+  const colour = await row.locator('td').first().evaluate((cell) => getComputedStyle(cell).backgroundColor);
+  assert.equal(colour, 'rgb(18, 36, 27)');
+});
+
+test('every screen leaves its controls in reach and its cards within their column', { skip }, async () => {
+  for (const size of sizes) {
+    await page.setViewportSize(size);
+    await openScreen(page, 'Founder Draft');
+    await page.locator('.tbl tbody tr').first().waitFor();
+    await assertLaidOut('Founder Draft');
+  }
+  await page.getByRole('button', { name: '⚙ Auto-build squad' }).click();
+  await page.locator('.toast').waitFor();
+  await backend.data('scout_search', { focus: 'youth' });
+  await backend.data('save_game', { slot: longSlot });
+  await page.reload();
+  await page.locator('.app-shell').waitFor();
+
+  for (const size of sizes) {
+    await page.setViewportSize(size);
+    await assertEveryScreenLaidOut();
+  }
+});
+
+test('the slot-name field keeps 12 px below it, and a long slot name is cut short with the whole in its tooltip', { skip }, async () => {
+  await backend.data('save_game', { slot: longSlot });
+  await openScreen(page, 'Dashboard');
+  await openScreen(page, 'Saves');
+  const field = page.locator('.field', { has: page.getByLabel('Slot name') });
+  assert.equal(await field.evaluate((element) => getComputedStyle(element).marginBottom), '12px');
+  const name = page.locator('.tbl').getByTitle(longSlot, { exact: true });
+  assert.equal(await name.textContent(), longSlot);
+  assert.ok(await name.evaluate((element) => element.scrollWidth > element.clientWidth), 'the name is cut');
+});
+
+test('on Tactics the last listed player is dragged to the forward place', { skip }, async () => {
+  for (const size of sizes) {
+    await page.setViewportSize(size);
+    await openScreen(page, 'Dashboard');
+    await openScreen(page, 'Tactics');
+    const player = page.locator('.tac-card:not(.injured)').last();
+    await player.scrollIntoViewIfNeeded();
+    const name = (await player.getAttribute('title')).split(' — ')[0];
+    const from = await player.boundingBox();
+    await page.mouse.move(from.x + from.width / 2, from.y + from.height / 2);
+    await page.mouse.down();
+    // The centre forward's place of the 4-3-3 a new squad plays.
+    const forward = page.locator('.tac-dot').nth(9);
+    const to = await forward.boundingBox();
+    await page.mouse.move(to.x + to.width / 2, to.y + to.height / 2, { steps: 8 });
+    const underPointer = await forward.evaluate((dot, [x, y]) => dot.contains(document.elementFromPoint(x, y)), [
+      to.x + to.width / 2,
+      to.y + to.height / 2,
+    ]);
+    await page.mouse.up();
+    assert.ok(underPointer, `the forward place is in sight during the drag at ${size.width}×${size.height}`);
+    assert.ok((await forward.getAttribute('title')).startsWith(`${name} (`), `${name} plays up front`);
+
+    // A full eleven: every token, and the bench button of each under the pointer, can be reached.
+    for (let filled = 1; filled < 11; filled++) await page.locator('.tac-card:not(.injured)').first().click();
+    await assertLaidOut('Tactics');
+    for (const dot of await page.locator('.tac-dot.filled').all()) {
+      await dot.hover();
+      const bench = dot.locator('.x');
+      const box = await bench.boundingBox();
+      const reached = await bench.evaluate((button, [x, y]) => button.contains(document.elementFromPoint(x, y)), [
+        box.x + box.width / 2,
+        box.y + box.height / 2,
+      ]);
+      assert.ok(reached, `the bench button of ${await dot.getAttribute('title')} can be pressed`);
+    }
+  }
+});
