@@ -1,10 +1,10 @@
-// The picture characters the screens use draw as pictures, not as the box a font shows for a
-// character it lacks.
+// The picture characters and full-width signs the screens use draw as themselves, not as the box
+// a font shows for a character it lacks.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { launchChromium, serveDist } from './harness.mjs';
 
-const icons = ['📱', '🏟', '💾', '🟨', '🟥', '⏭'];
+const icons = ['📱', '🏟', '💾', '🟨', '🟥', '⏭', '＋'];
 // An unassigned code point: no font has it, so it shows the missing-glyph box.
 const missing = '\u0378';
 
