@@ -10,6 +10,12 @@ namespace veldmark {
 namespace {
 
 constexpr std::string_view remote_flag = "<head><script>window.__VELDMARK_REMOTE__=true;</script>";
+// What splits a request path into components: the system's own separators.
+#ifdef _WIN32
+constexpr std::string_view separators = "/\\";
+#else
+constexpr std::string_view separators = "/";
+#endif
 constexpr std::string_view unbuilt_page = "<!doctype html><title>Veldmark</title><body>Frontend not built.</body>";
 
 // Every embedded file, decompressed on first use and kept for the run.
@@ -28,7 +34,7 @@ std::optional<std::string> interface_file_name(std::string_view relative_path) {
   std::string name;
   bool first = true;
   while (true) {
-    const std::size_t end = relative_path.find_first_of("/\\");
+    const std::size_t end = relative_path.find_first_of(separators);
     const std::string_view component = relative_path.substr(0, end);
     if (component == "..") return std::nullopt;
     const bool dropped = component.empty() || (component == "." && !first);

@@ -10,8 +10,9 @@
 namespace veldmark {
 
 // The embedded file's name that a request path names once its leading '/'
-// are removed: '/' and '\' separate components, empty and "." components
-// after the first are dropped, and a ".." component names nothing.
+// are removed: '/' separates components (on Windows '\' does too), empty
+// and "." components after the first are dropped, and a ".." component
+// names nothing.
 std::optional<std::string> interface_file_name(std::string_view relative_path);
 
 // The bytes of the embedded file that the path names, decompressed once;

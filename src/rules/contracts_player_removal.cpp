@@ -24,6 +24,7 @@ void delete_player(GameState& game, std::uint64_t player_id) {
   remove_from_team_lists(game, player_id);
   std::erase_if(game.players, [player_id](const Player& player) { return player.id == player_id; });
   std::erase_if(game.contracts, [player_id](const Contract& contract) { return contract.player == player_id; });
+  std::erase_if(game.transfer_offers, [player_id](const TransferOffer& offer) { return offer.player == player_id; });
   recount_wage_bill(game);
 }
 

@@ -17,8 +17,9 @@ void remove_from_team_lists(GameState& game, std::uint64_t player_id);
 void move_player_to_team(GameState& game, std::uint64_t player_id, std::uint64_t club, std::uint64_t team_id);
 
 // Deletes the player from the game: off every team list, every record with
-// his id and every contract that names him, since a contract never outlives
-// its player. The user club's wage bill follows the contracts left.
+// his id, and every contract and transfer offer that names him, since
+// neither outlives its player. The user club's wage bill follows the
+// contracts left.
 void delete_player(GameState& game, std::uint64_t player_id);
 
 }  // namespace veldmark

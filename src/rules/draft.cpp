@@ -123,6 +123,10 @@ std::expected<std::int64_t, std::string> sign_squad(GameState& game, std::span<c
     }
     const auto contract = allocate_id(game);
     if (!contract) return std::unexpected(contract.error());
+    // A prospect signed from the shortlist already holds a contract with the
+    // club; the draft's contract takes its place, as a player holds one.
+    std::erase_if(game.contracts,
+                  [&](const Contract& held) { return held.player == id && held.club == game.player_club; });
     game.contracts.push_back(Contract{*contract, id, game.player_club, game.season_index,
                                       season_after(game.season_index, 2), wage, ContractStatus::Active});
     if (Player* player = find_player(game, id)) player->contract = *contract;

@@ -2,6 +2,7 @@
 
 #include <expected>
 #include <mutex>
+#include <thread>
 #include <type_traits>
 #include <utility>
 
@@ -29,7 +30,7 @@ class Guarded {
   template <class Use>
   auto with(Use&& use) -> std::expected<std::invoke_result_t<Use, T&>, Poisoned> {
     std::lock_guard hold(mutex_);
-    if (poisoned_) return std::unexpected(Poisoned{});
+    if (poisoner_ != std::thread::id()) return std::unexpected(Poisoned{});
     try {
       if constexpr (std::is_void_v<std::invoke_result_t<Use, T&>>) {
         std::forward<Use>(use)(value_);
@@ -38,19 +39,28 @@ class Guarded {
         return std::forward<Use>(use)(value_);
       }
     } catch (...) {
-      poisoned_ = true;
+      poisoner_ = std::this_thread::get_id();
       throw;
     }
   }
 
   bool poisoned() const {
     std::lock_guard hold(mutex_);
-    return poisoned_;
+    return poisoner_ != std::thread::id();
+  }
+
+  // Whether the lock was poisoned by a call on this thread: a caller that
+  // found it whole before a call knows then that this call poisoned it,
+  // whatever other threads did meanwhile.
+  bool poisoned_by_this_thread() const {
+    std::lock_guard hold(mutex_);
+    return poisoner_ == std::this_thread::get_id();
   }
 
  private:
   mutable std::mutex mutex_;
-  bool poisoned_ = false;
+  // The thread whose call poisoned the lock; no thread while it is whole.
+  std::thread::id poisoner_;
   T value_{};
 };
 

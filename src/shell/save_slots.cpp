@@ -1,13 +1,18 @@
 #include "shell/save_slots.h"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <charconv>
 #include <expected>
+#include <memory>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -47,6 +52,33 @@ class FileHandle {
   int fd_;
 };
 
+// Closes a folder's listing when the scope ends.
+struct FolderCloser {
+  void operator()(DIR* folder) const { ::closedir(folder); }
+};
+
+// Calls `visit` with the name of each entry of the folder, in the order the
+// system lists them; a folder that cannot be opened has none. An entry that
+// the system fails to read is skipped; failing again straight after means
+// the folder cannot be read any further.
+template <class Visit>
+void for_each_entry(const fs::path& path, Visit&& visit) {
+  const std::unique_ptr<DIR, FolderCloser> folder(::opendir(path.c_str()));
+  if (!folder) return;
+  bool failed_last = false;
+  for (;;) {
+    errno = 0;
+    const dirent* entry = ::readdir(folder.get());
+    if (entry == nullptr) {
+      if (errno == 0 || failed_last) return;
+      failed_last = true;
+      continue;
+    }
+    failed_last = false;
+    visit(std::string_view(entry->d_name));
+  }
+}
+
 std::expected<std::string, std::error_code> read_whole_file(const fs::path& path) {
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (file.get() < 0) return std::unexpected(last_error());
@@ -75,12 +107,43 @@ bool write_all(int fd, std::string_view bytes) {
   return true;
 }
 
-// A name in the same folder that no other save in progress uses, hidden and
-// without the save extension so that listing never shows it.
+// A hidden name in the same folder that no other save in progress uses,
+// without the save extension so that listing never shows it. Its length is
+// fixed, so any slot whose own file name fits has a temporary that fits too;
+// it names its writer's process, so that a later save can tell a write still
+// in progress from one that a crash abandoned.
 fs::path temporary_path(const fs::path& target) {
   static std::atomic<std::uint64_t> counter{0};
-  return target.parent_path() /
-         fmt::format(".{}.{}-{}.tmp", target.filename().native(), ::getpid(), counter.fetch_add(1));
+  return target.parent_path() / fmt::format(".{:010}-{:020}.tmp", ::getpid(), counter.fetch_add(1));
+}
+
+// The process that wrote a temporary file: a hidden name ending in
+// ".{pid}-{n}.tmp", as this build's names and earlier builds' longer ones do.
+std::optional<pid_t> temporary_writer(std::string_view name) {
+  constexpr std::string_view suffix = ".tmp";
+  if (!name.starts_with('.') || !name.ends_with(suffix)) return std::nullopt;
+  name.remove_suffix(suffix.size());
+  name.remove_prefix(name.rfind('.') + 1);
+  const char* const end = name.data() + name.size();
+  pid_t pid = 0;
+  const auto [after_pid, pid_error] = std::from_chars(name.data(), end, pid);
+  if (pid_error != std::errc() || pid <= 0 || after_pid == end || *after_pid != '-') return std::nullopt;
+  std::uint64_t number = 0;
+  const auto [after_number, number_error] = std::from_chars(after_pid + 1, end, number);
+  if (number_error != std::errc() || after_number != end) return std::nullopt;
+  return pid;
+}
+
+// Removes the temporary files whose writer has died, as a kill in the
+// middle of a save leaves them. A file of a process still running, this one
+// included, may be a save in progress and stays.
+void remove_abandoned_temporaries(const fs::path& saves_dir) {
+  for_each_entry(saves_dir, [&](std::string_view name) {
+    const auto writer = temporary_writer(name);
+    if (writer && *writer != ::getpid() && ::kill(*writer, 0) != 0 && errno == ESRCH) {
+      ::unlink((saves_dir / name).c_str());
+    }
+  });
 }
 
 // Writes the whole text beside the target, flushes it to the disk and then
@@ -107,8 +170,8 @@ std::expected<void, std::error_code> replace_file(const fs::path& target, std::s
   return {};
 }
 
-// Rust-style file name parts: the extension follows the last '.', unless
-// that '.' starts the name.
+// A file name's stem and extension: the extension is the text after the
+// last '.'; a name without a '.', or whose only '.' starts it, has none.
 struct NameParts {
   std::string_view stem;
   std::string_view extension;
@@ -138,6 +201,7 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir
   std::error_code made;
   fs::create_directories(saves_dir, made);
   if (made) return std::unexpected(io_error_text(made));
+  remove_abandoned_temporaries(saves_dir);
   auto saved = with_running_game(game, [&](const GameState& running) { return api_save_game(running, slot); });
   if (!saved) return std::unexpected(std::move(saved.error()));
   if (auto written = replace_file(save_slot_path(saves_dir, slot), saved->text); !written) {
@@ -160,19 +224,16 @@ Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::
 
 std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {
   std::vector<SaveSlotSummary> summaries;
-  std::error_code error;
-  fs::directory_iterator entries(saves_dir, error);
-  for (; !error && entries != fs::directory_iterator(); entries.increment(error)) {
-    const std::string name = entries->path().filename().native();
+  for_each_entry(saves_dir, [&](std::string_view name) {
     const NameParts parts = split_name(name);
-    if (!parts.has_extension || parts.extension != "vmsave") continue;
-    auto text = read_whole_file(entries->path());
-    if (!text || !json::is_valid_utf8(*text)) continue;
+    if (!parts.has_extension || parts.extension != "vmsave") return;
+    auto text = read_whole_file(saves_dir / name);
+    if (!text || !json::is_valid_utf8(*text)) return;
     auto loaded = api_load_game(*text);
-    if (!loaded) continue;
+    if (!loaded) return;
     const std::string slot = json::is_valid_utf8(parts.stem) ? std::string(parts.stem) : std::string();
     summaries.push_back(save_slot_summary(*loaded, slot));
-  }
+  });
   sort_save_summaries(summaries);
   return summaries;
 }

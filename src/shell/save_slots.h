@@ -27,7 +27,8 @@ void sort_save_summaries(std::vector<SaveSlotSummary>& summaries);
 std::string io_error_text(const std::error_code& error);
 
 // Writes the running game to the slot's file. The file is replaced in one
-// step, so a failed write leaves the previous save whole.
+// step, so a failed write leaves the previous save whole. The temporary
+// files that saves cut short by a crash left in the folder go on the way.
 Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const std::filesystem::path& saves_dir, std::string_view slot);
 
 // Reads the slot's file and puts its game in place of the running one.

@@ -209,6 +209,17 @@ TEST_F(Dispatcher, AFailingCommandPoisonsTheGameForGoodAndTheProgramGoesOn) {
   EXPECT_FALSE(call("getState").has_value());
 }
 
+Answer<GameView> fail_outside_the_lock(AppState&) { throw std::runtime_error("no reply"); }
+
+TEST_F(Dispatcher, OnlyTheCallThatPoisonedTheLockIsToldSo) {
+  const DesktopCommandTable with_faults(
+      {shell_command<&explode>("explode"), shell_command<&fail_outside_the_lock>("fail_outside_the_lock")});
+  EXPECT_EQ(error("fail_outside_the_lock", "{}", with_faults), "internal error: no reply");
+  EXPECT_EQ(error("explode", "{}", with_faults), "state poisoned");
+  EXPECT_EQ(error("fail_outside_the_lock", "{}", with_faults), "internal error: no reply");
+  EXPECT_EQ(error("get_state"), "state poisoned");
+}
+
 TEST_F(Dispatcher, APoisonedLockRefusesLoadingAndKeepsTheSave) {
   ok("new_game", new_game_args);
   ok("save_game", R"({"slot":"kept"})");

@@ -82,6 +82,7 @@ TEST_F(RemoteServerTest, GetServesEmbeddedFilesAndTheFlaggedIndexForEverythingEl
       {"//etc/passwd", remote_index_page(), html},
       {"/%00", remote_index_page(), html},
       {"/assets\\..\\index.html", remote_index_page(), html},
+      {"/\\index.html", remote_index_page(), html},
   };
   if (auto bundle = bundle_name()) {
     cases.push_back({"//" + *bundle + "?v=2", stored(*bundle), "text/javascript; charset=utf-8"});

@@ -19,13 +19,14 @@ TEST(InterfaceFileName, WalksComponentsAndRefusesParents) {
       {"index.html", "index.html"},
       {"assets//app.js", "assets/app.js"},
       {"assets/./app.js", "assets/app.js"},
-      {"assets\\app.js", "assets/app.js"},
+      {"assets\\app.js", "assets\\app.js"},
       {"assets/", "assets"},
       {"./index.html", "./index.html"},
       {"..", std::nullopt},
       {"../index.html", std::nullopt},
       {"assets/../index.html", std::nullopt},
-      {"assets\\..\\index.html", std::nullopt},
+      {"assets\\..\\index.html", "assets\\..\\index.html"},
+      {"\\index.html", "\\index.html"},
       {"%2e%2e/index.html", "%2e%2e/index.html"},
       {std::string_view("index.html\0x", 12), std::string("index.html\0x", 12)},
   };
@@ -39,7 +40,7 @@ TEST(ServedFile, OnlyEmbeddedFilesAreFound) {
     EXPECT_EQ(*bytes, decompress(file)) << file.name;
   }
   for (std::string_view outside : {"etc/passwd", "../index.html", "assets", "assets/", "./index.html",
-                                   "%2e%2e/index.html", "INDEX.HTML"}) {
+                                   "%2e%2e/index.html", "INDEX.HTML", "\\index.html"}) {
     EXPECT_EQ(served_file(outside), nullptr) << outside;
   }
 }

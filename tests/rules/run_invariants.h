@@ -16,9 +16,10 @@ namespace veldmark::testing {
 
 // No player listed by teams of two different clubs, and every listed player
 // exists and belongs to his team's club; every table adds up and counts each
-// played fixture exactly once; no contract outlives its player; the user
-// club's wage bill is the sum of its contracts' wages; shortlisted prospects
-// belong to no club; a live match names an unplayed fixture.
+// played fixture exactly once; no contract outlives its player and no player
+// holds two contracts; no offer names a missing player; the user club's wage
+// bill is the sum of its contracts' wages; shortlisted prospects belong to no
+// club; a live match names an unplayed fixture.
 inline void expect_run_invariants(const GameState& game, const std::string& step) {
   std::map<std::uint64_t, std::uint64_t> club_of_player;
   for (const Team& team : game.teams) {
@@ -57,9 +58,15 @@ inline void expect_run_invariants(const GameState& game, const std::string& step
   }
 
   std::int64_t wages = 0;
+  std::set<std::uint64_t> contracted;
   for (const Contract& contract : game.contracts) {
     EXPECT_NE(find_by_id(game.players, contract.player), nullptr) << step << ": contract " << contract.id;
+    EXPECT_TRUE(contracted.insert(contract.player).second)
+        << step << ": player " << contract.player << " holds a second contract, " << contract.id;
     if (contract.club == game.player_club) wages += contract.wage;
+  }
+  for (const TransferOffer& offer : game.transfer_offers) {
+    EXPECT_NE(find_by_id(game.players, offer.player), nullptr) << step << ": offer " << offer.id;
   }
   if (const Club* club = find_by_id(game.clubs, game.player_club)) {
     EXPECT_EQ(club->finance.weekly_wages, wages) << step << ": wage bill";

@@ -1,9 +1,15 @@
 #include "shell/save_slots.h"
 
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <climits>
 #include <fstream>
 #include <iterator>
 
@@ -12,6 +18,26 @@
 #include "shell/game_access.h"
 #include "state/state_helpers.h"
 #include "support/temp_folder.h"
+
+namespace {
+
+// Folder reads in this program fail on demand, as a failing disk's do: after
+// `reads_until_failure` more reads, the next `failures_to_give` reads fail.
+int reads_until_failure = -1;
+int failures_to_give = 0;
+
+}  // namespace
+
+extern "C" __attribute__((visibility("default"))) dirent* readdir(DIR* folder) {
+  static const auto system_readdir = reinterpret_cast<dirent* (*)(DIR*)>(::dlsym(RTLD_NEXT, "readdir"));
+  if (reads_until_failure == 0 && failures_to_give > 0) {
+    --failures_to_give;
+    errno = EIO;
+    return nullptr;
+  }
+  if (reads_until_failure > 0) --reads_until_failure;
+  return system_readdir(folder);
+}
 
 namespace veldmark {
 namespace {
@@ -77,6 +103,32 @@ TEST_F(SaveSlots, ListsSavesInByteOrderAndLeavesOutWhatIsNoSave) {
   EXPECT_EQ(listed.front().club_name, "Listed");
 }
 
+// Makes folder reads fail for the scope, after `reads` good ones.
+class FailingFolderReads {
+ public:
+  FailingFolderReads(int reads, int failures) {
+    reads_until_failure = reads;
+    failures_to_give = failures;
+  }
+  ~FailingFolderReads() {
+    reads_until_failure = -1;
+    failures_to_give = 0;
+  }
+};
+
+TEST_F(SaveSlots, ListingSkipsAnEntryTheSystemFailsToReadAndGoesOn) {
+  const std::string text = api_save_game(sample_game("Listed"), "label")->text;
+  fs::create_directories(saves);
+  for (std::string_view name : {"a", "b", "c"}) write_bytes(saves / (std::string(name) + ".vmsave"), text);
+  {
+    const FailingFolderReads failing(1, 1);
+    EXPECT_EQ(slots_of(list_save_slots(saves)), (std::vector<std::string>{"a", "b", "c"}));
+  }
+  // A folder that keeps failing ends the listing with what was read.
+  const FailingFolderReads failing(1, INT_MAX);
+  EXPECT_LE(list_save_slots(saves).size(), 1u);
+}
+
 TEST_F(SaveSlots, ListsNothingWithoutAFolder) {
   EXPECT_TRUE(list_save_slots(saves).empty());
   write_bytes(saves.parent_path() / "file", "x");
@@ -120,6 +172,50 @@ TEST_F(SaveSlots, NoSlotNameReachesOutsideTheFolder) {
   auto missing = load_game_slot(game, saves, long_name);
   ASSERT_FALSE(missing.has_value());
   EXPECT_EQ(missing.error(), "No save in slot '" + long_name + "'");
+}
+
+TEST_F(SaveSlots, SavesUnderTheLongestNameTheFolderTakes) {
+  start();
+  fs::create_directories(saves);
+  const long name_max = ::pathconf(saves.c_str(), _PC_NAME_MAX);
+  const std::string extension = ".vmsave";
+  ASSERT_GT(name_max, static_cast<long>(extension.size()));
+  const std::string longest(static_cast<std::size_t>(name_max) - extension.size(), 'x');
+  auto saved = save_game_slot(game, saves, longest);
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  EXPECT_EQ(entries_of(saves), (std::vector<std::string>{longest + extension}));
+  EXPECT_EQ(slots_of(list_save_slots(saves)), (std::vector<std::string>{longest}));
+  EXPECT_TRUE(load_game_slot(game, saves, longest).has_value());
+  auto too_long = save_game_slot(game, saves, longest + "x");
+  ASSERT_FALSE(too_long.has_value());
+  EXPECT_EQ(too_long.error(), "File name too long (os error 36)");
+}
+
+// The id of a process that has ended.
+pid_t ended_process() {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(0);
+  ::waitpid(child, nullptr, 0);
+  return child;
+}
+
+TEST_F(SaveSlots, ASaveRemovesTheTemporariesOfWritersThatDied) {
+  start();
+  fs::create_directories(saves);
+  const pid_t dead = ended_process();
+  const std::string abandoned[] = {fmt::format(".{:010}-{:020}.tmp", dead, 7),
+                                   fmt::format(".slot.vmsave.{}-3.tmp", dead)};
+  // Saves in progress in this process and in a running one, and files that
+  // are no temporary of a save.
+  std::vector<std::string> kept = {fmt::format(".{:010}-{:020}.tmp", ::getpid(), 9),
+                                   fmt::format(".{:010}-{:020}.tmp", ::getppid(), 0), fmt::format(".{}.tmp", dead),
+                                   fmt::format("{}-1.tmp", dead), ".notes.tmp"};
+  for (const std::string& name : abandoned) write_bytes(saves / name, "part of a save");
+  for (const std::string& name : kept) write_bytes(saves / name, "part of a save");
+  ASSERT_TRUE(save_game_slot(game, saves, "slot").has_value());
+  kept.push_back("slot.vmsave");
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(entries_of(saves), kept);
 }
 
 TEST_F(SaveSlots, LoadingAnswersNoSaveForAnythingUnreadable) {
