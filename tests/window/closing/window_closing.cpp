@@ -1,6 +1,6 @@
 // The real program, busy when its window is closed, for the window test's
-// exit runs. Once the start page has loaded, the page starts a game, starts
-// hosting on a port the system picks and keeps two command calls in flight
+// exit runs. Once the start page has loaded, the page starts hosting on a
+// port the system picks and keeps two cheap command calls in flight
 // through the bridge; the program writes that port as one line. A line (or
 // the end) on standard input then closes the window as the player would,
 // and the program ends the way it always does, from run_app.
@@ -19,10 +19,8 @@ namespace {
 
 constexpr std::string_view busy_page = R"(
   const bridge = window[property];
-  await bridge.invoke('new_game',
-      {opts: {club_name: 'Closing FC', country: 'Iberia', difficulty: 'easy', seed: 7}});
   const status = await bridge.invoke('start_host', {port: 0});
-  for (const command of ['get_state', 'host_status']) {
+  for (const command of ['list_saves', 'host_status']) {
     (async () => { for (;;) await bridge.invoke(command); })();
   }
   return status.port;)";
