@@ -31,6 +31,7 @@ class PairingReporter : public benchmark::ConsoleReporter {
       if (auto bytes = run.counters.find("save_bytes"); bytes != run.counters.end()) {
         save_bytes_[name] = bytes->second.value;
       }
+      if (auto held = run.counters.find("held_kib"); held != run.counters.end()) held_kib_[name] = held->second.value;
       auto slash = name.rfind('/');
       if (slash == std::string::npos) continue;
       std::string figure = name.substr(0, slash);
@@ -97,6 +98,12 @@ class PairingReporter : public benchmark::ConsoleReporter {
                     bytes_20->second / bytes_1->second);
       }
     }
+    const auto idle_1000 = held_kib_.find("idle_conns_heap/ours");
+    const auto idle_256 = held_kib_.find("idle_conns_heap/reference");
+    if (idle_1000 != held_kib_.end() && idle_256 != held_kib_.end()) {
+      std::printf("%-28s %12.0f KiB %12.0f KiB %7.2fx  (1,000 idle sockets against 256, the most kept)\n",
+                  "idle connections heap", idle_1000->second, idle_256->second, idle_1000->second / idle_256->second);
+    }
   }
 
  private:
@@ -106,9 +113,10 @@ class PairingReporter : public benchmark::ConsoleReporter {
   }
 
   std::map<std::string, std::map<std::string, Rate>> rates_;
-  // Real time per iteration, and saved sizes, by benchmark name.
+  // Real time per iteration, saved sizes and heap held, by benchmark name.
   std::map<std::string, double> seconds_;
   std::map<std::string, double> save_bytes_;
+  std::map<std::string, double> held_kib_;
 };
 
 }  // namespace

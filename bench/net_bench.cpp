@@ -1,7 +1,10 @@
 // The remote server: "/rpc" get_state at 64 connections beside the static
-// index from the same server, and the remote reply written straight in key
-// order beside building a generic value and dumping it.
+// index from the same server; the heap held with 1,000 idle connections open
+// beside 256, the most it keeps; and the remote reply written straight in
+// key order beside building a generic value and dumping it.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -91,25 +94,13 @@ class BenchServer {
     if (started) handle_ = std::move(*started);
   }
   ~BenchServer() {
-    if (!handle_.stop) return;
-    handle_.stop->store(true);
-    // The workers leave within their poll; wait so that none outlives the program.
-    for (int attempt = 0; attempt < 200 && still_listening(); ++attempt) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // None of the workers may outlive the program.
+    if (handle_.stop) veldmark::stop_and_wait(handle_);
   }
   bool running() const { return handle_.stop != nullptr; }
   tcp::endpoint endpoint() const { return {asio::ip::address_v4::loopback(), handle_.port}; }
 
  private:
-  bool still_listening() const {
-    asio::io_context io;
-    tcp::socket probe(io);
-    beast::error_code error;
-    probe.connect(endpoint(), error);
-    return !error;
-  }
-
   veldmark::HostHandle handle_;
 };
 
@@ -164,6 +155,48 @@ void remote_static_index(benchmark::State& state) {
   run_load(state, loopback_request(http::verb::get, "/index.html", ""));
 }
 
+// Bytes of heap in use in this process.
+double heap_in_use() { return static_cast<double>(mallinfo2().uordblks); }
+
+// The heap held once the argument's count of sockets have connected and
+// stay silent. Both ends live in this process; the server keeps at most 256
+// and closes the oldest idle ones to make room for the rest.
+void idle_connections_memory(benchmark::State& state) {
+  const auto& game = veldmark::bench::late_game();
+  if (!game) return state.SkipWithError("the late game could not be built");
+  const auto count = static_cast<std::size_t>(state.range(0));
+  rlimit descriptors{};
+  getrlimit(RLIMIT_NOFILE, &descriptors);
+  descriptors.rlim_cur = std::max<rlim_t>(descriptors.rlim_cur, std::min<rlim_t>(descriptors.rlim_max, 4096));
+  setrlimit(RLIMIT_NOFILE, &descriptors);
+  double held = 0;
+  for (auto _ : state) {
+    BenchServer server(*game);
+    if (!server.running()) return state.SkipWithError("the server did not start");
+    const double before = heap_in_use();
+    asio::io_context io;
+    std::vector<tcp::socket> idle;
+    for (std::size_t i = 0; i < count; ++i) {
+      beast::error_code error;
+      idle.emplace_back(io).connect(server.endpoint(), error);
+      if (error) return state.SkipWithError("a socket could not connect");
+    }
+    // The server answers a new client once it has taken in every socket before it.
+    beast::tcp_stream client(io);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    beast::error_code error;
+    client.connect(server.endpoint(), error);
+    if (!error) http::write(client, loopback_request(http::verb::post, "/rpc", R"({"command":"get_state"})"), error);
+    if (!error) http::read(client, buffer, response, error);
+    if (error || response.result() != http::status::ok) return state.SkipWithError("the new client was not answered");
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    held = heap_in_use() - before;
+  }
+  state.counters["held_kib"] = held / 1024;
+  state.counters["connections"] = static_cast<double>(count);
+}
+
 // The remote body of a late game view: written straight in key order.
 void remote_reply_ours(benchmark::State& state) {
   const auto& game = veldmark::bench::late_game();
@@ -199,5 +232,11 @@ void remote_reply_reference(benchmark::State& state) {
 
 BENCHMARK(remote_get_state)->Name("remote_64_conns/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(remote_static_index)->Name("remote_64_conns/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(idle_connections_memory)->Name("idle_conns_heap/ours")->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(idle_connections_memory)
+    ->Name("idle_conns_heap/reference")
+    ->Arg(256)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(remote_reply_ours)->Name("remote_reply_text/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(remote_reply_reference)->Name("remote_reply_text/reference")->Unit(benchmark::kMicrosecond);

@@ -37,6 +37,11 @@ file(GLOB window_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/wind
 add_executable(test_window ${window_test_sources})
 target_include_directories(test_window PRIVATE ${PROJECT_SOURCE_DIR}/tests)
 target_link_libraries(test_window PRIVATE veldmark_window GTest::gtest GTest::gtest_main)
+# The exit runs close the real program's window while it is busy.
+add_executable(window_closing ${PROJECT_SOURCE_DIR}/tests/window/closing/window_closing.cpp)
+target_link_libraries(window_closing PRIVATE veldmark_window)
+add_dependencies(test_window window_closing)
+target_compile_definitions(test_window PRIVATE VELDMARK_WINDOW_CLOSING="$<TARGET_FILE:window_closing>")
 # The hosting run plays the window's game from Chromium through the interface's Playwright script.
 find_program(NODE node REQUIRED)
 target_compile_definitions(test_window PRIVATE VELDMARK_NODE="${NODE}"

@@ -8,7 +8,6 @@
 // address the server answers on; the server runs until standard input closes.
 
 #include <charconv>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -16,7 +15,6 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 
 #include "net/remote_server.h"
 
@@ -49,9 +47,8 @@ int main(int argc, char** argv) {
 
   for (std::string line; std::getline(std::cin, line);) {
   }
-  // The workers are detached; give them their 400 ms to leave before the
-  // process tears down what they use.
-  host->stop->store(true);
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // The workers are detached: they must have left before the process tears
+  // down what they use.
+  veldmark::stop_and_wait(*host);
   return 0;
 }

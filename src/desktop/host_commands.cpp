@@ -47,4 +47,10 @@ Answer<HostStatus> host_status(AppState& app) {
   return with_host(app, [](std::optional<HostHandle>& host) -> Answer<HostStatus> { return status_of(host); });
 }
 
+void stop_host_before_exit(AppState& app) {
+  std::optional<HostHandle> running;
+  (void)app.host.with([&](std::optional<HostHandle>& host) { running.swap(host); });
+  if (running) stop_and_wait(*running);
+}
+
 }  // namespace veldmark

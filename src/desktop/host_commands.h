@@ -27,4 +27,9 @@ Answer<HostStatus> stop_host(AppState& app);
 
 Answer<HostStatus> host_status(AppState& app);
 
+// The program is ending: stops a running server and waits, for at most about
+// a second, until its workers have left, since they use what the process
+// tears down on its way out.
+void stop_host_before_exit(AppState& app);
+
 }  // namespace veldmark

@@ -21,8 +21,8 @@ constexpr std::string_view continue_interim = "HTTP/1.1 100 Continue\r\n\r\n";
 
 HttpResponse bad_body() { return json_response(http::status::bad_request, remote_error_body("bad body")); }
 
-HttpResponse forbidden_origin() {
-  return json_response(http::status::forbidden, remote_error_body("forbidden origin"));
+HttpResponse forbidden(std::string_view what) {
+  return json_response(http::status::forbidden, remote_error_body(what));
 }
 
 }  // namespace
@@ -40,9 +40,17 @@ void HttpConnection::stop() {
   });
 }
 
+bool HttpConnection::close_if_idle() {
+  // Whoever clears the mark first, this or the arriving head, decides.
+  if (!idle_.exchange(false)) return false;
+  asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
+  return true;
+}
+
 void HttpConnection::read_head() {
   if (context_->stopping) return close();
   phase_ = Phase::receiving;
+  idle_ = true;
   parser_.emplace();
   parser_->body_limit(max_body_bytes);
   stream_.expires_after(context_->limits.head_time);
@@ -51,13 +59,17 @@ void HttpConnection::read_head() {
 }
 
 void HttpConnection::on_head(beast::error_code error, std::size_t) {
+  // Closed to make room while the head was arriving.
+  if (!idle_.exchange(false)) return;
   // The announced length is over the cap: refused before any of it is read.
   if (error == http::error::body_limit) return send(bad_body(), After::close);
   if (error) return close();
   const HttpRequest& request = parser_->get();
-  if (request.method() == http::verb::post && request_path(request.target()) == "/rpc" &&
-      is_foreign_origin(request)) {
-    return send(forbidden_origin(), After::close);
+  if (request.method() == http::verb::post && request_path(request.target()) == "/rpc") {
+    if (!names_this_machine(request[http::field::host], context_->machine_name)) {
+      return send(forbidden("forbidden host"), After::close);
+    }
+    if (is_foreign_origin(request)) return send(forbidden("forbidden origin"), After::close);
   }
   if (parser_->is_done()) return answer();
   if (!beast::iequals(request[http::field::expect], "100-continue")) return read_body();

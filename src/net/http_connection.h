@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
@@ -24,6 +25,8 @@ struct ServerContext {
   SharedGame game;
   std::filesystem::path saves_dir;
   ConnectionLimits limits;
+  // This machine's host name, which a "/rpc" call's Host may name.
+  std::string machine_name;
   // Set once the workers have noticed the stop flag.
   std::atomic<bool> stopping{false};
 };
@@ -37,6 +40,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // The server is stopping: a connection between requests, or still
   // receiving one, closes now; one that is answering closes after its reply.
   void stop();
+  // Closes the connection if it is waiting for a request to begin, to make
+  // room for a new client; false when it was busy with one.
+  bool close_if_idle();
 
  private:
   enum class Phase { receiving, answering, closing };
@@ -59,6 +65,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   HttpResponse response_;
   std::shared_ptr<ServerContext> context_;
   Phase phase_ = Phase::receiving;
+  // Waiting for a request head; read from the acceptor's strand too.
+  std::atomic<bool> idle_{false};
   std::array<char, 4096> discarded_{};
 };
 

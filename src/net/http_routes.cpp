@@ -1,5 +1,9 @@
 #include "net/http_routes.h"
 
+#include <algorithm>
+
+#include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/ip/address_v6.hpp>
 #include <boost/beast/core/string.hpp>
 
 #include "json/reader.h"
@@ -44,6 +48,24 @@ HttpResponse answer_get(std::string_view path) {
   return file_response(remote_index_page(), html_type);
 }
 
+// ":" and the digits of a port, as a Host header ends.
+bool is_port_suffix(std::string_view text) {
+  return text.size() > 1 && text.front() == ':' &&
+         std::all_of(text.begin() + 1, text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool is_ipv6_literal(std::string_view text) {
+  boost::system::error_code error;
+  boost::asio::ip::make_address_v6(text, error);
+  return !error;
+}
+
+bool is_ipv4_literal(std::string_view text) {
+  boost::system::error_code error;
+  boost::asio::ip::make_address_v4(text, error);
+  return !error;
+}
+
 }  // namespace
 
 HttpResponse json_response(http::status status, std::string body) {
@@ -64,6 +86,27 @@ bool is_foreign_origin(const HttpRequest& request) {
   std::string own = "http://";
   own.append(host.data(), host.size());
   return !boost::beast::iequals(origin->value(), own);
+}
+
+bool names_this_machine(std::string_view host, std::string_view machine_name) {
+  if (host.starts_with('[')) {
+    const std::size_t close = host.find(']');
+    if (close == std::string_view::npos) return false;
+    const std::string_view rest = host.substr(close + 1);
+    return (rest.empty() || is_port_suffix(rest)) && is_ipv6_literal(host.substr(1, close - 1));
+  }
+  std::string_view name = host;
+  if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {
+    if (!is_port_suffix(name.substr(colon))) return false;
+    name = name.substr(0, colon);
+  }
+  if (is_ipv4_literal(name) || boost::beast::iequals(name, "localhost")) return true;
+  if (machine_name.empty()) return false;
+  if (boost::beast::iequals(name, machine_name)) return true;
+  constexpr std::string_view local_suffix = ".local";
+  return name.size() == machine_name.size() + local_suffix.size() &&
+         boost::beast::iequals(name.substr(0, machine_name.size()), machine_name) &&
+         boost::beast::iequals(name.substr(machine_name.size()), local_suffix);
 }
 
 HttpResponse handle_request(const HttpRequest& request, GameSlot& game, const std::filesystem::path& saves_dir) {

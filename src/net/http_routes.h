@@ -30,6 +30,12 @@ std::string_view request_path(std::string_view target);
 // so that a page of another site cannot drive the game.
 bool is_foreign_origin(const HttpRequest& request);
 
+// Whether a Host header names this machine: an IPv4 literal, a bracketed
+// IPv6 literal, "localhost", or `machine_name` with or without ".local", in
+// any letter case, with or without a port. A page whose own site name was
+// pointed at this machine (DNS rebinding) sends that name and is refused.
+bool names_this_machine(std::string_view host, std::string_view machine_name);
+
 // The answer to a request whose body has been read whole.
 HttpResponse handle_request(const HttpRequest& request, GameSlot& game, const std::filesystem::path& saves_dir);
 

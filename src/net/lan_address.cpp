@@ -8,7 +8,7 @@ namespace veldmark {
 namespace asio = boost::asio;
 using asio::ip::udp;
 
-std::optional<std::string> find_lan_address(std::string_view probe_target) {
+std::optional<std::string> find_lan_address(std::string_view probe_target) try {
   boost::system::error_code error;
   const auto target = asio::ip::make_address_v4(probe_target, error);
   if (error) return std::nullopt;
@@ -23,6 +23,9 @@ std::optional<std::string> find_lan_address(std::string_view probe_target) {
   const auto address = local.address().to_v4();
   if (address.is_unspecified() || address.is_loopback()) return std::nullopt;
   return address.to_string();
+} catch (const boost::system::system_error&) {
+  // No descriptor was left for the probe's event loop, say.
+  return std::nullopt;
 }
 
 }  // namespace veldmark

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/host_name.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/asio/strand.hpp>
@@ -25,8 +26,14 @@ namespace {
 constexpr int worker_count = 4;
 // The only periodic wake-up: how soon the workers notice the stop flag.
 constexpr std::chrono::milliseconds stop_poll{400};
+// Beyond one look at the stop flag, how long a worker may take to finish
+// the reply in hand when the program waits for it to leave.
+constexpr std::chrono::milliseconds leave_margin{600};
+// Connections served at once: each may hold a request body of up to 1 MiB.
+constexpr std::size_t max_connections = 256;
 // How long to wait before accepting again after a failed accept (out of
-// descriptors, say), so that the failure does not spin a worker.
+// descriptors, say), or before looking again for room for a new
+// connection, so that neither spins a worker.
 constexpr std::chrono::milliseconds accept_retry{50};
 
 // The listening socket and the connections it accepted, shared by the four
@@ -89,11 +96,33 @@ class RemoteServer {
       });
       return;
     }
-    auto connection = std::make_shared<HttpConnection>(std::move(socket), context_);
+    admit(std::move(socket));
+  }
+
+  // Serves a new connection once there is room for it. At the cap the
+  // oldest connection that is waiting for a request gives way; when every
+  // one is busy with a request, the new one waits, and so does accepting.
+  void admit(tcp::socket socket) {
     std::erase_if(connections_, [](const auto& known) { return known.expired(); });
+    if (connections_.size() >= max_connections && !close_oldest_idle()) {
+      auto waiting = std::make_shared<tcp::socket>(std::move(socket));
+      retry_.expires_after(accept_retry);
+      retry_.async_wait([this, waiting](boost::system::error_code) {
+        if (!context_->stopping) admit(std::move(*waiting));
+      });
+      return;
+    }
+    auto connection = std::make_shared<HttpConnection>(std::move(socket), context_);
     connections_.push_back(connection);
     connection->start();
     accept();
+  }
+
+  bool close_oldest_idle() {
+    for (const auto& known : connections_) {
+      if (auto connection = known.lock(); connection && connection->close_if_idle()) return true;
+    }
+    return false;
   }
 
   void watch_stop() {
@@ -123,7 +152,20 @@ class RemoteServer {
   std::vector<std::weak_ptr<HttpConnection>> connections_;
 };
 
-void remote_worker_loop(std::shared_ptr<RemoteServer> server) { server->run(); }
+void remote_worker_loop(std::shared_ptr<RemoteServer> server, std::shared_ptr<RunningWorkers> workers) {
+  server->run();
+  // The last worker releases the server, and with it the port, before it
+  // is counted out.
+  server.reset();
+  workers->leave();
+}
+
+// Empty when the system will not say.
+std::string machine_name() {
+  boost::system::error_code error;
+  std::string name = asio::ip::host_name(error);
+  return error ? std::string() : name;
+}
 
 std::vector<std::string> host_urls(std::uint16_t port, std::string_view lan_probe_target) {
   std::vector<std::string> urls;
@@ -136,23 +178,37 @@ std::vector<std::string> host_urls(std::uint16_t port, std::string_view lan_prob
 
 std::expected<HostHandle, std::string> start_remote_server(SharedGame game, std::filesystem::path saves_dir,
                                                            std::uint16_t port, std::string_view lan_probe_target,
-                                                           ConnectionLimits limits) {
-  auto context = std::make_shared<ServerContext>(std::move(game), std::move(saves_dir), limits);
+                                                           ConnectionLimits limits) try {
+  auto context = std::make_shared<ServerContext>(std::move(game), std::move(saves_dir), limits, machine_name());
   auto stop = std::make_shared<std::atomic<bool>>(false);
   auto server = std::make_shared<RemoteServer>(context, stop);
   auto bound = server->listen(port);
   if (!bound) return std::unexpected(std::move(bound.error()));
+  // Everything that can fail comes before the first worker, so that a
+  // failure has only the listening socket to release.
+  HostHandle host{host_urls(*bound, lan_probe_target), std::move(stop), *bound, std::make_shared<RunningWorkers>()};
   server->start();
   for (int started = 0; started < worker_count; ++started) {
+    host.workers->arrive();
     try {
-      std::thread(remote_worker_loop, server).detach();
+      std::thread(remote_worker_loop, server, host.workers).detach();
     } catch (const std::system_error& failure) {
-      // The workers already started leave at their next look at the flag.
-      stop->store(true);
+      host.workers->leave();
+      stop_and_wait(host);
       return std::unexpected(io_error_text(failure.code()));
     }
   }
-  return HostHandle{host_urls(*bound, lan_probe_target), std::move(stop), *bound};
+  return host;
+} catch (const boost::system::system_error& failure) {
+  // No descriptor was left for the event loop, say.
+  return std::unexpected(io_error_text(failure.code()));
+} catch (const std::exception& failure) {
+  return std::unexpected(failure.what());
+}
+
+bool stop_and_wait(const HostHandle& host) {
+  host.stop->store(true);
+  return host.workers->wait_until_none(stop_poll + leave_margin);
 }
 
 }  // namespace veldmark

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/running_workers.h"
 #include "shell/shared_game.h"
 
 namespace veldmark {
@@ -26,7 +27,12 @@ struct HostHandle {
   std::shared_ptr<std::atomic<bool>> stop;
   // The port the server listens on (the one the system chose when 0 was asked).
   std::uint16_t port = 0;
+  std::shared_ptr<RunningWorkers> workers;
 };
+
+// Sets the stop flag and waits, for at most about a second, until every
+// worker has left and the port is free; false when one was still running.
+bool stop_and_wait(const HostHandle& host);
 
 // How long one connection may take, so that slow or idle clients cannot
 // hold the server.
@@ -46,8 +52,9 @@ inline constexpr std::string_view default_lan_probe_target = "192.0.2.1";
 
 // Listens on every IPv4 interface at `port` and starts four workers. The
 // LAN address is the local address the system picks for a route to
-// `lan_probe_target`. A failure to listen answers the system's sentence and
-// leaves nothing running.
+// `lan_probe_target`; when it cannot be found only the loopback name is
+// listed. A failure to start (the port taken, no descriptors or threads
+// left) answers the system's sentence and leaves nothing running.
 std::expected<HostHandle, std::string> start_remote_server(SharedGame game, std::filesystem::path saves_dir,
                                                            std::uint16_t port, std::string_view lan_probe_target,
                                                            ConnectionLimits limits = {});

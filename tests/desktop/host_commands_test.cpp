@@ -1,5 +1,7 @@
 #include "desktop/host_commands.h"
 
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include "json/reader.h"
 #include "net/http_test_client.h"
 #include "net/running_server.h"
+#include "support/descriptor_limit.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -179,6 +182,53 @@ TEST_F(HostCommands, WithoutAPortHostingStartsOn8777) {
     EXPECT_EQ(error("start_host", args), "Address already in use (os error 98)") << args;
   }
   EXPECT_EQ(ok("host_status"), not_hosting);
+}
+
+// The lowest descriptor number not in use: a limit there leaves none to open.
+rlim_t lowest_free_descriptor() {
+  const int probe = dup(0);
+  close(probe);
+  return static_cast<rlim_t>(probe);
+}
+
+TEST_F(HostCommands, AStartThatRunsOutOfDescriptorsLeavesHostingUsable) {
+  const std::uint16_t port = free_port();
+  const std::string args = R"({"port":)" + std::to_string(port) + "}";
+  const rlim_t lowest = lowest_free_descriptor();
+  // One more descriptor each time, so that the start runs out at each of
+  // its steps in turn: its event loop, the listening socket, the LAN probe.
+  int refused = 0;
+  std::optional<Json> started;
+  for (rlim_t spare = 0; spare < 32 && !started; ++spare) {
+    CommandOutcome outcome;
+    {
+      testing_support::DescriptorLimit limit(lowest + spare);
+      ASSERT_TRUE(limit.applied());
+      outcome = call("start_host", args);
+    }
+    if (outcome) {
+      started = json::parse(*outcome).value_or(Json());
+      continue;
+    }
+    ++refused;
+    EXPECT_EQ(outcome.error(), "Too many open files (os error 24)") << spare;
+    EXPECT_EQ(ok("host_status"), not_hosting) << spare;
+    EXPECT_TRUE(port_is_free(port)) << spare;
+  }
+  EXPECT_GT(refused, 0);
+  ASSERT_TRUE(started.has_value());
+  // The first start with just enough for the server had none left for the
+  // probe, so only the loopback address is listed.
+  EXPECT_EQ((*started)["urls"], Json::array({"http://localhost:" + std::to_string(port)}));
+  EXPECT_EQ(json::parse(ok("host_status")).value_or(Json()), *started);
+  EXPECT_EQ(fetch(port, rpc_request(R"({"command":"get_state"})")).body(),
+            R"({"error":"No game in progress","ok":false})");
+
+  EXPECT_EQ(ok("stop_host"), not_hosting);
+  ASSERT_TRUE(wait_until_port_free(port, std::chrono::seconds(2)));
+  const Json again = json::parse(ok("start_host", args)).value_or(Json());
+  EXPECT_EQ(again["hosting"], true);
+  EXPECT_EQ(again["port"], port);
 }
 
 TEST_F(HostCommands, APoisonedHostLockIsReportedForGoodAndTheServerRunsOn) {

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <boost/asio/ip/host_name.hpp>
+
 #include "http_test_client.h"
 #include "net/lan_address.h"
 #include "net/served_files.h"
@@ -192,6 +194,72 @@ TEST_F(RemoteServerTest, RefusesPostsFromPagesOfOtherOrigins) {
       EXPECT_EQ(response.body(), R"({"error":"forbidden origin","ok":false})");
       expect_json_headers(response, *c.origin);
     }
+  }
+}
+
+TEST_F(RemoteServerTest, AnswersCallsOnlyWhenTheHostNamesThisMachine) {
+  struct Case {
+    std::optional<std::string> host;
+    std::optional<std::string> origin;
+    std::string_view reply;
+  };
+  const std::string port = ":" + std::to_string(server_.port());
+  const std::string machine = boost::asio::ip::host_name();
+  const std::string lan = find_lan_address(default_lan_probe_target).value_or("192.168.1.42");
+  constexpr std::string_view answered = R"({"error":"No game in progress","ok":false})";
+  constexpr std::string_view foreign_host = R"({"error":"forbidden host","ok":false})";
+  constexpr std::string_view foreign_origin = R"({"error":"forbidden origin","ok":false})";
+  const Case cases[] = {
+      // A hostile site whose name now resolves to this machine.
+      {"evil.example" + port, "http://evil.example" + port, foreign_host},
+      {"evil.example" + port, std::nullopt, foreign_host},
+      {"127.0.0.1" + port, "http://127.0.0.1" + port, answered},
+      {"127.0.0.1", std::nullopt, answered},
+      {"[::1]" + port, "http://[::1]" + port, answered},
+      {"[::1]", std::nullopt, answered},
+      {"LOCALHOST" + port, std::nullopt, answered},
+      {"localhost" + port, "http://localhost" + port, answered},
+      {lan + port, "http://" + lan + port, answered},
+      {machine + port, "http://" + machine + port, answered},
+      {machine, std::nullopt, answered},
+      {machine + ".LOCAL" + port, std::nullopt, answered},
+      {machine + ".example" + port, std::nullopt, foreign_host},
+      {"127.0.0.1.evil.example" + port, std::nullopt, foreign_host},
+      {"localhost.evil.example" + port, std::nullopt, foreign_host},
+      {"evil.localhost" + port, std::nullopt, foreign_host},
+      {"[::1" + port, std::nullopt, foreign_host},
+      {"[evil.example]" + port, std::nullopt, foreign_host},
+      {"127.0.0.1:", std::nullopt, foreign_host},
+      {"127.0.0.1:80x", std::nullopt, foreign_host},
+      {"", std::nullopt, foreign_host},
+      {std::nullopt, std::nullopt, foreign_host},
+      // The origin check still stands beside the host check.
+      {"127.0.0.1" + port, "http://evil.example" + port, foreign_origin},
+  };
+  for (const Case& c : cases) {
+    const std::string what = c.host.value_or("(no host)") + " from " + c.origin.value_or("(no origin)");
+    Request request = rpc_request(R"({"command":"get_state"})");
+    if (c.host) request.set(http::field::host, *c.host);
+    if (c.origin) request.set(http::field::origin, *c.origin);
+    request.prepare_payload();
+    HttpTestClient client(server_.port());
+    Response response;
+    ASSERT_FALSE(client.write(request)) << what;
+    ASSERT_FALSE(client.read(response)) << what;
+    EXPECT_EQ(response.body(), c.reply) << what;
+    EXPECT_EQ(response.result(), c.reply == answered ? http::status::ok : http::status::forbidden) << what;
+  }
+}
+
+TEST_F(RemoteServerTest, ServesThePagesWhateverTheHost) {
+  for (std::string_view target : {"/", "/index.html"}) {
+    Request request = make_request(http::verb::get, target);
+    request.set(http::field::host, "evil.example");
+    HttpTestClient client(server_.port());
+    Response response;
+    ASSERT_FALSE(client.write(request));
+    ASSERT_FALSE(client.read(response));
+    EXPECT_EQ(response.result(), http::status::ok) << target;
   }
 }
 

@@ -3,7 +3,9 @@
 // the number of calls and by the clients' deadlines.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -19,6 +21,7 @@
 #include "shell/argument_records.h"
 #include "shell/game_access.h"
 #include "shell/save_slots.h"
+#include "support/descriptor_limit.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -168,6 +171,45 @@ TEST_F(RemoteLoad, FaultyAndIdleClientsDoNotStopTheServer) {
   for (auto& client : idle) EXPECT_TRUE(client->closed_by_server());
   EXPECT_FALSE(game_->poisoned());
   EXPECT_TRUE(is_ok_reply(fetch(port, rpc_request(rpc_body("get_state")))));
+}
+
+// Whether the server has closed the connection: reading would not block.
+bool closed_by_server(tcp::socket& socket) {
+  char byte;
+  boost::system::error_code error;
+  socket.non_blocking(true);
+  socket.read_some(asio::buffer(&byte, 1), error);
+  return error != asio::error::would_block;
+}
+
+TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
+  constexpr int idle_count = 1000;
+  // This process holds both ends of every connection the server keeps.
+  testing_support::DescriptorLimit limit(4096);
+  if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
+  RunningServer server(game_, folder_.path());
+  asio::io_context io;
+  std::vector<tcp::socket> idle;
+  for (int i = 0; i < idle_count; ++i) {
+    idle.emplace_back(io);
+    boost::system::error_code error;
+    idle.back().connect(loopback(server.port()), error);
+    ASSERT_FALSE(error) << i << ": " << error.message();
+  }
+
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+
+  // The server kept at most 256 of them: it closed the oldest to make room.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  long closed = 0;
+  for (;;) {
+    closed = std::ranges::count_if(idle, closed_by_server);
+    if (closed >= idle_count - 256 || std::chrono::steady_clock::now() > give_up) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_GE(closed, idle_count - 256);
 }
 
 TEST_F(RemoteLoad, StoppingUnderLoadFreesThePortWithinASecond) {

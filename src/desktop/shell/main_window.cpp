@@ -11,11 +11,16 @@ namespace veldmark {
 
 namespace {
 
+// Owned by the web context, which the page's engine may keep, and feed
+// requests to, after the window has gone.
 struct WindowSession {
   const AppConfig& config;
   PageCommandHandler handler;
   // "veldmark://app": the one origin whose pages may load.
   std::string origin;
+  // Set when the window is destroyed: `config` and what the handler uses
+  // may be gone from then on, so every later request is dropped.
+  bool closed = false;
 };
 
 bool is_own_uri(const WindowSession& session, const char* uri) {
@@ -47,7 +52,9 @@ void answer_call(const WindowSession& session, WebKitURISchemeRequest* request) 
 
 void answer_request(WebKitURISchemeRequest* request, gpointer data) {
   const auto& session = *static_cast<WindowSession*>(data);
-  if (!is_own_uri(session, webkit_uri_scheme_request_get_uri(request))) return finish_not_found(request);
+  if (session.closed || !is_own_uri(session, webkit_uri_scheme_request_get_uri(request))) {
+    return finish_not_found(request);
+  }
   std::string_view path = webkit_uri_scheme_request_get_path(request);
   while (path.starts_with('/')) path.remove_prefix(1);
   if (path == bridge_path) return answer_call(session, request);
@@ -92,7 +99,8 @@ WebKitWebView* make_web_view(WindowSession& session) {
   const AppConfig& config = session.config;
   WebKitWebContext* context = webkit_web_context_new();
   const std::string scheme(config.scheme);
-  webkit_web_context_register_uri_scheme(context, scheme.c_str(), answer_request, &session, nullptr);
+  webkit_web_context_register_uri_scheme(context, scheme.c_str(), answer_request, &session,
+                                         [](gpointer owned) { delete static_cast<WindowSession*>(owned); });
   WebKitSecurityManager* security = webkit_web_context_get_security_manager(context);
   webkit_security_manager_register_uri_scheme_as_secure(security, scheme.c_str());
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
@@ -124,8 +132,9 @@ MainWindow open_main_window(const AppConfig& config, PageCommandHandler handler)
   const WindowConfig& settings = config.window;
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
-  g_object_set_data_full(G_OBJECT(window), "veldmark-window-session", session,
-                         [](gpointer owned) { delete static_cast<WindowSession*>(owned); });
+  g_signal_connect(window, "destroy",
+                   G_CALLBACK(+[](GtkWidget*, gpointer data) { static_cast<WindowSession*>(data)->closed = true; }),
+                   session);
   gtk_widget_set_name(GTK_WIDGET(window), std::string(settings.label).c_str());
   gtk_window_set_title(window, std::string(settings.title).c_str());
   gtk_window_set_default_size(window, settings.width, settings.height);

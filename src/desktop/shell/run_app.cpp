@@ -12,6 +12,7 @@
 
 #include "desktop/app_state.h"
 #include "desktop/dispatcher.h"
+#include "desktop/host_commands.h"
 #include "desktop/shell/main_window.h"
 
 namespace veldmark {
@@ -75,6 +76,7 @@ int run_app() {
       config, [&app](std::string_view name, const Json& args) { return invoke_handler(app, name, args); });
   g_signal_connect(main.window, "destroy", G_CALLBACK(gtk_main_quit), nullptr);
   gtk_main();
+  stop_host_before_exit(app);
   return 0;
 }
 
