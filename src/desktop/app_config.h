@@ -39,6 +39,8 @@ struct AppConfig {
   std::string_view identifier = "com.tarnwick.veldmark";
   std::string_view description = "Found a football club and build it up, season by season.";
   WindowConfig window{};
+  // The page's background colour, which the window shows until the page has drawn.
+  std::string_view background{};
   // The page is served from this scheme only; every other origin is refused.
   std::string_view scheme = "veldmark";
   std::string_view host = "app";

@@ -88,6 +88,20 @@ void set_icons(GtkWindow* window, const AppConfig& config) {
   g_list_free_full(icons, g_object_unref);
 }
 
+// Until the page has drawn, the window and the view show the page's own
+// background colour in place of the toolkit's light grey.
+void paint_page_background(GtkWindow* window, WebKitWebView* view, const AppConfig& config) {
+  const std::string colour(config.background);
+  GdkRGBA background{};
+  if (!gdk_rgba_parse(&background, colour.c_str())) return;
+  webkit_web_view_set_background_color(view, &background);
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, fmt::format("window {{ background-color: {}; }}", colour).c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
 WebKitWebView* make_web_view(WindowSession& session) {
   const AppConfig& config = session.config;
   WebKitWebContext* context = webkit_web_context_new();
@@ -122,6 +136,10 @@ std::string own_uri(const AppConfig& config, std::string_view path) {
 MainWindow open_main_window(const AppConfig& config, PageCommandHandler handler) {
   auto* session = new WindowSession{config, std::move(handler), fmt::format("{}://{}", config.scheme, config.host)};
   const WindowConfig& settings = config.window;
+  // The window's class names the desktop entry, so a desktop shows its name and icon.
+  const std::string identifier(config.identifier);
+  g_set_prgname(identifier.c_str());
+  gdk_set_program_class(identifier.c_str());
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   g_object_set_data_full(G_OBJECT(window), "veldmark-window-session", session,
@@ -137,6 +155,7 @@ MainWindow open_main_window(const AppConfig& config, PageCommandHandler handler)
   set_icons(window, config);
 
   WebKitWebView* view = make_web_view(*session);
+  paint_page_background(window, view, config);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(GTK_WIDGET(window));
   webkit_web_view_load_uri(view, own_uri(config, settings.start_page).c_str());
