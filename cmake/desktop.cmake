@@ -63,3 +63,11 @@ if(VELDMARK_SANITIZE)
 endif()
 
 include(cmake/desktop_install.cmake)
+
+# Development builds only: the page comes from Vite's dev server (npm run dev in app/) at this
+# origin, for instance http://localhost:5173, in place of the embedded files. Empty for a release.
+set(VELDMARK_DEV_SERVER "" CACHE STRING "Origin of the Vite dev server a development build loads the page from")
+if(VELDMARK_DEV_SERVER)
+  string(REGEX REPLACE "/+$" "" dev_server "${VELDMARK_DEV_SERVER}")
+  target_compile_definitions(veldmark_desktop PRIVATE VELDMARK_DEV_SERVER="${dev_server}")
+endif()
