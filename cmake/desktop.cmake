@@ -22,7 +22,18 @@ list(REMOVE_ITEM desktop_sources ${desktop_dir}/main.cpp)
 add_library(veldmark_desktop STATIC ${desktop_sources} ${window_icons_source})
 target_include_directories(veldmark_desktop PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veldmark_desktop PUBLIC veldmark_shell veldmark_net)
-target_compile_definitions(veldmark_desktop PRIVATE VELDMARK_BRIDGE_PROPERTY="${VELDMARK_BRIDGE_PROPERTY}")
+# The window is painted in the page's own background colour until the page has drawn, so the
+# colour is read from the page's theme.
+set(theme_css ${PROJECT_SOURCE_DIR}/app/src/styles/theme.css)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${theme_css})
+file(STRINGS ${theme_css} page_background REGEX "^ *--bg: *#[0-9a-fA-F]+")
+# Only its hex digits travel, since a compiler definition cannot hold a '#'.
+string(REGEX REPLACE "^ *--bg: *#([0-9a-fA-F]+).*" "\\1" page_background "${page_background}")
+if(NOT page_background MATCHES "^[0-9a-fA-F]+$")
+  message(FATAL_ERROR "${theme_css} names no --bg colour")
+endif()
+target_compile_definitions(veldmark_desktop PRIVATE VELDMARK_BRIDGE_PROPERTY="${VELDMARK_BRIDGE_PROPERTY}"
+  VELDMARK_PAGE_BACKGROUND_HEX="${page_background}")
 
 file(GLOB_RECURSE window_sources CONFIGURE_DEPENDS ${desktop_dir}/shell/*.cpp)
 add_library(veldmark_window STATIC ${window_sources})
@@ -54,4 +65,14 @@ endif()
 if(VELDMARK_SANITIZE)
   set_tests_properties(window PROPERTIES ENVIRONMENT
     "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/tests/window/leak_suppressions.txt:fast_unwind_on_malloc=0")
+endif()
+
+include(cmake/desktop_install.cmake)
+
+# Development builds only: the page comes from Vite's dev server (npm run dev in app/) at this
+# origin, for instance http://localhost:5173, in place of the embedded files. Empty for a release.
+set(VELDMARK_DEV_SERVER "" CACHE STRING "Origin of the Vite dev server a development build loads the page from")
+if(VELDMARK_DEV_SERVER)
+  string(REGEX REPLACE "/+$" "" dev_server "${VELDMARK_DEV_SERVER}")
+  target_compile_definitions(veldmark_desktop PRIVATE VELDMARK_DEV_SERVER="${dev_server}")
 endif()

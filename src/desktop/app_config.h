@@ -39,9 +39,15 @@ struct AppConfig {
   std::string_view identifier = "com.tarnwick.veldmark";
   std::string_view description = "Found a football club and build it up, season by season.";
   WindowConfig window{};
+  // The page's background colour, which the window shows until the page has drawn.
+  std::string_view background{};
   // The page is served from this scheme only; every other origin is refused.
   std::string_view scheme = "veldmark";
   std::string_view host = "app";
+  // A development build loads the page from this server (Vite's, an origin
+  // such as "http://localhost:5173") in place of the embedded files, and lets
+  // its pages use the bridge. Empty in a release build.
+  std::string_view dev_server{};
   // The page's name for the command bridge object.
   std::string_view bridge_property{};
   std::span<const InterfaceFile> interface_files{};

@@ -16,17 +16,25 @@ namespace {
 struct WindowSession {
   const AppConfig& config;
   PageCommandHandler handler;
-  // "veldmark://app": the one origin whose pages may load.
+  // "veldmark://app": our own origin, whose pages may load.
   std::string origin;
+  // A development build's page server, whose pages may load and use the
+  // bridge too; empty in a release build.
+  std::string dev_origin;
   // Set when the window is destroyed: `config` and what the handler uses
   // may be gone from then on, so every later request is dropped.
   bool closed = false;
 };
 
-bool is_own_uri(const WindowSession& session, const char* uri) {
+bool is_within(std::string_view origin, const char* uri) {
   const std::string_view text = uri == nullptr ? "" : uri;
-  return text.starts_with(session.origin) &&
-         (text.size() == session.origin.size() || text[session.origin.size()] == '/');
+  return !origin.empty() && text.starts_with(origin) && (text.size() == origin.size() || text[origin.size()] == '/');
+}
+
+bool is_own_uri(const WindowSession& session, const char* uri) { return is_within(session.origin, uri); }
+
+bool is_page_uri(const WindowSession& session, const char* uri) {
+  return is_own_uri(session, uri) || is_within(session.dev_origin, uri);
 }
 
 void serve_file(const WindowSession& session, WebKitURISchemeRequest* request, std::string_view name) {
@@ -40,14 +48,18 @@ void serve_file(const WindowSession& session, WebKitURISchemeRequest* request, s
 bool from_own_page(const WindowSession& session, WebKitURISchemeRequest* request) {
   SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
   return g_strcmp0(webkit_uri_scheme_request_get_http_method(request), "POST") == 0 && headers != nullptr &&
-         is_own_uri(session, soup_message_headers_get_one(headers, "Referer"));
+         is_page_uri(session, soup_message_headers_get_one(headers, "Referer"));
 }
 
 void answer_call(const WindowSession& session, WebKitURISchemeRequest* request) {
   if (!from_own_page(session, request)) return finish_not_found(request);
   auto outcome = answer_bridge_call(session.handler, request_body(request));
-  if (outcome) return finish_with_bytes(request, SOUP_STATUS_OK, "application/json", std::move(*outcome));
-  finish_with_bytes(request, SOUP_STATUS_UNPROCESSABLE_ENTITY, "text/plain; charset=utf-8", std::move(outcome.error()));
+  // The development server's pages read the reply across origins.
+  if (outcome) {
+    return finish_with_bytes(request, SOUP_STATUS_OK, "application/json", std::move(*outcome), session.dev_origin);
+  }
+  finish_with_bytes(request, SOUP_STATUS_UNPROCESSABLE_ENTITY, "text/plain; charset=utf-8", std::move(outcome.error()),
+                    session.dev_origin);
 }
 
 void answer_request(WebKitURISchemeRequest* request, gpointer data) {
@@ -61,15 +73,16 @@ void answer_request(WebKitURISchemeRequest* request, gpointer data) {
   serve_file(session, request, path);
 }
 
-// Pages of our own origin only: every navigation elsewhere and every new
-// window is refused, so no foreign page ever sees the bridge.
+// Pages of our own origin only (and of a development build's page server):
+// every navigation elsewhere and every new window is refused, so no foreign
+// page ever sees the bridge.
 gboolean decide_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type, gpointer data) {
   const auto& session = *static_cast<WindowSession*>(data);
   if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
   if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION) {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
-    if (is_own_uri(session, webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)))) {
+    if (is_page_uri(session, webkit_uri_request_get_uri(webkit_navigation_action_get_request(action)))) {
       webkit_policy_decision_use(decision);
       return TRUE;
     }
@@ -95,6 +108,28 @@ void set_icons(GtkWindow* window, const AppConfig& config) {
   g_list_free_full(icons, g_object_unref);
 }
 
+// Until the page has drawn, the window and the view show the page's own
+// background colour in place of the toolkit's light grey.
+void paint_page_background(GtkWindow* window, WebKitWebView* view, const AppConfig& config) {
+  const std::string colour(config.background);
+  GdkRGBA background{};
+  if (!gdk_rgba_parse(&background, colour.c_str())) return;
+  webkit_web_view_set_background_color(view, &background);
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, fmt::format("window {{ background-color: {}; }}", colour).c_str(), -1, nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(GTK_WIDGET(window)), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+}
+
+// Every page of an origin, as WebKit's script patterns name it: they match a
+// host whatever its port, so the port is left out.
+std::string pages_pattern(std::string_view origin) {
+  const std::size_t host = origin.find("://");
+  const std::size_t host_end = host == std::string_view::npos ? host : origin.find_first_of(":/", host + 3);
+  return fmt::format("{}/*", origin.substr(0, host_end));
+}
+
 WebKitWebView* make_web_view(WindowSession& session) {
   const AppConfig& config = session.config;
   WebKitWebContext* context = webkit_web_context_new();
@@ -106,8 +141,9 @@ WebKitWebView* make_web_view(WindowSession& session) {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, scheme.c_str());
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  const std::string own_pages = session.origin + "/*";
-  const char* allowed[] = {own_pages.c_str(), nullptr};
+  const std::string own_pages = pages_pattern(session.origin);
+  const std::string dev_pages = pages_pattern(session.dev_origin);
+  const char* allowed[] = {own_pages.c_str(), session.dev_origin.empty() ? nullptr : dev_pages.c_str(), nullptr};
   WebKitUserScript* script = webkit_user_script_new(bridge_script(config).c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
                                                     WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
   webkit_user_content_manager_add_script(content, script);
@@ -128,8 +164,13 @@ std::string own_uri(const AppConfig& config, std::string_view path) {
 }
 
 MainWindow open_main_window(const AppConfig& config, PageCommandHandler handler) {
-  auto* session = new WindowSession{config, std::move(handler), fmt::format("{}://{}", config.scheme, config.host)};
+  auto* session = new WindowSession{config, std::move(handler), fmt::format("{}://{}", config.scheme, config.host),
+                                    std::string(config.dev_server)};
   const WindowConfig& settings = config.window;
+  // The window's class names the desktop entry, so a desktop shows its name and icon.
+  const std::string identifier(config.identifier);
+  g_set_prgname(identifier.c_str());
+  gdk_set_program_class(identifier.c_str());
 
   GtkWindow* window = GTK_WINDOW(gtk_window_new(GTK_WINDOW_TOPLEVEL));
   g_signal_connect(window, "destroy",
@@ -146,9 +187,13 @@ MainWindow open_main_window(const AppConfig& config, PageCommandHandler handler)
   set_icons(window, config);
 
   WebKitWebView* view = make_web_view(*session);
+  paint_page_background(window, view, config);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(GTK_WIDGET(window));
-  webkit_web_view_load_uri(view, own_uri(config, settings.start_page).c_str());
+  const std::string start = session->dev_origin.empty()
+                                ? own_uri(config, settings.start_page)
+                                : fmt::format("{}/{}", session->dev_origin, settings.start_page);
+  webkit_web_view_load_uri(view, start.c_str());
   return {window, view};
 }
 

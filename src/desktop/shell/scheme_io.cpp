@@ -49,7 +49,8 @@ std::string request_body(WebKitURISchemeRequest* request) {
   return body;
 }
 
-void finish_with_bytes(WebKitURISchemeRequest* request, guint status, std::string_view content_type, std::string body) {
+void finish_with_bytes(WebKitURISchemeRequest* request, guint status, std::string_view content_type, std::string body,
+                       std::string_view allowed_origin) {
   auto* owned = new std::string(std::move(body));
   GBytes* bytes = g_bytes_new_with_free_func(
       owned->data(), owned->size(), [](gpointer data) { delete static_cast<std::string*>(data); }, owned);
@@ -59,6 +60,11 @@ void finish_with_bytes(WebKitURISchemeRequest* request, guint status, std::strin
       webkit_uri_scheme_response_new(stream, static_cast<gint64>(g_bytes_get_size(bytes)));
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, std::string(content_type).c_str());
+  if (!allowed_origin.empty()) {
+    SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+    soup_message_headers_append(headers, "Access-Control-Allow-Origin", std::string(allowed_origin).c_str());
+    webkit_uri_scheme_response_set_http_headers(response, headers);
+  }
   webkit_uri_scheme_request_finish_with_response(request, response);
   g_object_unref(response);
   g_object_unref(stream);
