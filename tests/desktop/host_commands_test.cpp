@@ -192,6 +192,7 @@ rlim_t lowest_free_descriptor() {
 }
 
 TEST_F(HostCommands, AStartThatRunsOutOfDescriptorsLeavesHostingUsable) {
+  if (testing_support::runtime_needs_descriptors) GTEST_SKIP() << "the sanitizers need descriptors of their own";
   const std::uint16_t port = free_port();
   const std::string args = R"({"port":)" + std::to_string(port) + "}";
   const rlim_t lowest = lowest_free_descriptor();

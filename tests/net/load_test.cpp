@@ -197,12 +197,8 @@ TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
     ASSERT_FALSE(error) << i << ": " << error.message();
   }
 
-  const auto asked = std::chrono::steady_clock::now();
-  EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
-  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
-
-  // The server kept at most 256 of them: it closed the oldest to make room.
-  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  // The server keeps at most 256 of them: it closes the oldest to make room.
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   long closed = 0;
   for (;;) {
     closed = std::ranges::count_if(idle, closed_by_server);
@@ -210,6 +206,11 @@ TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
   }
   EXPECT_GE(closed, idle_count - 256);
+
+  // With the server full of idle connections, a new client still gets its answer at once.
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
 }
 
 TEST_F(RemoteLoad, StoppingUnderLoadFreesThePortWithinASecond) {

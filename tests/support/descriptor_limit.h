@@ -4,6 +4,17 @@
 
 namespace veldmark::testing_support {
 
+// The sanitizers' runtime opens descriptors of its own while it checks (a pipe
+// to probe memory, /proc/self/maps), so with none left it reports faults that
+// are its own, not the program's.
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool runtime_needs_descriptors = true;
+#elif defined(__has_feature)
+inline constexpr bool runtime_needs_descriptors = __has_feature(address_sanitizer);
+#else
+inline constexpr bool runtime_needs_descriptors = false;
+#endif
+
 // Sets the soft limit on open descriptors, which a new descriptor's number
 // must stay below, for as long as it lives.
 class DescriptorLimit {
