@@ -149,11 +149,18 @@ LeagueView league_view(const GameState& game, std::uint64_t competition_id, std:
 // Days count again from the start of each season, but a season end clears only the results of
 // the competition it restarts. So the youth leagues keep theirs into the senior seasons, and the
 // U14 league, played in the first season only, keeps its own when the gateway is tried again.
-// Those were all played before any result of the season under way.
-bool result_of_an_earlier_season(const GameState& game, const Fixture& fixture) {
-  if (!fixture.result) return false;
-  if (game.phase == Phase::Senior) return fixture.competition != game.primary_division;
-  return game.phase == Phase::YouthGateway && game.season_index > 0 && fixture.competition == game.u14_competition;
+// Those were all played before any result of the season under way, and the U14 league's before
+// those of a gateway that a retry plays again on the same days.
+enum class PlayedIn { first_season_u14, earlier_season, season_under_way };
+
+PlayedIn played_in(const GameState& game, const Fixture& fixture) {
+  if (!fixture.result) return PlayedIn::season_under_way;
+  const bool u14 = fixture.competition == game.u14_competition;
+  if (game.phase == Phase::Senior && fixture.competition != game.primary_division) {
+    return u14 ? PlayedIn::first_season_u14 : PlayedIn::earlier_season;
+  }
+  if (game.phase == Phase::YouthGateway && game.season_index > 0 && u14) return PlayedIn::first_season_u14;
+  return PlayedIn::season_under_way;
 }
 
 }  // namespace
@@ -183,7 +190,7 @@ std::vector<FixtureView> collect_fixture_rows(const GameState& game, std::span<c
     if (involved(fixture.home) || involved(fixture.away)) listed.push_back(&fixture);
   }
   std::ranges::stable_sort(listed, {}, [&](const Fixture* fixture) {
-    return std::pair(!result_of_an_earlier_season(game, *fixture), fixture->day);
+    return std::pair(played_in(game, *fixture), fixture->day);
   });
   std::vector<FixtureView> rows;
   rows.reserve(listed.size());

@@ -344,24 +344,18 @@ TEST(GameView, FixturesOfTheUsersTeamsByDayWithFallbackNames) {
 
 // Days count again from each season's start, and a season end clears only the results of the
 // competition it restarts: the results kept from an earlier season come first, so the last
-// played rows are the latest matches. Day 30 of the second season, fixtures stored as a game
-// stores them (the youth leagues' from the new game, the division's from the draft).
+// played rows are the latest matches. Day 30 of a youth season, fixtures stored as a new game
+// stores them; the senior phase is played through the commands in the recent results test.
 TEST(GameView, ResultsKeptFromAnEarlierSeasonComeBeforeThoseOfTheSeasonUnderWay) {
   constexpr std::uint64_t u14_league = 81;
-  constexpr std::uint64_t division = 82;
   constexpr std::uint64_t u14_team = 22;
-  const std::map<std::uint64_t, std::uint64_t> own_team = {
-      {gateway, u16_team}, {u14_league, u14_team}, {division, senior_team}};
+  const std::map<std::uint64_t, std::uint64_t> own_team = {{gateway, u16_team}, {u14_league, u14_team}};
   struct Listed {
     std::uint64_t id;
     std::uint64_t competition;
     std::uint32_t day;
     bool played;
   };
-  const std::vector<Listed> senior_season = {{1, gateway, 7, true},   {2, gateway, 84, true},
-                                             {3, u14_league, 14, true}, {4, u14_league, 84, true},
-                                             {5, division, 14, true},  {6, division, 21, true},
-                                             {7, division, 28, true},  {8, division, 35, false}};
   const std::vector<Listed> gateway_season = {{1, gateway, 14, true},   {2, gateway, 21, true},
                                               {3, gateway, 28, true},   {4, gateway, 35, false},
                                               {5, u14_league, 7, true}, {6, u14_league, 84, true}};
@@ -373,7 +367,6 @@ TEST(GameView, ResultsKeptFromAnEarlierSeasonComeBeforeThoseOfTheSeasonUnderWay)
     std::vector<std::uint64_t> order;
   };
   const Case cases[] = {
-      {"the youth leagues before the division", Phase::Senior, 1, senior_season, {1, 3, 2, 4, 5, 6, 7, 8}},
       {"the first season's U14 league before a retried gateway", Phase::YouthGateway, 1, gateway_season,
        {5, 6, 1, 2, 3, 4}},
       {"the first season by day alone", Phase::YouthGateway, 0, gateway_season, {5, 1, 2, 3, 4, 6}},
