@@ -13,6 +13,15 @@ const sizes = [
   { width: 1400, height: 900 },
 ];
 
+// Browser windows shorter than the desktop window's smallest.
+const shortSizes = [
+  { width: 1280, height: 600 },
+  { width: 1024, height: 500 },
+];
+
+// The pitch's least width: the tokens of a full 4-3-3, the shape a new squad plays, stand clear there.
+const narrowestPitch = 340;
+
 // Long enough to push a table past its card, with no place to break a line.
 const longSlot = 'Vardle_Athletic_after_the_gateway_and_the_first_senior_season';
 
@@ -161,5 +170,34 @@ test('on Tactics the last listed player is dragged to the forward place', { skip
       ]);
       assert.ok(reached, `the bench button of ${await dot.getAttribute('title')} can be pressed`);
     }
+  }
+});
+
+/** The pairs of pitch tokens whose round faces overlap. */
+function overlappingTokens() {
+  const tokens = [...document.querySelectorAll('.tac-dot')].map((dot) => ({
+    title: dot.title,
+    box: dot.getBoundingClientRect(),
+  }));
+  const overlaps = [];
+  tokens.forEach((a, i) =>
+    tokens.slice(i + 1).forEach((b) => {
+      const apart = Math.hypot(a.box.x - b.box.x, a.box.y - b.box.y);
+      if (apart < (a.box.width + b.box.width) / 2) overlaps.push(`${a.title} and ${b.title}`);
+    }),
+  );
+  return overlaps;
+}
+
+test('in a short browser window the pitch keeps its width and a full eleven stands clear', { skip }, async () => {
+  for (const size of shortSizes) {
+    await page.setViewportSize(size);
+    await openScreen(page, 'Dashboard');
+    await openScreen(page, 'Tactics');
+    for (let filled = 0; filled < 11; filled++) await page.locator('.tac-card:not(.injured)').first().click();
+    const at = `at ${size.width}×${size.height}`;
+    const { width } = await page.locator('.tac-pitch').boundingBox();
+    assert.ok(width >= narrowestPitch, `the pitch is ${width} px wide ${at}`);
+    assert.deepEqual(await page.evaluate(overlappingTokens), [], `tokens overlap ${at}`);
   }
 });

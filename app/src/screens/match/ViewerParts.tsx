@@ -2,6 +2,7 @@ import type { ComponentChildren } from 'preact';
 import type { MatchRatingView, MatchReportView } from '../../client/types';
 import { Pill } from '../../widgets/Pill';
 import { ratingTone, type MatchFigures } from '../../widgets/match';
+import { useDismiss } from '../../widgets/useDismiss';
 import { playbackSpeeds } from './matchClock';
 
 interface ViewerFrameProps {
@@ -12,15 +13,11 @@ interface ViewerFrameProps {
   children: ComponentChildren;
 }
 
-/** The overlay and stage of both viewers; a click outside the stage closes. */
+/** The overlay and stage of both viewers; Esc or a click outside the stage closes. */
 export function ViewerFrame({ competition, ended, interactive = false, close, children }: ViewerFrameProps) {
+  const dismiss = useDismiss(close);
   return (
-    <div
-      class="mx-overlay"
-      onClick={(event) => {
-        if (event.target === event.currentTarget) close();
-      }}
-    >
+    <div class="mx-overlay" onClick={dismiss}>
       <div class={interactive ? 'mx-stage interactive' : 'mx-stage'} role="dialog" aria-label={competition}>
         <div class="mx-topbar">
           <span class="comp">

@@ -6,6 +6,7 @@ import { useGame } from '../../state/GameProvider';
 import { Card } from '../../widgets/Card';
 import { Spinner } from '../../widgets/Spinner';
 import { AttrRow, GatedValue, MeterBar, StatTile } from '../../widgets/stats';
+import { useDismiss } from '../../widgets/useDismiss';
 import { weeksOut } from './fitness';
 
 // Shows the player as they were when opened; later views do not change an open overlay.
@@ -13,6 +14,7 @@ export function PlayerModal({ player, onClose }: { player: PlayerView; onClose: 
   const { setError } = useGame();
   const [report, setReport] = useState<ScoutReportView | null>(null);
   const [busy, setBusy] = useState(false);
+  const dismiss = useDismiss(onClose);
 
   async function scout() {
     setBusy(true);
@@ -27,7 +29,7 @@ export function PlayerModal({ player, onClose }: { player: PlayerView; onClose: 
   }
 
   return (
-    <div class="overlay" onClick={(event) => event.target === event.currentTarget && onClose()}>
+    <div class="overlay" onClick={dismiss}>
       <div class="modal" role="dialog" aria-label={player.name}>
         <div class="row spread modal-head">
           <div>
