@@ -74,6 +74,12 @@ export function NewGameScreen() {
           ⚠ {error}
         </div>
       )}
+      {/* Above the form, so that a returning player sees at once that a career can go on. */}
+      {slots.length > 0 && (
+        <Card title="Continue a saved game" class="mb ng-saves">
+          <SaveSlotTable slots={slots} busy={starting || loadingSlot} setBusy={setLoadingSlot} />
+        </Card>
+      )}
       <div class="grid cols-2">
         <Card title="Identity">
           <div class="field">
@@ -165,15 +171,15 @@ export function NewGameScreen() {
       </div>
       <div class="row spread ng-foot">
         <span class="faint">Your U16 academy squad and a 12-game Youth Gateway will be generated.</span>
-        <button type="button" class="btn primary ng-start" disabled={starting || countriesLoading} onClick={start}>
+        <button
+          type="button"
+          class="btn primary ng-start"
+          disabled={starting || countriesLoading || loadingSlot}
+          onClick={start}
+        >
           {starting ? <Spinner /> : '★ '}Start Club
         </button>
       </div>
-      {slots.length > 0 && (
-        <Card title="Continue a saved game" class="mt">
-          <SaveSlotTable slots={slots} busy={starting || loadingSlot} setBusy={setLoadingSlot} />
-        </Card>
-      )}
     </div>
   );
 }

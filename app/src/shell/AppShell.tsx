@@ -1,9 +1,10 @@
-import { useEffect } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
 import { api } from '../client/api';
 import { isRemote, mode } from '../client/mode';
 import type { ClubView } from '../client/types';
 import { ScreenRouter } from '../screens/ScreenRouter';
 import { NewGameScreen } from '../screens/NewGameScreen';
+import { routedScreenKey } from '../screens/routes';
 import { useGame } from '../state/GameProvider';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
@@ -23,9 +24,22 @@ function useStartUp() {
   }, []);
 }
 
+// The content column is one scroller for every screen: a screen that replaces another opens at its
+// top, while the same screen redrawn (a reply, a poll) stays where the player scrolled it.
+function useContentScrollPerScreen() {
+  const { screen } = useGame();
+  const content = useRef<HTMLElement>(null);
+  const routed = routedScreenKey(screen);
+  useLayoutEffect(() => {
+    content.current?.scrollTo(0, 0);
+  }, [routed]);
+  return content;
+}
+
 export function AppShell() {
   const { game, error, setError, toast } = useGame();
   useStartUp();
+  const content = useContentScrollPerScreen();
 
   const toastElement = toast !== null && <div class="toast" role="status">{toast}</div>;
 
@@ -42,7 +56,7 @@ export function AppShell() {
     <div class="app-shell" style={clubColorVars(game.club)}>
       <Sidebar />
       <TopBar />
-      <main class="content">
+      <main class="content" ref={content}>
         {error !== null && (
           <div class="content-inner">
             <div class="error-banner" role="alert">

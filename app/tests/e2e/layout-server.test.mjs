@@ -134,6 +134,70 @@ test('the slot-name field keeps 12 px below it, and a long slot name is cut shor
   assert.ok(await name.evaluate((element) => element.scrollWidth > element.clientWidth), 'the name is cut');
 });
 
+test('a new screen opens at its top, and a day played on the same screen keeps the place scrolled to', { skip }, async () => {
+  // The draft leaves the club on a match day, which a single day cannot pass.
+  await backend.data('advance_day', { mode: 'play' });
+  await page.setViewportSize(sizes[0]);
+  await page.reload();
+  await page.locator('.app-shell').waitFor();
+  const content = page.locator('.content');
+  const scrollTo = (top) => content.evaluate((element, y) => element.scrollTo(0, y), top);
+  const scrollTop = () => content.evaluate((element) => element.scrollTop);
+
+  await openScreen(page, 'Squad');
+  await page.locator('.tbl tbody tr').first().waitFor();
+  await scrollTo(1e6);
+  assert.ok((await scrollTop()) > 0, 'Squad is taller than the window');
+  await openScreen(page, 'Match Center');
+  const heading = page.locator('.page-head h1', { hasText: 'Match Center' });
+  await heading.waitFor();
+  assert.equal(await scrollTop(), 0);
+  const [head, room] = [await heading.boundingBox(), await content.boundingBox()];
+  assert.ok(head.y >= room.y && head.y + head.height <= room.y + room.height, 'the heading is in sight');
+
+  await scrollTo(200);
+  const day = await page.locator('.tb-date .sub').textContent();
+  await page.getByRole('button', { name: '+1 Day' }).click();
+  await page.waitForFunction((before) => document.querySelector('.tb-date .sub').textContent !== before, day);
+  await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
+  assert.equal(await scrollTop(), 200);
+});
+
+/**
+ * Where the remote badge falls short: outside the window, under another element, or over a button
+ * or field once that control is scrolled into sight.
+ */
+function badgeFaults() {
+  const badge = document.querySelector('.remote-badge');
+  const overlap = (a, b) => a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+  const faults = [];
+  const box = badge.getBoundingClientRect();
+  if (box.top < 0 || box.left < 0 || box.bottom > innerHeight || box.right > innerWidth) {
+    faults.push(`the badge lies outside the window, at ${box.left},${box.top}`);
+  }
+  if (!badge.contains(document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2))) {
+    faults.push('the badge is covered');
+  }
+  for (const control of document.querySelectorAll('button, select, input')) {
+    if (!control.checkVisibility()) continue;
+    control.scrollIntoView({ block: 'nearest', inline: 'nearest' });
+    if (overlap(control.getBoundingClientRect(), badge.getBoundingClientRect())) {
+      faults.push(`the badge covers ${control.tagName.toLowerCase()} "${control.textContent.trim()}"`);
+    }
+  }
+  return faults;
+}
+
+test('the remote badge is in sight on arrival at every size and covers no control', { skip }, async () => {
+  for (const size of sizes) {
+    await page.setViewportSize(size);
+    await page.reload();
+    await page.locator('.app-shell').waitFor();
+    assert.equal(await page.locator('.remote-badge').textContent(), '📱 Connected to host');
+    assert.deepEqual(await page.evaluate(badgeFaults), [], `at ${size.width}×${size.height}`);
+  }
+});
+
 test('on Tactics the last listed player is dragged to the forward place', { skip }, async () => {
   for (const size of sizes) {
     await page.setViewportSize(size);

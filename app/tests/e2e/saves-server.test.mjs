@@ -52,3 +52,50 @@ test('after a restart the first screen offers the saved game, and Load opens its
   assert.equal(await page.locator('.nav-btn.active').textContent(), '⚑Dashboard');
   assert.equal(await page.locator('.page-head h1').textContent(), 'Harbour Rovers');
 });
+
+/** Saves one new career under each slot name, then starts the server again with no game in progress. */
+async function saveCareers(slots) {
+  const backend = serverBackend(server.url);
+  for (const slot of slots) {
+    await backend.data('new_game', { opts: { club_name: 'Harbour Rovers', country: '', difficulty: 'medium' } });
+    await backend.data('save_game', { slot });
+  }
+  await server.restart();
+}
+
+test('in the smallest window the saved games are in sight on arrival, with the first one\'s Load button', { skip }, async () => {
+  const { page } = tab;
+  await saveCareers(['career-1', 'career-2', 'career-3']);
+  await page.setViewportSize({ width: 1000, height: 680 });
+  await page.goto(server.url);
+  const card = continueCard(page);
+  await card.locator('tbody tr').first().waitFor();
+  assert.equal(await card.locator('tbody tr').count(), 3);
+  const inSight = (locator) =>
+    locator.evaluate((element) => {
+      const box = element.getBoundingClientRect();
+      return box.top >= 0 && box.bottom <= innerHeight && box.left >= 0 && box.right <= innerWidth;
+    });
+  assert.ok(await inSight(card.locator('.card-title')), 'the card title is in sight');
+  assert.ok(await inSight(card.getByRole('button', { name: 'Load' }).first()), 'the first Load button is in sight');
+});
+
+test('Start Club waits while a saved game loads', { skip }, async () => {
+  const { page } = tab;
+  await saveCareers(['career']);
+  // The load is held at the browser until the button has been looked at.
+  const heldLoad = new Promise((held) =>
+    page.route('**/rpc', (route) =>
+      JSON.parse(route.request().postData()).command === 'load_game' ? held(route) : route.continue(),
+    ),
+  );
+  await page.goto(server.url);
+  const start = page.getByRole('button', { name: 'Start Club' });
+  await page.waitForFunction(() => document.querySelector('#ng-country option')?.textContent !== 'Loading…');
+  assert.ok(await start.isEnabled());
+  await continueCard(page).getByRole('button', { name: 'Load' }).click();
+  const load = await heldLoad;
+  assert.ok(await start.isDisabled());
+  await load.continue();
+  await page.locator('.app-shell').waitFor();
+});

@@ -31,7 +31,16 @@ function WithGame({ children }: { children: ComponentChildren }) {
   return page.game === null ? null : <>{children}</>;
 }
 
-const screens: { name: string; Screen: FunctionComponent; command: string; list: string; note: string; empty: string }[] = [
+const screens: {
+  name: string;
+  Screen: FunctionComponent;
+  command: string;
+  list: string;
+  note: string;
+  empty: string;
+  /** Whether the note stays, under the empty-list text, while the list is empty. */
+  noteWhenEmpty: boolean;
+}[] = [
   {
     name: 'Contracts',
     Screen: ContractsScreen,
@@ -39,6 +48,7 @@ const screens: { name: string; Screen: FunctionComponent; command: string; list:
     list: 'rows',
     note: 'A player weighs your offer',
     empty: 'No contracts yet — sign a senior squad through the Founder Draft.',
+    noteWhenEmpty: true,
   },
   {
     name: 'Scouting',
@@ -47,6 +57,7 @@ const screens: { name: string; Screen: FunctionComponent; command: string; list:
     list: 'prospects',
     note: 'Estimates get vaguer',
     empty: 'No prospects scouted yet — send your scouts out above.',
+    noteWhenEmpty: false,
   },
   {
     name: 'Transfers',
@@ -55,6 +66,7 @@ const screens: { name: string; Screen: FunctionComponent; command: string; list:
     list: 'targets',
     note: "Offer at or above a player's value",
     empty: 'No targets available.',
+    noteWhenEmpty: false,
   },
 ];
 
@@ -81,12 +93,14 @@ describe.each(screens)('the $name screen', (screen) => {
     expect(above?.querySelector('.tbl tbody tr')).toBeTruthy();
   });
 
-  it('leaves the note out under its empty-list text', async () => {
+  it(`${screen.noteWhenEmpty ? 'keeps' : 'leaves out'} the note under its empty-list text`, async () => {
     const { container, findByText } = show(screen, true);
     await findByText(screen.empty);
     // Let the screen's own request come back and draw.
     await act(() => new Promise((done) => setTimeout(done)));
     expect(container.querySelector('.empty')?.textContent).toBe(screen.empty);
-    expect(container.textContent).not.toContain(screen.note);
+    expect(container.textContent?.includes(screen.note)).toBe(screen.noteWhenEmpty);
+    const above = noteIn(container, screen.note)?.previousElementSibling;
+    expect(above?.textContent).toBe(screen.noteWhenEmpty ? screen.empty : undefined);
   });
 });

@@ -78,12 +78,10 @@ export function ContractsScreen() {
             </table>
           </div>
         )}
-        {rows.length > 0 && (
-          <div class="faint table-note">
-            A player weighs your offer against their market value, their game time, and the club's standing. On Easy you
-            see what they want; on Hard you offer blind.
-          </div>
-        )}
+        <div class="faint table-note">
+          A player weighs your offer against their market value, their game time, and the club's standing. On Easy you see
+          what they want; on Hard you offer blind.
+        </div>
       </Card>
     </div>
   );
