@@ -203,12 +203,14 @@ TEST_F(SaveSlots, ASaveRemovesTheTemporariesOfWritersThatDied) {
   start();
   fs::create_directories(saves);
   const pid_t dead = ended_process();
+  // Left by a process that died, and by this process's id when no save of
+  // this process is writing it.
   const std::string abandoned[] = {fmt::format(".{:010}-{:020}.tmp", dead, 7),
-                                   fmt::format(".slot.vmsave.{}-3.tmp", dead)};
-  // Saves in progress in this process and in a running one, and files that
-  // are no temporary of a save.
-  std::vector<std::string> kept = {fmt::format(".{:010}-{:020}.tmp", ::getpid(), 9),
-                                   fmt::format(".{:010}-{:020}.tmp", ::getppid(), 0), fmt::format(".{}.tmp", dead),
+                                   fmt::format(".slot.vmsave.{}-3.tmp", dead),
+                                   fmt::format(".{:010}-{:020}.tmp", ::getpid(), 9)};
+  // A save in progress in a running process, and files that are no
+  // temporary of a save.
+  std::vector<std::string> kept = {fmt::format(".{:010}-{:020}.tmp", ::getppid(), 0), fmt::format(".{}.tmp", dead),
                                    fmt::format("{}-1.tmp", dead), ".notes.tmp"};
   for (const std::string& name : abandoned) write_bytes(saves / name, "part of a save");
   for (const std::string& name : kept) write_bytes(saves / name, "part of a save");
@@ -216,6 +218,30 @@ TEST_F(SaveSlots, ASaveRemovesTheTemporariesOfWritersThatDied) {
   kept.push_back("slot.vmsave");
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(entries_of(saves), kept);
+}
+
+// A run in a PID namespace of its own has the id of the killed run before
+// it, so its first save meets that run's temporary under its own first name.
+TEST_F(SaveSlots, ATemporaryUnderThisProcesssFirstNameDoesNotFailTheSave) {
+  start();
+  const std::string first_temporary = fmt::format(".{:010}-{:020}.tmp", ::getpid(), 0);
+  // A file left by a kill goes; a folder under that name cannot, and the
+  // save takes the next name.
+  for (const bool folder_in_the_way : {false, true}) {
+    SCOPED_TRACE(folder_in_the_way ? "a folder" : "a file");
+    fs::remove_all(saves);
+    fs::create_directories(saves);
+    if (folder_in_the_way) {
+      fs::create_directory(saves / first_temporary);
+    } else {
+      write_bytes(saves / first_temporary, "part of a save");
+    }
+    auto saved = save_game_slot(game, saves, "slot");
+    ASSERT_TRUE(saved.has_value()) << saved.error();
+    std::vector<std::string> left = {"slot.vmsave"};
+    if (folder_in_the_way) left.insert(left.begin(), first_temporary);
+    EXPECT_EQ(entries_of(saves), left);
+  }
 }
 
 TEST_F(SaveSlots, LoadingAnswersNoSaveForAnythingUnreadable) {
