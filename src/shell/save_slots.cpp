@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <charconv>
 #include <expected>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -23,6 +24,7 @@
 #include "json/utf8.h"
 #include "save/slot_name.h"
 #include "shell/game_access.h"
+#include "shell/save_summary_cache.h"
 
 namespace veldmark {
 
@@ -80,13 +82,11 @@ void for_each_entry(const fs::path& path, Visit&& visit) {
   }
 }
 
-std::expected<std::string, std::error_code> read_whole_file(const fs::path& path) {
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return std::unexpected(last_error());
+std::expected<std::string, std::error_code> read_to_end(int fd) {
   std::string bytes;
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(last_error());
@@ -94,6 +94,12 @@ std::expected<std::string, std::error_code> read_whole_file(const fs::path& path
     if (count == 0) return bytes;
     bytes.append(buffer, static_cast<std::size_t>(count));
   }
+}
+
+std::expected<std::string, std::error_code> read_whole_file(const fs::path& path) {
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return std::unexpected(last_error());
+  return read_to_end(file.get());
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -250,6 +256,23 @@ NameParts split_name(std::string_view name) {
   return {name.substr(0, dot), name.substr(dot + 1), true};
 }
 
+// The summary of one save file, or nothing for a file that cannot be read.
+// A file that has not changed since the last listing is not read again.
+std::optional<ListedSave> list_save_file(const SaveSummaryCache& cache, const std::string& path,
+                                         const std::string& slot) {
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0) return std::nullopt;
+  const FileIdentity identity = file_identity(status);
+  if (auto kept = cache.find(path, identity)) return kept;
+  const auto text = read_to_end(file.get());
+  if (!text) return std::nullopt;
+  ListedSave save{.identity = identity, .summary = std::nullopt};
+  if (!json::is_valid_utf8(*text)) return save;
+  if (const auto loaded = api_load_game(*text)) save.summary = save_slot_summary(*loaded, slot);
+  return save;
+}
+
 }  // namespace
 
 fs::path save_slot_path(const fs::path& saves_dir, std::string_view slot) { return saves_dir / save_file_name(slot); }
@@ -289,17 +312,22 @@ Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::
 }
 
 std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {
+  // Never destroyed, so that a server worker that lists while the program
+  // exits still finds it whole.
+  static SaveSummaryCache& cache = *new SaveSummaryCache();
+  std::map<std::string, ListedSave> listed;
   std::vector<SaveSlotSummary> summaries;
   for_each_entry(saves_dir, [&](std::string_view name) {
     const NameParts parts = split_name(name);
     if (!parts.has_extension || parts.extension != "vmsave") return;
-    auto text = read_whole_file(saves_dir / name);
-    if (!text || !json::is_valid_utf8(*text)) return;
-    auto loaded = api_load_game(*text);
-    if (!loaded) return;
     const std::string slot = json::is_valid_utf8(parts.stem) ? std::string(parts.stem) : std::string();
-    summaries.push_back(save_slot_summary(*loaded, slot));
+    std::string path = saves_dir / name;
+    auto save = list_save_file(cache, path, slot);
+    if (!save) return;
+    if (save->summary) summaries.push_back(*save->summary);
+    listed.insert_or_assign(std::move(path), std::move(*save));
   });
+  cache.replace(std::move(listed));
   sort_save_summaries(summaries);
   return summaries;
 }
