@@ -56,7 +56,8 @@ class SavesFolder {
   // saved again.
   void touch_all() {
     ++touches_;
-    const timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, {.tv_sec = 1'700'000'000 + touches_, .tv_nsec = 0}};
+    const timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT},
+                               {.tv_sec = 1'700'000'000 + touches_, .tv_nsec = 0}};
     for (const auto& entry : fs::directory_iterator(path_)) ::utimensat(AT_FDCWD, entry.path().c_str(), times, 0);
   }
 

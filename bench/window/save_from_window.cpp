@@ -122,12 +122,13 @@ int main() {
   }
   const std::vector<double>& saved = backend["save_game"];
   const std::vector<double>& listed = backend["list_saves"];
-  // The page lists as it opens and as the Saves screen opens, then after each save.
+  // The page lists before the first click, then once after each save.
   if (saved.size() != rounds || listed.size() <= rounds) {
     std::fprintf(stderr, "%zu saves and %zu listings for %d clicks\n", saved.size(), listed.size(), rounds);
     return 1;
   }
-  std::printf("save from the window, %d saves in the folder, click to the list refreshed: first %.0f ms, later %.0f ms median (goal: under 300 ms)\n",
+  std::printf("save from the window, %d saves in the folder, click to the list refreshed: "
+              "first %.0f ms, later %.0f ms median (goal: under 300 ms)\n",
               saves_in_folder, times.front(), median({times.begin() + 1, times.end()}));
   std::printf("  the backend's own save_game:  first %.0f ms, %.0f ms median\n", saved.front(), median(saved));
   std::printf("  the backend's own list_saves: first, every file new, %.0f ms; after each save %.0f ms median\n",
