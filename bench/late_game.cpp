@@ -88,6 +88,21 @@ const std::optional<GameState>& career_season_start(int season) {
   return season == 1 ? first : twentieth;
 }
 
+const std::optional<GameState>& season_end_game() {
+  static const std::optional<GameState> game = [] {
+    std::optional<GameState> slot = three_seasons_game();
+    bool draft_open = false;
+    for (int step = 0; step < 400 && slot; ++step) {
+      std::optional<GameState> before = slot;
+      const auto message = advance(slot, draft_open);
+      if (!message) break;
+      if (message->ends_with(season_turned)) return before;
+    }
+    return std::optional<GameState>();
+  }();
+  return game;
+}
+
 const std::optional<GameState>& late_game() {
   static const std::optional<GameState> game = [] {
     std::optional<GameState> slot = three_seasons_game();

@@ -26,6 +26,10 @@ const std::optional<GameState>& three_seasons_game();
 // (`season` 1 or 20), for the long-career figure. Built once, on first use.
 const std::optional<GameState>& career_season_start(int season);
 
+// The same game on the last day of its fourth season, every match of the
+// season played and kept, before the season turns.
+const std::optional<GameState>& season_end_game();
+
 // The same game one matchday into its fourth season, so that the calendar
 // and the live match have a match ahead of them.
 const std::optional<GameState>& late_game();

@@ -98,6 +98,14 @@ class PairingReporter : public benchmark::ConsoleReporter {
                     bytes_20->second / bytes_1->second);
       }
     }
+    const double* listed_again = seconds("/ours", "list_saves_40");
+    const double* listed_new = seconds("/reference", "list_saves_40");
+    if (listed_again != nullptr && listed_new != nullptr) {
+      const auto bytes = save_bytes_.find("list_saves_40/ours");
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  at most 50 ms (40 saves of %.1f MB, against all new)\n",
+                  "list_saves again", *listed_again * 1e3, *listed_new * 1e3, *listed_new / *listed_again,
+                  bytes == save_bytes_.end() ? 0.0 : bytes->second / 1e6);
+    }
     const auto idle_1000 = held_kib_.find("idle_conns_heap/ours");
     const auto idle_256 = held_kib_.find("idle_conns_heap/reference");
     if (idle_1000 != held_kib_.end() && idle_256 != held_kib_.end()) {

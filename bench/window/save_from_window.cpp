@@ -1,8 +1,9 @@
 // A save from the window as the player makes it: a late game (2.6 MB saved)
-// shown on the Saves screen, whose button is clicked until the screen has
-// settled again (the reply, the toast and the refreshed list of slots),
-// beside the time the backend itself spends in save_game. The first save
-// also makes the saves folder.
+// shown on the Saves screen, beside 20 saves of the same game already in the
+// folder, whose button is clicked until the screen has settled again (the
+// reply, the toast and the refreshed list of slots). Beside it, the time the
+// backend itself spends in save_game and in list_saves: the first listing
+// finds every file new.
 
 #include <stdlib.h>
 
@@ -10,8 +11,11 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "../late_game.h"
 #include "desktop/app_state.h"
@@ -27,6 +31,7 @@ using namespace veldmark;
 using Clock = std::chrono::steady_clock;
 
 constexpr int rounds = 7;
+constexpr int saves_in_folder = 20;
 
 // Returns the time of each save in milliseconds, first save first.
 constexpr const char* clicks = R"(
@@ -58,6 +63,15 @@ double median(std::vector<double> values) {
   return values[values.size() / 2];
 }
 
+// The late game saved under `count` slots of its own.
+bool fill_saves_folder(AppState& app, int count) {
+  for (int slot = 1; slot <= count; ++slot) {
+    const auto saved = invoke_handler(app, "save_game", Json::object({{"slot", fmt::format("career-{:02}", slot)}}));
+    if (!saved || !*saved) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 int main() {
@@ -73,11 +87,15 @@ int main() {
     std::fprintf(stderr, "the late game could not be built\n");
     return 1;
   }
-  std::vector<double> backend;
+  if (!fill_saves_folder(app, saves_in_folder)) {
+    std::fprintf(stderr, "the saves folder could not be filled\n");
+    return 1;
+  }
+  std::map<std::string, std::vector<double>> backend;
   const MainWindow window = open_main_window(config, [&](std::string_view name, const Json& args) {
     const auto start = Clock::now();
     auto outcome = invoke_handler(app, name, args);
-    if (name == "save_game") backend.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    backend[std::string(name)].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     return outcome;
   });
   bool loaded = false;
@@ -98,9 +116,22 @@ int main() {
   }
   std::vector<double> times;
   for (const Json& time : json::parse(*result).value_or(Json::array())) times.push_back(time.get<double>());
-  if (times.size() != rounds) return 1;
-  std::printf("save from the window, click to the list refreshed: first %.0f ms, later %.0f ms median (goal: under 300 ms)\n",
-              times.front(), median({times.begin() + 1, times.end()}));
-  std::printf("  the backend's own save_game:                      first %.0f ms, %.0f ms median\n", backend.front(), median(backend));
+  if (times.size() != rounds) {
+    std::fprintf(stderr, "the page timed %zu of %d clicks\n", times.size(), rounds);
+    return 1;
+  }
+  const std::vector<double>& saved = backend["save_game"];
+  const std::vector<double>& listed = backend["list_saves"];
+  // The page lists before the first click, then once after each save.
+  if (saved.size() != rounds || listed.size() <= rounds) {
+    std::fprintf(stderr, "%zu saves and %zu listings for %d clicks\n", saved.size(), listed.size(), rounds);
+    return 1;
+  }
+  std::printf("save from the window, %d saves in the folder, click to the list refreshed: "
+              "first %.0f ms, later %.0f ms median (goal: under 300 ms)\n",
+              saves_in_folder, times.front(), median({times.begin() + 1, times.end()}));
+  std::printf("  the backend's own save_game:  first %.0f ms, %.0f ms median\n", saved.front(), median(saved));
+  std::printf("  the backend's own list_saves: first, every file new, %.0f ms; after each save %.0f ms median\n",
+              listed.front(), median({listed.end() - rounds, listed.end()}));
   return 0;
 }

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <charconv>
 #include <expected>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <set>
 
 #include <fmt/format.h>
 
@@ -22,6 +24,7 @@
 #include "json/utf8.h"
 #include "save/slot_name.h"
 #include "shell/game_access.h"
+#include "shell/save_summary_cache.h"
 
 namespace veldmark {
 
@@ -79,13 +82,11 @@ void for_each_entry(const fs::path& path, Visit&& visit) {
   }
 }
 
-std::expected<std::string, std::error_code> read_whole_file(const fs::path& path) {
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return std::unexpected(last_error());
+std::expected<std::string, std::error_code> read_to_end(int fd) {
   std::string bytes;
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t count = ::read(file.get(), buffer, sizeof buffer);
+    const ssize_t count = ::read(fd, buffer, sizeof buffer);
     if (count < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(last_error());
@@ -93,6 +94,12 @@ std::expected<std::string, std::error_code> read_whole_file(const fs::path& path
     if (count == 0) return bytes;
     bytes.append(buffer, static_cast<std::size_t>(count));
   }
+}
+
+std::expected<std::string, std::error_code> read_whole_file(const fs::path& path) {
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (file.get() < 0) return std::unexpected(last_error());
+  return read_to_end(file.get());
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -105,16 +112,6 @@ bool write_all(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(count));
   }
   return true;
-}
-
-// A hidden name in the same folder that no other save in progress uses,
-// without the save extension so that listing never shows it. Its length is
-// fixed, so any slot whose own file name fits has a temporary that fits too;
-// it names its writer's process, so that a later save can tell a write still
-// in progress from one that a crash abandoned.
-fs::path temporary_path(const fs::path& target) {
-  static std::atomic<std::uint64_t> counter{0};
-  return target.parent_path() / fmt::format(".{:010}-{:020}.tmp", ::getpid(), counter.fetch_add(1));
 }
 
 // The process that wrote a temporary file: a hidden name ending in
@@ -134,13 +131,87 @@ std::optional<pid_t> temporary_writer(std::string_view name) {
   return pid;
 }
 
-// Removes the temporary files whose writer has died, as a kill in the
-// middle of a save leaves them. A file of a process still running, this one
-// included, may be a save in progress and stays.
+// The names of the temporary files that this process is writing right now.
+// A temporary that bears this process's id and is not among them was left
+// by a killed run that had the same id, as every run in a PID namespace of
+// its own has.
+struct TemporariesInProgress {
+  std::mutex mutex;
+  std::set<std::string, std::less<>> names;
+};
+
+// Never destroyed, so that a server worker that saves while the program
+// exits still finds it whole.
+TemporariesInProgress& temporaries_in_progress() {
+  static TemporariesInProgress& temporaries = *new TemporariesInProgress();
+  return temporaries;
+}
+
+// A hidden name in the same folder, without the save extension so that
+// listing never shows it. Its length is fixed, so any slot whose own file
+// name fits has a temporary that fits too; it names its writer's process, so
+// that a later save can tell a write still in progress from one that a crash
+// abandoned.
+std::string temporary_name(std::uint64_t number) { return fmt::format(".{:010}-{:020}.tmp", ::getpid(), number); }
+
+// A temporary file of this process, created beside its target under a name
+// that no other file has, and counted as in progress until it goes out of
+// scope.
+class Temporary {
+ public:
+  explicit Temporary(const fs::path& folder) : folder_(folder) {}
+  Temporary(const Temporary&) = delete;
+  Temporary& operator=(const Temporary&) = delete;
+  ~Temporary() { release(); }
+
+  // Opens the file for writing; a name already taken, in progress or on the
+  // disk, gives way to the next one.
+  int create() {
+    for (std::uint64_t number = 0;; ++number) {
+      if (!claim(temporary_name(number))) continue;
+      const int fd = ::open(path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+      if (fd >= 0 || errno != EEXIST) return fd;
+      release();
+    }
+  }
+
+  fs::path path() const { return folder_ / name_; }
+
+ private:
+  bool claim(std::string name) {
+    TemporariesInProgress& temporaries = temporaries_in_progress();
+    const std::lock_guard hold(temporaries.mutex);
+    if (!temporaries.names.insert(name).second) return false;
+    name_ = std::move(name);
+    return true;
+  }
+
+  void release() {
+    if (name_.empty()) return;
+    TemporariesInProgress& temporaries = temporaries_in_progress();
+    const std::lock_guard hold(temporaries.mutex);
+    temporaries.names.erase(name_);
+    name_.clear();
+  }
+
+  fs::path folder_;
+  std::string name_;
+};
+
+// Removes the temporary files whose writer is gone, as a kill in the middle
+// of a save leaves them. A file of another process still running may be a
+// save in progress and stays; so does one this process is writing. The
+// check and the removal hold the lock, so that no save claims the name in
+// between.
 void remove_abandoned_temporaries(const fs::path& saves_dir) {
   for_each_entry(saves_dir, [&](std::string_view name) {
     const auto writer = temporary_writer(name);
-    if (writer && *writer != ::getpid() && ::kill(*writer, 0) != 0 && errno == ESRCH) {
+    if (!writer) return;
+    if (*writer == ::getpid()) {
+      TemporariesInProgress& temporaries = temporaries_in_progress();
+      const std::lock_guard hold(temporaries.mutex);
+      if (!temporaries.names.contains(name)) ::unlink((saves_dir / name).c_str());
+    } else if (::kill(*writer, 0) != 0 && errno == ESRCH) {
       ::unlink((saves_dir / name).c_str());
     }
   });
@@ -149,9 +220,10 @@ void remove_abandoned_temporaries(const fs::path& saves_dir) {
 // Writes the whole text beside the target, flushes it to the disk and then
 // renames it over the target, so the target always holds a whole save.
 std::expected<void, std::error_code> replace_file(const fs::path& target, std::string_view text) {
-  const fs::path temporary = temporary_path(target);
-  FileHandle file(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+  Temporary claimed(target.parent_path());
+  FileHandle file(claimed.create());
   if (file.get() < 0) return std::unexpected(last_error());
+  const fs::path temporary = claimed.path();
   bool written = write_all(file.get(), text) && ::fsync(file.get()) == 0;
   std::error_code error = written ? std::error_code() : last_error();
   if (!file.close() && written) {
@@ -182,6 +254,23 @@ NameParts split_name(std::string_view name) {
   const std::size_t dot = name.rfind('.');
   if (dot == std::string_view::npos || dot == 0) return {name, {}, false};
   return {name.substr(0, dot), name.substr(dot + 1), true};
+}
+
+// The summary of one save file, or nothing for a file that cannot be read.
+// A file that has not changed since the last listing is not read again.
+std::optional<ListedSave> list_save_file(const SaveSummaryCache& cache, const std::string& path,
+                                         const std::string& slot) {
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  struct stat status {};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0) return std::nullopt;
+  const FileIdentity identity = file_identity(status);
+  if (auto kept = cache.find(path, identity)) return kept;
+  const auto text = read_to_end(file.get());
+  if (!text) return std::nullopt;
+  ListedSave save{.identity = identity, .summary = std::nullopt};
+  if (!json::is_valid_utf8(*text)) return save;
+  if (const auto loaded = api_load_game(*text)) save.summary = save_slot_summary(*loaded, slot);
+  return save;
 }
 
 }  // namespace
@@ -223,17 +312,22 @@ Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::
 }
 
 std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {
+  // Never destroyed, so that a server worker that lists while the program
+  // exits still finds it whole.
+  static SaveSummaryCache& cache = *new SaveSummaryCache();
+  std::map<std::string, ListedSave> listed;
   std::vector<SaveSlotSummary> summaries;
   for_each_entry(saves_dir, [&](std::string_view name) {
     const NameParts parts = split_name(name);
     if (!parts.has_extension || parts.extension != "vmsave") return;
-    auto text = read_whole_file(saves_dir / name);
-    if (!text || !json::is_valid_utf8(*text)) return;
-    auto loaded = api_load_game(*text);
-    if (!loaded) return;
     const std::string slot = json::is_valid_utf8(parts.stem) ? std::string(parts.stem) : std::string();
-    summaries.push_back(save_slot_summary(*loaded, slot));
+    std::string path = saves_dir / name;
+    auto save = list_save_file(cache, path, slot);
+    if (!save) return;
+    if (save->summary) summaries.push_back(*save->summary);
+    listed.insert_or_assign(std::move(path), std::move(*save));
   });
+  cache.replace(std::move(listed));
   sort_save_summaries(summaries);
   return summaries;
 }

@@ -2,15 +2,18 @@
 
 #include <dirent.h>
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 #include <fstream>
+#include <functional>
 #include <iterator>
 
 #include "api/save_commands.h"
@@ -203,12 +206,14 @@ TEST_F(SaveSlots, ASaveRemovesTheTemporariesOfWritersThatDied) {
   start();
   fs::create_directories(saves);
   const pid_t dead = ended_process();
+  // Left by a process that died, and by this process's id when no save of
+  // this process is writing it.
   const std::string abandoned[] = {fmt::format(".{:010}-{:020}.tmp", dead, 7),
-                                   fmt::format(".slot.vmsave.{}-3.tmp", dead)};
-  // Saves in progress in this process and in a running one, and files that
-  // are no temporary of a save.
-  std::vector<std::string> kept = {fmt::format(".{:010}-{:020}.tmp", ::getpid(), 9),
-                                   fmt::format(".{:010}-{:020}.tmp", ::getppid(), 0), fmt::format(".{}.tmp", dead),
+                                   fmt::format(".slot.vmsave.{}-3.tmp", dead),
+                                   fmt::format(".{:010}-{:020}.tmp", ::getpid(), 9)};
+  // A save in progress in a running process, and files that are no
+  // temporary of a save.
+  std::vector<std::string> kept = {fmt::format(".{:010}-{:020}.tmp", ::getppid(), 0), fmt::format(".{}.tmp", dead),
                                    fmt::format("{}-1.tmp", dead), ".notes.tmp"};
   for (const std::string& name : abandoned) write_bytes(saves / name, "part of a save");
   for (const std::string& name : kept) write_bytes(saves / name, "part of a save");
@@ -216,6 +221,92 @@ TEST_F(SaveSlots, ASaveRemovesTheTemporariesOfWritersThatDied) {
   kept.push_back("slot.vmsave");
   std::sort(kept.begin(), kept.end());
   EXPECT_EQ(entries_of(saves), kept);
+}
+
+// A run in a PID namespace of its own has the id of the killed run before
+// it, so its first save meets that run's temporary under its own first name.
+TEST_F(SaveSlots, ATemporaryUnderThisProcesssFirstNameDoesNotFailTheSave) {
+  start();
+  const std::string first_temporary = fmt::format(".{:010}-{:020}.tmp", ::getpid(), 0);
+  // A file left by a kill goes; a folder under that name cannot, and the
+  // save takes the next name.
+  for (const bool folder_in_the_way : {false, true}) {
+    SCOPED_TRACE(folder_in_the_way ? "a folder" : "a file");
+    fs::remove_all(saves);
+    fs::create_directories(saves);
+    if (folder_in_the_way) {
+      fs::create_directory(saves / first_temporary);
+    } else {
+      write_bytes(saves / first_temporary, "part of a save");
+    }
+    auto saved = save_game_slot(game, saves, "slot");
+    ASSERT_TRUE(saved.has_value()) << saved.error();
+    std::vector<std::string> left = {"slot.vmsave"};
+    if (folder_in_the_way) left.insert(left.begin(), first_temporary);
+    EXPECT_EQ(entries_of(saves), left);
+  }
+}
+
+void set_modified(const fs::path& path, timespec modified) {
+  const timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, modified};
+  ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+std::vector<std::string> clubs_of(const std::vector<SaveSlotSummary>& summaries) {
+  std::vector<std::string> clubs;
+  for (const auto& summary : summaries) clubs.push_back(summary.club_name);
+  return clubs;
+}
+
+TEST_F(SaveSlots, ListingAgainShowsEveryFileAsItIsNow) {
+  const std::string town = api_save_game(sample_game("Harbour Town"), "label")->text;
+  const std::string ford = api_save_game(sample_game("Harbour Ford"), "label")->text;
+  ASSERT_EQ(town.size(), ford.size());
+  std::string damaged = town;
+  damaged[damaged.rfind('}')] = ' ';
+
+  // Each changes the listed file "b.vmsave", which held `before` and was
+  // last modified at `listed`.
+  constexpr timespec listed = {.tv_sec = 1'700'000'000, .tv_nsec = 500};
+  const auto rewrite_in_place = [&](std::string_view text) {
+    return [text, &listed](const fs::path& file) {
+      write_bytes(file, text);
+      set_modified(file, {.tv_sec = listed.tv_sec, .tv_nsec = listed.tv_nsec + 1});
+    };
+  };
+  struct Change {
+    std::string_view what;
+    std::string_view before;
+    std::function<void(const fs::path&)> change;
+    std::vector<std::string> clubs;
+  };
+  const Change changes[] = {
+      {"rewritten in place, same size, 1 ns later", town, rewrite_in_place(ford), {"Alpha", "Harbour Ford"}},
+      {"replaced, same size and time",
+       town,
+       [&](const fs::path& file) {
+         const fs::path other = file.parent_path() / "other";
+         write_bytes(other, ford);
+         set_modified(other, listed);
+         fs::rename(other, file);
+       },
+       {"Alpha", "Harbour Ford"}},
+      {"damaged in place, same size", town, rewrite_in_place(damaged), {"Alpha"}},
+      {"mended in place, same size", damaged, rewrite_in_place(ford), {"Alpha", "Harbour Ford"}},
+      {"removed", town, [](const fs::path& file) { fs::remove(file); }, {"Alpha"}},
+  };
+  const std::string alpha = api_save_game(sample_game("Alpha"), "label")->text;
+  for (const Change& change : changes) {
+    SCOPED_TRACE(change.what);
+    const fs::path case_saves = saves / fmt::format("{}", &change - changes);
+    fs::create_directories(case_saves);
+    write_bytes(case_saves / "a.vmsave", alpha);
+    write_bytes(case_saves / "b.vmsave", change.before);
+    set_modified(case_saves / "b.vmsave", listed);
+    list_save_slots(case_saves);
+    change.change(case_saves / "b.vmsave");
+    EXPECT_EQ(clubs_of(list_save_slots(case_saves)), change.clubs);
+  }
 }
 
 TEST_F(SaveSlots, LoadingAnswersNoSaveForAnythingUnreadable) {

@@ -1,0 +1,99 @@
+// Listing a folder of 40 saves of a whole season played, as the Saves screen does
+// when it opens and after every save: again with no file changed (ours),
+// beside the same listing when every file is new to it (reference).
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <string>
+
+#include <fmt/format.h>
+
+#include "api/save_commands.h"
+#include "late_game.h"
+#include "shell/save_slots.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int slots = 40;
+
+// A folder of `slots` saves of a season's last day, removed at exit.
+class SavesFolder {
+ public:
+  SavesFolder() {
+    std::string pattern = (fs::temp_directory_path() / "veldmark-list-bench-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) return;
+    path_ = pattern;
+    const auto& game = veldmark::bench::season_end_game();
+    if (!game) return;
+    const auto saved = veldmark::api_save_game(*game, "bench");
+    if (!saved) return;
+    save_bytes_ = saved->text.size();
+    for (int slot = 1; slot <= slots; ++slot) {
+      std::FILE* file = std::fopen((path_ / fmt::format("career-{:02}.vmsave", slot)).c_str(), "wb");
+      if (file == nullptr) return;
+      std::fwrite(saved->text.data(), 1, saved->text.size(), file);
+      std::fclose(file);
+    }
+    ready_ = true;
+  }
+  SavesFolder(const SavesFolder&) = delete;
+  SavesFolder& operator=(const SavesFolder&) = delete;
+  ~SavesFolder() {
+    std::error_code ignored;
+    if (!path_.empty()) fs::remove_all(path_, ignored);
+  }
+
+  bool ready() const { return ready_; }
+  const fs::path& path() const { return path_; }
+  std::size_t save_bytes() const { return save_bytes_; }
+
+  // Gives every file a modification time it never had, as if each had been
+  // saved again.
+  void touch_all() {
+    ++touches_;
+    const timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT},
+                               {.tv_sec = 1'700'000'000 + touches_, .tv_nsec = 0}};
+    for (const auto& entry : fs::directory_iterator(path_)) ::utimensat(AT_FDCWD, entry.path().c_str(), times, 0);
+  }
+
+ private:
+  fs::path path_;
+  std::size_t save_bytes_ = 0;
+  long touches_ = 0;
+  bool ready_ = false;
+};
+
+SavesFolder& folder() {
+  static SavesFolder instance;
+  return instance;
+}
+
+void list_saves(benchmark::State& state, bool changed) {
+  SavesFolder& saves = folder();
+  if (!saves.ready()) return state.SkipWithError("the saves folder could not be filled");
+  veldmark::list_save_slots(saves.path());
+  for (auto _ : state) {
+    if (changed) {
+      state.PauseTiming();
+      saves.touch_all();
+      state.ResumeTiming();
+    }
+    const auto listed = veldmark::list_save_slots(saves.path());
+    if (listed.size() != slots) return state.SkipWithError("a save was not listed");
+    benchmark::DoNotOptimize(listed);
+  }
+  state.counters["save_bytes"] = static_cast<double>(saves.save_bytes());
+}
+
+void list_saves_again(benchmark::State& state) { list_saves(state, false); }
+void list_saves_changed(benchmark::State& state) { list_saves(state, true); }
+
+}  // namespace
+
+BENCHMARK(list_saves_again)->Name("list_saves_40/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK(list_saves_changed)->Name("list_saves_40/reference")->Unit(benchmark::kMillisecond);

@@ -1,0 +1,24 @@
+#include "shell/save_summary_cache.h"
+
+#include <utility>
+
+namespace veldmark {
+
+FileIdentity file_identity(const struct stat& status) {
+  return {status.st_dev, status.st_ino, status.st_size,
+          static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+}
+
+std::optional<ListedSave> SaveSummaryCache::find(const std::string& path, const FileIdentity& identity) const {
+  const std::lock_guard hold(mutex_);
+  const auto found = saves_.find(path);
+  if (found == saves_.end() || found->second.identity != identity) return std::nullopt;
+  return found->second;
+}
+
+void SaveSummaryCache::replace(std::map<std::string, ListedSave> listed) {
+  const std::lock_guard hold(mutex_);
+  saves_ = std::move(listed);
+}
+
+}  // namespace veldmark
