@@ -49,7 +49,8 @@ bool out_of_descriptors(const boost::system::error_code& error) {
 }
 
 // The listening socket and the connections it accepted, shared by the four
-// workers only: the last worker to leave releases it and with it the port.
+// workers only: both close once the workers see the stop flag, and the last
+// worker to leave releases the rest.
 class RemoteServer {
  public:
   RemoteServer(std::shared_ptr<ServerContext> context, std::shared_ptr<std::atomic<bool>> stop)
@@ -202,8 +203,7 @@ class RemoteServer {
 
 void remote_worker_loop(std::shared_ptr<RemoteServer> server, std::shared_ptr<RunningWorkers> workers) {
   server->run();
-  // The last worker releases the server, and with it the port, before it
-  // is counted out.
+  // The last worker releases the server before it is counted out.
   server.reset();
   workers->leave();
 }

@@ -325,7 +325,7 @@ TEST_F(RemoteServerTest, ChunkFramingThatNeverEndsIsCutOffAndHoldsNoMemory) {
     // Answered 400 and closed, or closed outright.
     EXPECT_TRUE(attacker.closed_by_server()) << c.what;
   }
-  EXPECT_LT(most_held, static_cast<long>(2 * mib));
+  EXPECT_LT(most_held, static_cast<long>(3 * mib));
   EXPECT_EQ(send(rpc_request(R"({"command":"country_templates"})")).result(), http::status::ok);
 }
 

@@ -321,11 +321,12 @@ class IdleCrowd {
 TEST_F(RemoteLoad, OutOfDescriptorsIdleConnectionsGiveWay) {
   if (testing_support::runtime_needs_descriptors) GTEST_SKIP() << "the sanitizers need descriptors of their own";
   IdleCrowd crowd(1000);
-  testing_support::DescriptorLimit limit(256);
-  ASSERT_TRUE(limit.applied());
   RunningServer server(game_, folder_.path());
   HttpTestClient client(server.port(), HttpTestClient::unconnected);
   ASSERT_TRUE(client.connected());
+  // Lifted again before the server stops, which needs descriptors for that.
+  testing_support::DescriptorLimit limit(256);
+  ASSERT_TRUE(limit.applied());
   // The server takes in what its descriptors allow; the rest wait in the
   // listening socket's queue, ahead of the client.
   ASSERT_TRUE(crowd.connect_to(server.port()));
