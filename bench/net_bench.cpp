@@ -229,6 +229,7 @@ void endless_extension_memory(benchmark::State& state) {
   const std::string endless(64 * 1024, 'x');
   double idle = 0;
   double attacked = 0;
+  std::size_t sent = 0;
   for (auto _ : state) {
     BenchServer server(*game);
     if (!server.running()) return state.SkipWithError("the server did not start");
@@ -244,11 +245,12 @@ void endless_extension_memory(benchmark::State& state) {
                       "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n1;")),
                   error);
     }
-    for (std::size_t sent = 0; !error && sent < 64 * 1024 * 1024; sent += endless.size()) {
-      asio::write(attacker, asio::buffer(endless), error);
+    for (sent = 0; !error && sent < 64 * 1024 * 1024;) {
+      sent += asio::write(attacker, asio::buffer(endless), error);
       attacked = std::max(attacked, resident_bytes());
     }
   }
+  state.counters["sent_mib"] = static_cast<double>(sent) / mib;
   state.counters["attack_rss_mib"] = attacked / mib;
   state.counters["idle_rss_mib"] = idle / mib;
 }
