@@ -33,7 +33,9 @@ class PairingReporter : public benchmark::ConsoleReporter {
       }
       if (auto held = run.counters.find("held_kib"); held != run.counters.end()) held_kib_[name] = held->second.value;
       for (const char* counter : {"attack_rss_mib", "idle_rss_mib"}) {
-        if (auto found = run.counters.find(counter); found != run.counters.end()) rss_mib_[counter] = found->second.value;
+        if (auto found = run.counters.find(counter); found != run.counters.end()) {
+          rss_mib_[counter] = found->second.value;
+        }
       }
       auto slash = name.rfind('/');
       if (slash == std::string::npos) continue;

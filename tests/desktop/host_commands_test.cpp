@@ -290,8 +290,8 @@ TEST_F(HostCommands, StoppingClosesAReplyNobodyReadsAndTheSamePortServesAgain) {
 TEST_F(HostCommands, TheProgramsEndStopsTheServerBehindAPoisonedHostLock) {
   const std::uint16_t port = start_anywhere()["port"];
   const std::shared_ptr<RunningWorkers> workers = workers_of(app);
-  EXPECT_THROW((void)app.host.with([](std::optional<HostHandle>&) { throw std::runtime_error("a fault while hosting"); }),
-               std::runtime_error);
+  const auto fault = [](std::optional<HostHandle>&) { throw std::runtime_error("a fault while hosting"); };
+  EXPECT_THROW((void)app.host.with(fault), std::runtime_error);
   stop_host_before_exit(app);
   EXPECT_TRUE(workers->wait_until_none(std::chrono::milliseconds(0)));
   EXPECT_TRUE(port_is_free(port));

@@ -319,7 +319,9 @@ TEST_F(RemoteServerTest, ChunkFramingThatNeverEndsIsCutOffAndHoldsNoMemory) {
     ASSERT_FALSE(attacker.write_raw("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
                                     std::string(c.start)));
     const std::string endless(64 * 1024, c.endless);
-    for (std::size_t sent = 0; sent < max_body_bytes + 2 * mib && !attacker.write_raw(endless); sent += endless.size()) {
+    // The server gives up long before this much; past that point its client's writes fail.
+    for (std::size_t sent = 0; sent < max_body_bytes + 2 * mib; sent += endless.size()) {
+      if (attacker.write_raw(endless)) break;
     }
     most_held = std::max(most_held, resident_bytes() - before);
     // Answered 400 and closed, or closed outright.

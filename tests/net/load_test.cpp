@@ -203,7 +203,8 @@ TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
     ASSERT_FALSE(error) << i << ": " << error.message();
   }
 
-  // The server keeps at most 256 of them: it closes the oldest to make room.
+  // The server keeps at most 256 of them, and 64 from one address: it closes
+  // the oldest to make room.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   long closed = 0;
   for (;;) {
