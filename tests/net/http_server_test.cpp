@@ -15,6 +15,7 @@
 #include "net/served_files.h"
 #include "running_server.h"
 #include "shell/interface_files.h"
+#include "support/address_sanitizer.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -327,7 +328,8 @@ TEST_F(RemoteServerTest, ChunkFramingThatNeverEndsIsCutOffAndHoldsNoMemory) {
     // Answered 400 and closed, or closed outright.
     EXPECT_TRUE(attacker.closed_by_server()) << c.what;
   }
-  EXPECT_LT(most_held, static_cast<long>(3 * mib));
+  // The address sanitizer keeps what is freed, so there resident memory tells nothing.
+  if (!testing_support::address_sanitizer) EXPECT_LT(most_held, static_cast<long>(3 * mib));
   EXPECT_EQ(send(rpc_request(R"({"command":"country_templates"})")).result(), http::status::ok);
 }
 
