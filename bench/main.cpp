@@ -32,6 +32,11 @@ class PairingReporter : public benchmark::ConsoleReporter {
         save_bytes_[name] = bytes->second.value;
       }
       if (auto held = run.counters.find("held_kib"); held != run.counters.end()) held_kib_[name] = held->second.value;
+      for (const char* counter : {"attack_rss_mib", "idle_rss_mib"}) {
+        if (auto found = run.counters.find(counter); found != run.counters.end()) {
+          rss_mib_[counter] = found->second.value;
+        }
+      }
       auto slash = name.rfind('/');
       if (slash == std::string::npos) continue;
       std::string figure = name.substr(0, slash);
@@ -112,6 +117,12 @@ class PairingReporter : public benchmark::ConsoleReporter {
       std::printf("%-28s %12.0f KiB %12.0f KiB %7.2fx  (1,000 idle sockets against 256, the most kept)\n",
                   "idle connections heap", idle_1000->second, idle_256->second, idle_1000->second / idle_256->second);
     }
+    const auto attack = rss_mib_.find("attack_rss_mib");
+    const auto idle = rss_mib_.find("idle_rss_mib");
+    if (attack != rss_mib_.end() && idle != rss_mib_.end()) {
+      std::printf("%-28s %12.1f MiB %12.1f MiB %7.2fx  (an endless chunk extension against the server idle)\n",
+                  "endless extension RSS", attack->second, idle->second, attack->second / idle->second);
+    }
   }
 
  private:
@@ -125,6 +136,8 @@ class PairingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_;
   std::map<std::string, double> save_bytes_;
   std::map<std::string, double> held_kib_;
+  // The resident memory under the endless-extension attack and idle.
+  std::map<std::string, double> rss_mib_;
 };
 
 }  // namespace

@@ -1,14 +1,18 @@
 // The remote server: "/rpc" get_state at 64 connections beside the static
 // index from the same server; the heap held with 1,000 idle connections open
-// beside 256, the most it keeps; and the remote reply written straight in
-// key order beside building a generic value and dumping it.
+// beside 256, the most it keeps; the resident memory while one connection
+// sends a chunk extension that never ends, beside the server idle; and the
+// remote reply written straight in key order beside building a generic value
+// and dumping it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
@@ -17,6 +21,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/strand.hpp>
+#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -158,6 +163,20 @@ void remote_static_index(benchmark::State& state) {
 // Bytes of heap in use in this process.
 double heap_in_use() { return static_cast<double>(mallinfo2().uordblks); }
 
+// Bytes of this process resident in memory.
+double resident_bytes() {
+  long pages = 0;
+  long resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// Loopback addresses for the idle sockets, 64 from each, the most one
+// address may hold: Linux answers the whole of 127/8 on loopback.
+asio::ip::address_v4 idle_source(std::size_t socket) {
+  return asio::ip::address_v4(0x7f000200u + 1u + static_cast<std::uint32_t>(socket / 64));
+}
+
 // The heap held once the argument's count of sockets have connected and
 // stay silent. Both ends live in this process; the server keeps at most 256
 // and closes the oldest idle ones to make room for the rest.
@@ -178,7 +197,10 @@ void idle_connections_memory(benchmark::State& state) {
     std::vector<tcp::socket> idle;
     for (std::size_t i = 0; i < count; ++i) {
       beast::error_code error;
-      idle.emplace_back(io).connect(server.endpoint(), error);
+      tcp::socket& socket = idle.emplace_back(io);
+      socket.open(tcp::v4(), error);
+      if (!error) socket.bind({idle_source(i), 0}, error);
+      if (!error) socket.connect(server.endpoint(), error);
       if (error) return state.SkipWithError("a socket could not connect");
     }
     // The server answers a new client once it has taken in every socket before it.
@@ -195,6 +217,42 @@ void idle_connections_memory(benchmark::State& state) {
   }
   state.counters["held_kib"] = held / 1024;
   state.counters["connections"] = static_cast<double>(count);
+}
+
+// The resident memory while one connection sends a chunked body whose first
+// chunk extension never ends, as long as the server takes it in (64 MiB at
+// most), beside the same process with the server idle just before.
+void endless_extension_memory(benchmark::State& state) {
+  const auto& game = veldmark::bench::late_game();
+  if (!game) return state.SkipWithError("the late game could not be built");
+  constexpr double mib = 1024.0 * 1024.0;
+  const std::string endless(64 * 1024, 'x');
+  double idle = 0;
+  double attacked = 0;
+  std::size_t sent = 0;
+  for (auto _ : state) {
+    BenchServer server(*game);
+    if (!server.running()) return state.SkipWithError("the server did not start");
+    idle = resident_bytes();
+    attacked = idle;
+    asio::io_context io;
+    tcp::socket attacker(io);
+    beast::error_code error;
+    attacker.connect(server.endpoint(), error);
+    if (!error) {
+      asio::write(attacker,
+                  asio::buffer(std::string_view(
+                      "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n1;")),
+                  error);
+    }
+    for (sent = 0; !error && sent < 64 * 1024 * 1024;) {
+      sent += asio::write(attacker, asio::buffer(endless), error);
+      attacked = std::max(attacked, resident_bytes());
+    }
+  }
+  state.counters["sent_mib"] = static_cast<double>(sent) / mib;
+  state.counters["attack_rss_mib"] = attacked / mib;
+  state.counters["idle_rss_mib"] = idle / mib;
 }
 
 // The remote body of a late game view: written straight in key order.
@@ -238,5 +296,6 @@ BENCHMARK(idle_connections_memory)
     ->Arg(256)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK(endless_extension_memory)->Name("endless_extension_rss")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(remote_reply_ours)->Name("remote_reply_text/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(remote_reply_reference)->Name("remote_reply_text/reference")->Unit(benchmark::kMicrosecond);

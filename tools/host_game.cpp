@@ -49,6 +49,9 @@ int main(int argc, char** argv) {
   }
   // The workers are detached: they must have left before the process tears
   // down what they use.
-  veldmark::stop_and_wait(*host);
+  if (!veldmark::stop_and_wait(*host)) {
+    std::fprintf(stderr, "the server's workers did not stop\n");
+    return 1;
+  }
   return 0;
 }

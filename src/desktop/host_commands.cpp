@@ -37,7 +37,8 @@ Answer<HostStatus> start_host(AppState& app, std::optional<std::uint16_t> port) 
 
 Answer<HostStatus> stop_host(AppState& app) {
   return with_host(app, [](std::optional<HostHandle>& host) -> Answer<HostStatus> {
-    if (host) host->stop->store(true);
+    // Waited for, so that hosting can start again on the same port at once.
+    if (host) stop_and_wait(*host);
     host.reset();
     return HostStatus{};
   });
@@ -49,7 +50,8 @@ Answer<HostStatus> host_status(AppState& app) {
 
 void stop_host_before_exit(AppState& app) {
   std::optional<HostHandle> running;
-  (void)app.host.with([&](std::optional<HostHandle>& host) { running.swap(host); });
+  // A poisoned lock still holds the handle, and the server must stop all the same.
+  app.host.with_even_if_poisoned([&](std::optional<HostHandle>& host) { running.swap(host); });
   if (running) stop_and_wait(*running);
 }
 

@@ -21,15 +21,15 @@ inline constexpr std::string_view host_poisoned_text = "host lock poisoned";
 // host lock is held for the whole start.
 Answer<HostStatus> start_host(AppState& app, std::optional<std::uint16_t> port);
 
-// Asks a running server to stop and answers the not-hosting status without
-// waiting for its workers; the port is freed once the last of them leaves.
+// Stops a running server, waiting for at most about a second until its
+// workers have left and its port is free, and answers the not-hosting status.
 Answer<HostStatus> stop_host(AppState& app);
 
 Answer<HostStatus> host_status(AppState& app);
 
-// The program is ending: stops a running server and waits, for at most about
-// a second, until its workers have left, since they use what the process
-// tears down on its way out.
+// The program is ending: stops a running server, whatever state the host
+// lock is in, and waits, for at most about a second, until its workers have
+// left, since they use what the process tears down on its way out.
 void stop_host_before_exit(AppState& app);
 
 }  // namespace veldmark

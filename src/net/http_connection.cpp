@@ -21,6 +21,8 @@ constexpr std::string_view continue_interim = "HTTP/1.1 100 Continue\r\n\r\n";
 
 HttpResponse bad_body() { return json_response(http::status::bad_request, remote_error_body("bad body")); }
 
+HttpResponse bad_request() { return json_response(http::status::bad_request, remote_error_body("bad request")); }
+
 HttpResponse forbidden(std::string_view what) {
   return json_response(http::status::forbidden, remote_error_body(what));
 }
@@ -35,15 +37,16 @@ void HttpConnection::start() {
 }
 
 void HttpConnection::stop() {
-  asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
-    if (self->phase_ != Phase::answering) self->close();
-  });
+  asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
 }
 
-bool HttpConnection::close_if_idle() {
+bool HttpConnection::close_if_idle(std::function<void()> closed) {
   // Whoever clears the mark first, this or the arriving head, decides.
   if (!idle_.exchange(false)) return false;
-  asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
+  asio::dispatch(stream_.get_executor(), [self = shared_from_this(), closed = std::move(closed)] {
+    self->close();
+    closed();
+  });
   return true;
 }
 
@@ -52,6 +55,7 @@ void HttpConnection::read_head() {
   phase_ = Phase::receiving;
   idle_ = true;
   parser_.emplace();
+  parser_->header_limit(max_head_bytes);
   parser_->body_limit(max_body_bytes);
   stream_.expires_after(context_->limits.head_time);
   http::async_read_header(stream_, buffer_, *parser_,
@@ -65,6 +69,7 @@ void HttpConnection::on_head(beast::error_code error, std::size_t) {
   if (error == http::error::body_limit) return send(bad_body(), After::close);
   if (error) return close();
   const HttpRequest& request = parser_->get();
+  if (says_two_things(request, parser_->chunked())) return send(bad_request(), After::close);
   if (request.method() == http::verb::post && request_path(request.target()) == "/rpc") {
     if (!names_this_machine(request[http::field::host], context_->machine_name)) {
       return send(forbidden("forbidden host"), After::close);
@@ -105,6 +110,8 @@ void HttpConnection::send(HttpResponse response, After after) {
   response_.keep_alive(after == After::next_request);
   // A reply without content carries no length either.
   if (response_.result() != http::status::no_content) response_.prepare_payload();
+  // A reply to HEAD tells the length of its content but carries none.
+  if (parser_->is_header_done() && parser_->get().method() == http::verb::head) response_.body().clear();
   stream_.expires_after(context_->limits.body_time);
   http::async_write(stream_, response_, beast::bind_front_handler(&HttpConnection::on_sent, shared_from_this(), after));
 }

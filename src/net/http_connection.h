@@ -7,6 +7,7 @@
 #include <array>
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,15 @@
 #include "net/remote_server.h"
 
 namespace veldmark {
+
+// A request head larger than this is refused.
+inline constexpr std::size_t max_head_bytes = 8 * 1024;
+
+// Body bytes leave the read buffer as they arrive; only a request head, a
+// chunk-size line with its extensions, or the trailer section of a chunked
+// body waits there whole. So beside one read of 64 KiB the buffer needs room
+// for no more than a head, and an endless chunk line or trailer ends there.
+inline constexpr std::size_t read_buffer_limit = max_head_bytes + 64 * 1024;
 
 // What every connection of one server shares.
 struct ServerContext {
@@ -37,12 +47,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   // Starts reading the first request.
   void start();
-  // The server is stopping: a connection between requests, or still
-  // receiving one, closes now; one that is answering closes after its reply.
+  // The server is stopping: the connection closes now, in the middle of a
+  // request or a reply too, so that no client can keep the server running.
   void stop();
   // Closes the connection if it is waiting for a request to begin, to make
-  // room for a new client; false when it was busy with one.
-  bool close_if_idle();
+  // room for a new client, and then calls `closed`; false when it was busy
+  // with one.
+  bool close_if_idle(std::function<void()> closed = [] {});
 
  private:
   enum class Phase { receiving, answering, closing };
@@ -60,7 +71,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void close();
 
   boost::beast::tcp_stream stream_;
-  boost::beast::flat_buffer buffer_;
+  boost::beast::flat_buffer buffer_{read_buffer_limit};
   std::optional<http::request_parser<http::string_body>> parser_;
   HttpResponse response_;
   std::shared_ptr<ServerContext> context_;

@@ -88,12 +88,20 @@ bool is_foreign_origin(const HttpRequest& request) {
   return !boost::beast::iequals(origin->value(), own);
 }
 
+bool says_two_things(const HttpRequest& request, bool chunked) {
+  return request.count(http::field::host) > 1 || request.count(http::field::origin) > 1 ||
+         (request.count(http::field::transfer_encoding) > 0 && !chunked);
+}
+
 bool names_this_machine(std::string_view host, std::string_view machine_name) {
   if (host.starts_with('[')) {
     const std::size_t close = host.find(']');
     if (close == std::string_view::npos) return false;
     const std::string_view rest = host.substr(close + 1);
-    return (rest.empty() || is_port_suffix(rest)) && is_ipv6_literal(host.substr(1, close - 1));
+    const std::string_view literal = host.substr(1, close - 1);
+    // A zone id names an interface of the sender's own machine, and what
+    // follows the '%' may be any text at all.
+    return (rest.empty() || is_port_suffix(rest)) && !literal.contains('%') && is_ipv6_literal(literal);
   }
   std::string_view name = host;
   if (const std::size_t colon = name.rfind(':'); colon != std::string_view::npos) {

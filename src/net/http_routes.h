@@ -30,9 +30,15 @@ std::string_view request_path(std::string_view target);
 // so that a page of another site cannot drive the game.
 bool is_foreign_origin(const HttpRequest& request);
 
+// Whether the head says two things at once, so that a server and a proxy in
+// front of it could read it two ways: two Host or two Origin headers, or a
+// Transfer-Encoding whose last coding is not chunked, whose body's end can
+// only be guessed. `chunked` is whether the parser reads the body as chunked.
+bool says_two_things(const HttpRequest& request, bool chunked);
+
 // Whether a Host header names this machine: an IPv4 literal, a bracketed
-// IPv6 literal, "localhost", or `machine_name` with or without ".local", in
-// any letter case, with or without a port. A page whose own site name was
+// IPv6 literal without a zone id, "localhost", or `machine_name` with or
+// without ".local", in any letter case, with or without a port. A page whose own site name was
 // pointed at this machine (DNS rebinding) sends that name and is refused.
 bool names_this_machine(std::string_view host, std::string_view machine_name);
 

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -66,27 +67,26 @@ Answer<Reply> run_table_command(GameSlot& game, const CommandEntry& entry, const
   return std::move(*held);
 }
 
-Answer<Reply> run_command(GameSlot& game, const fs::path& saves_dir, std::string_view command, const Json& args) {
+Answer<Reply> run_command(std::span<const CommandEntry> game_commands, GameSlot& game, const fs::path& saves_dir,
+                          std::string_view command, const Json& args) {
   for (const auto& [name, steps] : commands_with_own_steps) {
     if (name == command) return steps(game, saves_dir, args);
   }
-  const CommandEntry* entry = find_command(command);
-  if (entry == nullptr) return std::unexpected(fmt::format("Unknown command '{}'", command));
+  auto entry = std::ranges::find(game_commands, command, &CommandEntry::name);
+  if (entry == game_commands.end()) return std::unexpected(fmt::format("Unknown command '{}'", command));
   return run_table_command(game, *entry, args);
 }
 
 }  // namespace
 
+Answer<Reply> dispatch_remote_command(std::span<const CommandEntry> game_commands, GameSlot& game,
+                                      const fs::path& saves_dir, std::string_view command, const Json& args) {
+  return answer_throws(game, [&] { return run_command(game_commands, game, saves_dir, command, args); });
+}
+
 Answer<Reply> dispatch_remote_command(GameSlot& game, const fs::path& saves_dir, std::string_view command,
                                       const Json& args) {
-  try {
-    return run_command(game, saves_dir, command, args);
-  } catch (...) {
-    // A command that failed while it held the game lock left it poisoned;
-    // this call answers as every later one will.
-    if (game.poisoned()) return std::unexpected(std::string(state_poisoned_text));
-    throw;
-  }
+  return dispatch_remote_command(command_table(), game, saves_dir, command, args);
 }
 
 }  // namespace veldmark

@@ -2,11 +2,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <functional>
 #include <system_error>
 #include <thread>
 #include <utility>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/host_name.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -27,17 +30,27 @@ constexpr int worker_count = 4;
 // The only periodic wake-up: how soon the workers notice the stop flag.
 constexpr std::chrono::milliseconds stop_poll{400};
 // Beyond one look at the stop flag, how long a worker may take to finish
-// the reply in hand when the program waits for it to leave.
+// the command in hand when the program waits for it to leave.
 constexpr std::chrono::milliseconds leave_margin{600};
 // Connections served at once: each may hold a request body of up to 1 MiB.
 constexpr std::size_t max_connections = 256;
-// How long to wait before accepting again after a failed accept (out of
-// descriptors, say), or before looking again for room for a new
-// connection, so that neither spins a worker.
+// Connections served at once from one peer address: a browser opens at most
+// six per host, so this leaves room for several behind one address, yet no
+// address can hold more than a quarter of the server.
+constexpr std::size_t max_connections_per_address = 64;
+// How long to wait before accepting again after a failed accept, or before
+// looking again for room for a new connection, so that neither spins a
+// worker.
 constexpr std::chrono::milliseconds accept_retry{50};
 
+// Whether an accept failed for want of a descriptor, for this process or the system.
+bool out_of_descriptors(const boost::system::error_code& error) {
+  return error == asio::error::no_descriptors || error == boost::system::errc::too_many_files_open_in_system;
+}
+
 // The listening socket and the connections it accepted, shared by the four
-// workers only: the last worker to leave releases it and with it the port.
+// workers only: both close once the workers see the stop flag, and the last
+// worker to leave releases the rest.
 class RemoteServer {
  public:
   RemoteServer(std::shared_ptr<ServerContext> context, std::shared_ptr<std::atomic<bool>> stop)
@@ -80,6 +93,13 @@ class RemoteServer {
   }
 
  private:
+  struct Admitted {
+    asio::ip::address peer;
+    std::weak_ptr<HttpConnection> connection;
+  };
+
+  static bool any(const Admitted&) { return true; }
+
   void accept() {
     acceptor_.async_accept(asio::make_strand(io_),
                            [this](boost::system::error_code error, tcp::socket socket) {
@@ -89,6 +109,9 @@ class RemoteServer {
 
   void on_accept(boost::system::error_code error, tcp::socket socket) {
     if (context_->stopping) return;
+    // Out of descriptors, the oldest connection that waits for a request
+    // gives way, as it does at the cap; accepting goes on once it has closed.
+    if (out_of_descriptors(error) && close_oldest_idle(any, resume_accepting())) return;
     if (error) {
       retry_.expires_after(accept_retry);
       retry_.async_wait([this](boost::system::error_code) {
@@ -99,12 +122,18 @@ class RemoteServer {
     admit(std::move(socket));
   }
 
-  // Serves a new connection once there is room for it. At the cap the
-  // oldest connection that is waiting for a request gives way; when every
-  // one is busy with a request, the new one waits, and so does accepting.
+  // Serves a new connection once there is room for it. A peer address that
+  // holds its share already makes room among its own connections, or the new
+  // one is refused. At the cap the oldest connection that is waiting for a
+  // request gives way; when every one is busy with a request, the new one
+  // waits, and so does accepting.
   void admit(tcp::socket socket) {
-    std::erase_if(connections_, [](const auto& known) { return known.expired(); });
-    if (connections_.size() >= max_connections && !close_oldest_idle()) {
+    std::erase_if(connections_, [](const Admitted& known) { return known.connection.expired(); });
+    boost::system::error_code error;
+    const asio::ip::address peer = socket.remote_endpoint(error).address();
+    // A client gone already, or one whose address holds its share with requests in hand.
+    if (error || !room_for(peer)) return accept();
+    if (connections_.size() >= max_connections && !close_oldest_idle(any)) {
       auto waiting = std::make_shared<tcp::socket>(std::move(socket));
       retry_.expires_after(accept_retry);
       retry_.async_wait([this, waiting](boost::system::error_code) {
@@ -113,29 +142,49 @@ class RemoteServer {
       return;
     }
     auto connection = std::make_shared<HttpConnection>(std::move(socket), context_);
-    connections_.push_back(connection);
+    connections_.push_back({peer, connection});
     connection->start();
     accept();
   }
 
-  bool close_oldest_idle() {
-    for (const auto& known : connections_) {
-      if (auto connection = known.lock(); connection && connection->close_if_idle()) return true;
+  bool room_for(const asio::ip::address& peer) {
+    const auto same_peer = [&](const Admitted& known) { return known.peer == peer; };
+    return static_cast<std::size_t>(std::ranges::count_if(connections_, same_peer)) < max_connections_per_address ||
+           close_oldest_idle(same_peer);
+  }
+
+  // Closes the oldest idle connection that `matches`, and calls `closed` once it has closed.
+  template <class Matches>
+  bool close_oldest_idle(Matches matches, std::function<void()> closed = [] {}) {
+    for (const Admitted& known : connections_) {
+      if (!matches(known)) continue;
+      if (auto connection = known.connection.lock(); connection && connection->close_if_idle(closed)) return true;
     }
     return false;
+  }
+
+  // Accepts again, on the acceptor's strand, from wherever it is called.
+  std::function<void()> resume_accepting() {
+    return [this] {
+      asio::post(acceptor_.get_executor(), [this] {
+        if (!context_->stopping) accept();
+      });
+    };
   }
 
   void watch_stop() {
     stop_watch_.expires_after(stop_poll);
     stop_watch_.async_wait([this](boost::system::error_code) {
       if (!stop_->load()) return watch_stop();
-      // With nothing left to wait for, the workers' run() returns.
+      // The port is free at once, and every connection closes, even one
+      // whose client does not read its reply; with nothing left to wait
+      // for, the workers' run() returns.
       context_->stopping = true;
       boost::system::error_code ignored;
-      acceptor_.cancel(ignored);
+      acceptor_.close(ignored);
       retry_.cancel();
-      for (const auto& known : connections_) {
-        if (auto connection = known.lock()) connection->stop();
+      for (const Admitted& known : connections_) {
+        if (auto connection = known.connection.lock()) connection->stop();
       }
       connections_.clear();
     });
@@ -148,14 +197,13 @@ class RemoteServer {
   asio::steady_timer retry_;
   std::shared_ptr<ServerContext> context_;
   std::shared_ptr<std::atomic<bool>> stop_;
-  // Touched only on the acceptor's strand.
-  std::vector<std::weak_ptr<HttpConnection>> connections_;
+  // Oldest first; touched only on the acceptor's strand.
+  std::vector<Admitted> connections_;
 };
 
 void remote_worker_loop(std::shared_ptr<RemoteServer> server, std::shared_ptr<RunningWorkers> workers) {
   server->run();
-  // The last worker releases the server, and with it the port, before it
-  // is counted out.
+  // The last worker releases the server before it is counted out.
   server.reset();
   workers->leave();
 }

@@ -19,8 +19,8 @@
 namespace veldmark {
 
 // A running server as the host slot keeps it. It does not own the server:
-// setting `stop` makes the workers leave within 400 ms, and the port is
-// released when the last of them has left.
+// setting `stop` makes the workers close the listening socket and every
+// connection within 400 ms, and then leave.
 struct HostHandle {
   // The LAN address when one was found, then always the loopback name.
   std::vector<std::string> urls;

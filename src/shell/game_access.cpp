@@ -1,5 +1,7 @@
 #include "shell/game_access.h"
 
+#include <fmt/format.h>
+
 #include "api/build_game_view.h"
 #include "rules/new_game.h"
 
@@ -11,6 +13,11 @@ Answer<GameView> start_new_game(GameSlot& slot, const NewGameOptions& options) {
   if (auto replaced = replace_game(slot, std::move(game)); !replaced)
     return std::unexpected(std::move(replaced.error()));
   return view;
+}
+
+std::string thrown_call_text(const GameSlot& slot, bool poisoned_before, std::string_view what) {
+  if (!poisoned_before && slot.poisoned_by_this_thread()) return std::string(state_poisoned_text);
+  return fmt::format("internal error: {}", what);
 }
 
 }  // namespace veldmark

@@ -5,9 +5,11 @@
 // reported before an empty slot. Long work (building a world, reading a
 // save, building its view) happens before the lock is taken.
 
+#include <exception>
 #include <expected>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <type_traits>
 #include <utility>
 
@@ -43,5 +45,25 @@ inline std::expected<void, std::string> replace_game(GameSlot& slot, GameState g
 
 // Builds the new world and its view, then puts it in the slot.
 Answer<GameView> start_new_game(GameSlot& slot, const NewGameOptions& options);
+
+// The answer to a command call that threw. A throw that poisoned the game
+// lock may have left the game half changed, which "state poisoned" says; any
+// other throw (outside the lock, or after an earlier call poisoned it) is
+// told as it is.
+std::string thrown_call_text(const GameSlot& slot, bool poisoned_before, std::string_view what);
+
+// Runs one command call of a dispatcher and answers what it answered, or,
+// when it threw, the sentence for that throw.
+template <class Call>
+auto answer_throws(GameSlot& slot, Call&& call) -> std::invoke_result_t<Call> {
+  const bool poisoned_before = slot.poisoned();
+  try {
+    return std::forward<Call>(call)();
+  } catch (const std::exception& failure) {
+    return std::unexpected(thrown_call_text(slot, poisoned_before, failure.what()));
+  } catch (...) {
+    return std::unexpected(thrown_call_text(slot, poisoned_before, "unknown failure"));
+  }
+}
 
 }  // namespace veldmark

@@ -44,6 +44,14 @@ class Guarded {
     }
   }
 
+  // Runs `use` on the value while holding the lock, poisoned or not, for a
+  // caller that only takes something out to tear it down.
+  template <class Use>
+  void with_even_if_poisoned(Use&& use) {
+    std::lock_guard hold(mutex_);
+    std::forward<Use>(use)(value_);
+  }
+
   bool poisoned() const {
     std::lock_guard hold(mutex_);
     return poisoner_ != std::thread::id();

@@ -8,9 +8,11 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/write.hpp>
 
 #include "desktop/dispatcher.h"
 #include "json/reader.h"
@@ -251,6 +253,48 @@ TEST_F(HostCommands, APoisonedHostLockIsReportedForGoodAndTheServerRunsOn) {
 
   stop->store(true);
   EXPECT_TRUE(wait_until_port_free(port, std::chrono::seconds(2)));
+}
+
+// The workers of the server in the host slot.
+std::shared_ptr<RunningWorkers> workers_of(AppState& app) {
+  std::shared_ptr<RunningWorkers> workers;
+  (void)app.host.with([&](std::optional<HostHandle>& host) { workers = host->workers; });
+  return workers;
+}
+
+TEST_F(HostCommands, StoppingClosesAReplyNobodyReadsAndTheSamePortServesAgain) {
+  ok("new_game", R"({"opts":{"club_name":"Harbour Town","country":"Iberia","difficulty":"easy","seed":21}})");
+  const std::uint16_t port = start_anywhere()["port"];
+  const std::shared_ptr<RunningWorkers> workers = workers_of(app);
+  // A client that asks for the game again and again and reads none of the
+  // replies, until the server's write waits on it.
+  boost::asio::io_context io;
+  tcp::socket client(io);
+  client.open(tcp::v4());
+  client.set_option(boost::asio::socket_base::receive_buffer_size(4096));
+  client.connect(loopback(port));
+  const std::string get_state = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 23\r\n\r\n"
+                                R"({"command":"get_state"})";
+  std::string requests;
+  for (int i = 0; i < 500; ++i) requests += get_state;
+  boost::asio::write(client, boost::asio::buffer(requests));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+  EXPECT_EQ(ok("stop_host"), not_hosting);
+  EXPECT_TRUE(workers->wait_until_none(std::chrono::milliseconds(0)));
+  const Json again = json::parse(ok("start_host", R"({"port":)" + std::to_string(port) + "}")).value_or(Json());
+  EXPECT_EQ(again["hosting"], true);
+  EXPECT_EQ(again["port"], port);
+}
+
+TEST_F(HostCommands, TheProgramsEndStopsTheServerBehindAPoisonedHostLock) {
+  const std::uint16_t port = start_anywhere()["port"];
+  const std::shared_ptr<RunningWorkers> workers = workers_of(app);
+  const auto fault = [](std::optional<HostHandle>&) { throw std::runtime_error("a fault while hosting"); };
+  EXPECT_THROW((void)app.host.with(fault), std::runtime_error);
+  stop_host_before_exit(app);
+  EXPECT_TRUE(workers->wait_until_none(std::chrono::milliseconds(0)));
+  EXPECT_TRUE(port_is_free(port));
 }
 
 }  // namespace

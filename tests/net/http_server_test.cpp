@@ -1,5 +1,9 @@
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "net/served_files.h"
 #include "running_server.h"
 #include "shell/interface_files.h"
+#include "support/address_sanitizer.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -120,7 +125,6 @@ TEST_F(RemoteServerTest, AnswersEveryOtherRouteWithJson) {
   const Case cases[] = {
       {http::verb::options, "/anything", "", http::status::no_content, ""},
       {http::verb::options, "/rpc", "", http::status::no_content, ""},
-      {http::verb::head, "/", "", http::status::not_found, R"({"error":"not found","ok":false})"},
       {http::verb::put, "/rpc", "{}", http::status::not_found, R"({"error":"not found","ok":false})"},
       {http::verb::delete_, "/rpc", "", http::status::not_found, R"({"error":"not found","ok":false})"},
       {http::verb::post, "/rpc/", "{}", http::status::not_found, R"({"error":"not found","ok":false})"},
@@ -287,6 +291,98 @@ TEST_F(RemoteServerTest, RefusesAnOversizedBodyWithoutReadingIt) {
                              std::string(max_body_bytes - 50, 'x') + R"("})";
   ASSERT_LE(at_cap.size(), max_body_bytes);
   EXPECT_EQ(send(rpc_request(at_cap)).result(), http::status::ok);
+}
+
+// Resident memory of this process, in bytes.
+long resident_bytes() {
+  long pages = 0;
+  long resident = 0;
+  std::ifstream("/proc/self/statm") >> pages >> resident;
+  return resident * sysconf(_SC_PAGESIZE);
+}
+
+TEST_F(RemoteServerTest, ChunkFramingThatNeverEndsIsCutOffAndHoldsNoMemory) {
+  struct Case {
+    std::string_view what;
+    std::string_view start;
+    char endless;
+  };
+  const Case cases[] = {
+      {"chunk extension", "1;", 'x'},
+      {"chunk-size line", "", '0'},
+      {"trailer section", "0\r\nX-Trailer: ", 'x'},
+  };
+  constexpr std::size_t mib = std::size_t{1} << 20;
+  const long before = resident_bytes();
+  long most_held = 0;
+  for (const Case& c : cases) {
+    HttpTestClient attacker(server_.port());
+    ASSERT_FALSE(attacker.write_raw("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: chunked\r\n\r\n" +
+                                    std::string(c.start)));
+    const std::string endless(64 * 1024, c.endless);
+    // The server gives up long before this much; past that point its client's writes fail.
+    for (std::size_t sent = 0; sent < max_body_bytes + 2 * mib; sent += endless.size()) {
+      if (attacker.write_raw(endless)) break;
+    }
+    most_held = std::max(most_held, resident_bytes() - before);
+    // Answered 400 and closed, or closed outright.
+    EXPECT_TRUE(attacker.closed_by_server()) << c.what;
+  }
+  // The address sanitizer keeps what is freed, so there resident memory tells nothing.
+  if (!testing_support::address_sanitizer) EXPECT_LT(most_held, static_cast<long>(3 * mib));
+  EXPECT_EQ(send(rpc_request(R"({"command":"country_templates"})")).result(), http::status::ok);
+}
+
+TEST_F(RemoteServerTest, RefusesRequestsWhoseHeadSaysTwoThings) {
+  const std::string own = "127.0.0.1:" + std::to_string(server_.port());
+  const std::string new_game = R"({"command":"new_game","args":{"opts":["Harbour Town","Iberia","easy"]}})";
+  const std::string sized = "Content-Length: " + std::to_string(new_game.size()) + "\r\n\r\n" + new_game;
+  // A whole request for a new game, sent as the body of another.
+  const std::string smuggled = "POST /rpc HTTP/1.1\r\nHost: " + own + "\r\n" + sized;
+  const auto post = [&](std::string_view headers, std::string_view rest) {
+    return "POST /rpc HTTP/1.1\r\n" + std::string(headers) + std::string(rest);
+  };
+  constexpr std::string_view bad_request = R"({"error":"bad request","ok":false})";
+  struct Case {
+    std::string_view what;
+    std::string request;
+    http::status status;
+    std::string_view reply;
+    bool closed;
+  };
+  const Case cases[] = {
+      {"two Host headers", post("Host: localhost\r\nHost: evil.example\r\n", sized), http::status::bad_request,
+       bad_request, true},
+      {"two Origin headers",
+       post("Host: " + own + "\r\nOrigin: http://" + own + "\r\nOrigin: http://evil.example\r\n", sized),
+       http::status::bad_request, bad_request, true},
+      {"xchunked", post("Host: " + own + "\r\nTransfer-Encoding: xchunked\r\n\r\n", smuggled),
+       http::status::bad_request, bad_request, true},
+      {"gzip", post("Host: " + own + "\r\nTransfer-Encoding: gzip\r\n\r\n", smuggled), http::status::bad_request,
+       bad_request, true},
+      {"chunked, gzip", post("Host: " + own + "\r\nTransfer-Encoding: chunked, gzip\r\n\r\n", smuggled),
+       http::status::bad_request, bad_request, true},
+      {"a zone id", post("Host: [::1%evil.example]:" + std::to_string(server_.port()) + "\r\n", sized),
+       http::status::forbidden, R"({"error":"forbidden host","ok":false})", true},
+      {"HEAD", "HEAD / HTTP/1.1\r\nHost: " + own + "\r\n\r\n", http::status::not_found, "", false},
+  };
+  for (const Case& c : cases) {
+    HttpTestClient client(server_.port());
+    ASSERT_FALSE(client.write_raw(c.request)) << c.what;
+    Response response;
+    ASSERT_FALSE(c.request.starts_with("HEAD") ? client.read_reply_to_head(response) : client.read(response)) << c.what;
+    EXPECT_EQ(response.result(), c.status) << c.what;
+    EXPECT_EQ(response.body(), c.reply) << c.what;
+    if (c.closed) {
+      EXPECT_TRUE(client.closed_by_server()) << c.what;
+    } else {
+      // The next reply on the connection is read as a reply of its own.
+      ASSERT_FALSE(client.write_raw("GET / HTTP/1.1\r\nHost: " + own + "\r\n\r\n")) << c.what;
+      ASSERT_FALSE(client.read(response)) << c.what;
+      EXPECT_EQ(response.body(), remote_index_page()) << c.what;
+    }
+    EXPECT_FALSE(game_->with([](std::optional<GameState>& game) { return game.has_value(); }).value()) << c.what;
+  }
 }
 
 TEST_F(RemoteServerTest, AnswersAHundredContinueBeforeTheBody) {

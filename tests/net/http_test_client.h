@@ -32,9 +32,19 @@ inline tcp::endpoint loopback(std::uint16_t port) { return {asio::ip::address_v4
 
 class HttpTestClient {
  public:
-  explicit HttpTestClient(std::uint16_t port) : port_(port), stream_(io_) {
+  explicit HttpTestClient(std::uint16_t port) : HttpTestClient(port, unconnected) { connect(); }
+
+  // A client whose socket is opened now and connected later, for one that
+  // must hold its descriptor before the process runs out of them.
+  struct Unconnected {};
+  static constexpr Unconnected unconnected{};
+  HttpTestClient(std::uint16_t port, Unconnected) : port_(port), stream_(io_) {
+    stream_.socket().open(tcp::v4(), error_);
+  }
+
+  void connect() {
     stream_.expires_after(client_deadline);
-    stream_.async_connect(loopback(port), [this](beast::error_code error) { error_ = error; });
+    stream_.async_connect(loopback(port_), [this](beast::error_code error) { error_ = error; });
     run();
   }
 
@@ -68,6 +78,17 @@ class HttpTestClient {
     stream_.expires_after(client_deadline);
     http::async_read(stream_, buffer_, response, [this](beast::error_code error, std::size_t) { error_ = error; });
     run();
+    return error_;
+  }
+
+  // Reads the reply to a HEAD request, which carries no content whatever length it tells.
+  beast::error_code read_reply_to_head(Response& response) {
+    http::response_parser<http::string_body> parser;
+    parser.skip(true);
+    stream_.expires_after(client_deadline);
+    http::async_read(stream_, buffer_, parser, [this](beast::error_code error, std::size_t) { error_ = error; });
+    run();
+    response = parser.release();
     return error_;
   }
 

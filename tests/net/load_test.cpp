@@ -1,6 +1,12 @@
 // Many clients, faulty clients, stopping under load, and the desktop's
 // commands beside the browsers', all on one game. Every run is bounded in
 // the number of calls and by the clients' deadlines.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -197,7 +203,8 @@ TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
     ASSERT_FALSE(error) << i << ": " << error.message();
   }
 
-  // The server keeps at most 256 of them: it closes the oldest to make room.
+  // The server keeps at most 256 of them, and 64 from one address: it closes
+  // the oldest to make room.
   const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   long closed = 0;
   for (;;) {
@@ -210,6 +217,126 @@ TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
   // With the server full of idle connections, a new client still gets its answer at once.
   const auto asked = std::chrono::steady_clock::now();
   EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+}
+
+// A socket connected to the server from another loopback address: Linux
+// answers the whole of 127/8 on loopback.
+boost::system::error_code connect_from(tcp::socket& socket, std::string_view source, std::uint16_t port) {
+  boost::system::error_code error;
+  socket.open(tcp::v4(), error);
+  if (!error) socket.bind({asio::ip::make_address_v4(source), 0}, error);
+  if (!error) socket.connect(loopback(port), error);
+  return error;
+}
+
+TEST_F(RemoteLoad, SlowSendersFromOneAddressLeaveRoomForAnother) {
+  testing_support::DescriptorLimit limit(4096);
+  if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
+  RunningServer server(game_, folder_.path());
+  asio::io_context io;
+  std::vector<tcp::socket> slow;
+  // Each announces a body and sends one byte of it: the body deadline runs
+  // for the whole body, so this holds its place as long as a trickle would.
+  const std::string started = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n{";
+  for (int i = 0; i < 256; ++i) {
+    slow.emplace_back(io);
+    ASSERT_FALSE(connect_from(slow.back(), "127.0.0.2", server.port())) << i;
+    // Refused connections fail to take it; that is for the server to decide.
+    boost::system::error_code ignored;
+    asio::write(slow.back(), asio::buffer(started), ignored);
+  }
+  // Time for the server to read every head it took in.
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  const auto asked = std::chrono::steady_clock::now();
+  EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+}
+
+// Idle connections to the server from a child process, so that this
+// process's descriptor limit binds the server alone. They come from several
+// loopback addresses, fewer from each than one address may hold. The child
+// connects once it is told the port, and ends with this value.
+class IdleCrowd {
+ public:
+  static constexpr int addresses = 32;
+
+  explicit IdleCrowd(int count) : sources_(static_cast<std::size_t>(count)) {
+    // The child only makes system calls: whatever it needs is made before the fork.
+    for (int i = 0; i < count; ++i) {
+      sockaddr_in& source = sources_[static_cast<std::size_t>(i)];
+      source.sin_family = AF_INET;
+      source.sin_addr.s_addr = htonl(0x7f000100u + 1u + static_cast<std::uint32_t>(i % addresses));
+    }
+    if (pipe(to_child_) != 0 || pipe(from_child_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) run_child();
+    close(to_child_[0]);
+    close(from_child_[1]);
+  }
+  IdleCrowd(const IdleCrowd&) = delete;
+  IdleCrowd& operator=(const IdleCrowd&) = delete;
+  ~IdleCrowd() {
+    close(to_child_[1]);
+    close(from_child_[0]);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+
+  // Has the child connect every socket to `port`; true once all are connected.
+  bool connect_to(std::uint16_t port) {
+    if (child_ <= 0 || write(to_child_[1], &port, sizeof port) != sizeof port) return false;
+    char connected = 0;
+    return read(from_child_[0], &connected, 1) == 1 && connected == 1;
+  }
+
+ private:
+  [[noreturn]] void run_child() {
+    close(to_child_[1]);
+    close(from_child_[0]);
+    std::uint16_t port = 0;
+    char connected = read(to_child_[0], &port, sizeof port) == sizeof port ? 1 : 0;
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (const sockaddr_in& source : sources_) {
+      const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+      if (socket_fd < 0 || bind(socket_fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0 ||
+          ::connect(socket_fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
+        connected = 0;
+      }
+    }
+    (void)!write(from_child_[1], &connected, 1);
+    // Until the parent closes its end.
+    (void)!read(to_child_[0], &port, sizeof port);
+    _exit(0);
+  }
+
+  std::vector<sockaddr_in> sources_;
+  int to_child_[2] = {-1, -1};
+  int from_child_[2] = {-1, -1};
+  pid_t child_ = -1;
+};
+
+TEST_F(RemoteLoad, OutOfDescriptorsIdleConnectionsGiveWay) {
+  if (testing_support::runtime_needs_descriptors) GTEST_SKIP() << "the sanitizers need descriptors of their own";
+  IdleCrowd crowd(1000);
+  RunningServer server(game_, folder_.path());
+  HttpTestClient client(server.port(), HttpTestClient::unconnected);
+  ASSERT_TRUE(client.connected());
+  // Lifted again before the server stops, which needs descriptors for that.
+  testing_support::DescriptorLimit limit(256);
+  ASSERT_TRUE(limit.applied());
+  // The server takes in what its descriptors allow; the rest wait in the
+  // listening socket's queue, ahead of the client.
+  ASSERT_TRUE(crowd.connect_to(server.port()));
+
+  const auto asked = std::chrono::steady_clock::now();
+  client.connect();
+  Response response;
+  ASSERT_FALSE(client.round_trip(rpc_request(rpc_body("get_state")), response));
+  EXPECT_TRUE(is_ok_reply(response));
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
 }
 

@@ -106,6 +106,26 @@ TEST_F(RemoteDispatcher, APoisonedLockIsReportedButNeverBlocksWhatNeedsNoGame) {
   EXPECT_TRUE(record<std::vector<SaveSlotSummary>>("list_saves").empty());
 }
 
+Answer<Reply> explode(std::optional<GameState>&, std::span<ArgValue>) { throw std::runtime_error("boom"); }
+Answer<Reply> fail_outside_the_lock(std::optional<GameState>&, std::span<ArgValue>) {
+  throw std::runtime_error("no reply");
+}
+
+TEST_F(RemoteDispatcher, OnlyTheCallThatPoisonedTheLockIsToldSo) {
+  // The first runs under the game lock, the second, needing no game, without it.
+  const CommandEntry faults[] = {{"explode", {}, true, &explode},
+                                 {"fail_outside_the_lock", {}, false, &fail_outside_the_lock}};
+  const auto fault = [&](std::string_view name) {
+    auto answer = dispatch_remote_command(faults, game_, saves_, name, Json::object());
+    EXPECT_FALSE(answer.has_value()) << name;
+    return answer ? std::string() : answer.error();
+  };
+  EXPECT_EQ(fault("fail_outside_the_lock"), "internal error: no reply");
+  EXPECT_EQ(fault("explode"), "state poisoned");
+  EXPECT_EQ(fault("fail_outside_the_lock"), "internal error: no reply");
+  EXPECT_EQ(refusal("get_state"), "state poisoned");
+}
+
 TEST_F(RemoteDispatcher, AFailedNewGameKeepsTheRunningGame) {
   ASSERT_EQ(record<GameView>("new_game", harbour_town).club.name, "Harbour Town");
   EXPECT_EQ(refusal("new_game", R"({"opts":["Other","Iberia"]})"),

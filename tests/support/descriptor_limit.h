@@ -2,18 +2,13 @@
 
 #include <sys/resource.h>
 
+#include "support/address_sanitizer.h"
+
 namespace veldmark::testing_support {
 
-// The sanitizers' runtime opens descriptors of its own while it checks (a pipe
-// to probe memory, /proc/self/maps), so with none left it reports faults that
-// are its own, not the program's.
-#if defined(__SANITIZE_ADDRESS__)
-inline constexpr bool runtime_needs_descriptors = true;
-#elif defined(__has_feature)
-inline constexpr bool runtime_needs_descriptors = __has_feature(address_sanitizer);
-#else
-inline constexpr bool runtime_needs_descriptors = false;
-#endif
+// With no descriptor left, the sanitizers' runtime reports faults that are its
+// own, not the program's.
+inline constexpr bool runtime_needs_descriptors = address_sanitizer;
 
 // Sets the soft limit on open descriptors, which a new descriptor's number
 // must stay below, for as long as it lives.
