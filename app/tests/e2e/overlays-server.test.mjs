@@ -2,10 +2,10 @@
 // Each overlay is opened on a club of its own; `afterwards` checks what closing left behind.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
-import { clubName, openScreen, serverBackend } from './club-flows.mjs';
-import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
+import { clubName, openScreen } from './club-flows.mjs';
+import { skipWithoutServer as skip } from './game-server.mjs';
 import { foundClub } from './harness.mjs';
-import { pagePerTest } from './page-hooks.mjs';
+import { serverPagePerTest } from './page-hooks.mjs';
 
 const overlays = {
   'the player overlay': {
@@ -43,22 +43,11 @@ const overlays = {
   },
 };
 
-let server;
-let backend;
-const tab = pagePerTest({
-  skip,
-  open: async ({ page }) => {
-    server = await startGameServer();
-    backend = serverBackend(server.url);
-    await page.goto(backend.url);
-    await foundClub(page, clubName);
-  },
-  close: () => server.stop(),
-});
+const tab = serverPagePerTest(({ page }) => foundClub(page, clubName));
 
 for (const [name, overlay] of Object.entries(overlays)) {
   test(`Esc closes ${name}`, { skip }, async () => {
-    const { page } = tab;
+    const { page, backend } = tab;
     const shown = await overlay.open(page, backend);
     await shown.waitFor();
     await page.keyboard.press('Escape');

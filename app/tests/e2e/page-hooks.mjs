@@ -2,6 +2,8 @@
 // each test, a fresh 1400×900 page whose uncaught page errors fail that test.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach } from 'node:test';
+import { serverBackend } from './club-flows.mjs';
+import { skipWithoutServer, startGameServer } from './game-server.mjs';
 import { launchChromium } from './harness.mjs';
 
 /**
@@ -33,4 +35,23 @@ export function pagePerTest({ open, close = async () => {}, skip = false }) {
     assert.deepEqual(tab.problems, []);
   });
   return tab;
+}
+
+/**
+ * The hooks of a test file whose every test plays against a game server of its own, started with an
+ * empty saves folder: the page opens on the server's interface, and `ready(tab)` readies it further.
+ * The tab carries the server's `backend` too.
+ */
+export function serverPagePerTest(ready = async () => {}) {
+  let server;
+  return pagePerTest({
+    skip: skipWithoutServer,
+    open: async (tab) => {
+      server = await startGameServer();
+      tab.backend = serverBackend(server.url);
+      await tab.page.goto(tab.backend.url);
+      await ready(tab);
+    },
+    close: () => server.stop(),
+  });
 }
