@@ -31,7 +31,10 @@ class PairingReporter : public benchmark::ConsoleReporter {
       if (auto bytes = run.counters.find("save_bytes"); bytes != run.counters.end()) {
         save_bytes_[name] = bytes->second.value;
       }
-      if (auto held = run.counters.find("held_kib"); held != run.counters.end()) held_kib_[name] = held->second.value;
+      // Keyed without the argument and iteration count that the run's full name carries.
+      if (auto held = run.counters.find("held_kib"); held != run.counters.end()) {
+        held_kib_[run.run_name.function_name] = held->second.value;
+      }
       for (const char* counter : {"attack_rss_mib", "idle_rss_mib"}) {
         if (auto found = run.counters.find(counter); found != run.counters.end()) {
           rss_mib_[counter] = found->second.value;
