@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "desktop/app_state.h"
@@ -128,6 +130,19 @@ TEST_F(MainWindowTest, RefusesEveryOtherOrigin) {
   for (const auto& uri : started_) EXPECT_TRUE(uri.starts_with(own_uri(config_, ""))) << uri;
   EXPECT_EQ(std::ranges::count(called_, "ping"), 0);
   EXPECT_EQ(run("return typeof window[property].invoke;"), "function");
+}
+
+// Left to end by itself once the program has gone, the page's process tears
+// itself down while its painting threads still draw; closing ends it first.
+TEST_F(MainWindowTest, ClosingTheWindowEndsThePagesProcess) {
+  std::optional<WebKitWebProcessTerminationReason> ended;
+  g_signal_connect(window_.view, "web-process-terminated",
+                   G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+                     *static_cast<std::optional<WebKitWebProcessTerminationReason>*>(data) = reason;
+                   }),
+                   &ended);
+  gtk_widget_destroy(GTK_WIDGET(std::exchange(window_.window, nullptr)));
+  EXPECT_EQ(ended, WEBKIT_WEB_PROCESS_TERMINATED_BY_API);
 }
 
 }  // namespace

@@ -157,6 +157,12 @@ WebKitWebView* make_web_view(WindowSession& session) {
   return view;
 }
 
+// Ends the page's web process while the window still holds its view. Left
+// to end by itself once the program has gone, that process tears itself
+// down while its painting threads still draw with the graphics driver, and
+// it can abort or corrupt its memory on the way out.
+void end_page_process(GtkWidget*, gpointer view) { webkit_web_view_terminate_web_process(WEBKIT_WEB_VIEW(view)); }
+
 }  // namespace
 
 std::string own_uri(const AppConfig& config, std::string_view path) {
@@ -187,6 +193,7 @@ MainWindow open_main_window(const AppConfig& config, PageCommandHandler handler)
   set_icons(window, config);
 
   WebKitWebView* view = make_web_view(*session);
+  g_signal_connect(window, "destroy", G_CALLBACK(end_page_process), view);
   paint_page_background(window, view, config);
   gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
   gtk_widget_show_all(GTK_WIDGET(window));
