@@ -7,20 +7,9 @@ namespace veldmark {
 
 namespace {
 
-Answer<Reply> run_game_command(const CommandEntry& entry, AppState& app, std::span<ArgValue> args) {
-  if (!entry.needs_game) {
-    // Such a command never looks at the game, so it takes no lock.
-    std::optional<GameState> no_game;
-    return entry.handler(no_game, args);
-  }
-  auto held = app.game->with([&](std::optional<GameState>& slot) { return entry.handler(slot, args); });
-  if (!held) return std::unexpected(std::string(state_poisoned_text));
-  return std::move(*held);
-}
-
 Answer<Reply> run_row(const DesktopCommandTable::Row& row, AppState& app, std::span<ArgValue> args) {
   if (row.shell != nullptr) return row.shell->handler(app, args);
-  return run_game_command(*row.game, app, args);
+  return run_table_entry(*app.game, *row.game, args);
 }
 
 }  // namespace

@@ -54,19 +54,6 @@ constexpr std::pair<std::string_view, OwnSteps> commands_with_own_steps[] = {
     {"list_saves", &list_saves},
 };
 
-Answer<Reply> run_table_command(GameSlot& game, const CommandEntry& entry, const Json& args) {
-  auto values = read_lenient_args(entry.args, args);
-  if (!values) return std::unexpected(std::move(values.error()));
-  if (!entry.needs_game) {
-    // The starting countries: no game and no lock.
-    std::optional<GameState> none;
-    return entry.handler(none, *values);
-  }
-  auto held = game.with([&](std::optional<GameState>& slot) { return entry.handler(slot, *values); });
-  if (!held) return std::unexpected(std::string(state_poisoned_text));
-  return std::move(*held);
-}
-
 Answer<Reply> run_command(std::span<const CommandEntry> game_commands, GameSlot& game, const fs::path& saves_dir,
                           std::string_view command, const Json& args) {
   for (const auto& [name, steps] : commands_with_own_steps) {
@@ -74,7 +61,9 @@ Answer<Reply> run_command(std::span<const CommandEntry> game_commands, GameSlot&
   }
   auto entry = std::ranges::find(game_commands, command, &CommandEntry::name);
   if (entry == game_commands.end()) return std::unexpected(fmt::format("Unknown command '{}'", command));
-  return run_table_command(game, *entry, args);
+  auto values = read_lenient_args(entry->args, args);
+  if (!values) return std::unexpected(std::move(values.error()));
+  return run_table_entry(game, *entry, *values);
 }
 
 }  // namespace

@@ -15,6 +15,16 @@ Answer<GameView> start_new_game(GameSlot& slot, const NewGameOptions& options) {
   return view;
 }
 
+Answer<Reply> run_table_entry(GameSlot& slot, const CommandEntry& entry, std::span<ArgValue> args) {
+  if (!entry.needs_game) {
+    std::optional<GameState> no_game;
+    return entry.handler(no_game, args);
+  }
+  auto held = slot.with([&](std::optional<GameState>& game) { return entry.handler(game, args); });
+  if (!held) return std::unexpected(std::string(state_poisoned_text));
+  return std::move(*held);
+}
+
 std::string thrown_call_text(const GameSlot& slot, bool poisoned_before, std::string_view what) {
   if (!poisoned_before && slot.poisoned_by_this_thread()) return std::string(state_poisoned_text);
   return fmt::format("internal error: {}", what);

@@ -13,6 +13,7 @@
 #include <type_traits>
 #include <utility>
 
+#include "api/command_table.h"
 #include "api/game_commands.h"
 #include "rules/new_game_options.h"
 #include "shell/shared_game.h"
@@ -34,6 +35,11 @@ auto with_running_game(GameSlot& slot, Use&& use) -> std::invoke_result_t<Use, G
   if (!held) return std::unexpected(std::string(state_poisoned_text));
   return std::move(*held);
 }
+
+// Runs one entry of the command table with its decoded arguments: under the
+// game lock when it works on the game, and with no game and no lock when it
+// never looks at one.
+Answer<Reply> run_table_entry(GameSlot& slot, const CommandEntry& entry, std::span<ArgValue> args);
 
 // Puts `game` in the slot in place of whatever it held; a poisoned lock
 // keeps the old content and drops `game`.

@@ -329,7 +329,9 @@ TEST_F(RemoteServerTest, ChunkFramingThatNeverEndsIsCutOffAndHoldsNoMemory) {
     EXPECT_TRUE(attacker.closed_by_server()) << c.what;
   }
   // The address sanitizer keeps what is freed, so there resident memory tells nothing.
-  if (!testing_support::address_sanitizer) EXPECT_LT(most_held, static_cast<long>(3 * mib));
+  if (!testing_support::address_sanitizer) {
+    EXPECT_LT(most_held, static_cast<long>(3 * mib));
+  }
   EXPECT_EQ(send(rpc_request(R"({"command":"country_templates"})")).result(), http::status::ok);
 }
 
