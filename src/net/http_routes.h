@@ -38,8 +38,9 @@ bool says_two_things(const HttpRequest& request, bool chunked);
 
 // Whether a Host header names this machine: an IPv4 literal, a bracketed
 // IPv6 literal without a zone id, "localhost", or `machine_name` with or
-// without ".local", in any letter case, with or without a port. A page whose own site name was
-// pointed at this machine (DNS rebinding) sends that name and is refused.
+// without ".local", in any letter case, with or without a port. A page whose
+// own site name was pointed at this machine (DNS rebinding) sends that name
+// and is refused.
 bool names_this_machine(std::string_view host, std::string_view machine_name);
 
 // The answer to a request whose body has been read whole.
