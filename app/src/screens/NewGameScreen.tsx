@@ -5,6 +5,7 @@ import type { CountryTemplateView, SaveSlotSummary } from '../client/types';
 import { useGame } from '../state/GameProvider';
 import { BadgeChip } from '../widgets/BadgeChip';
 import { Card } from '../widgets/Card';
+import { PageLoading } from '../widgets/PageLoading';
 import { Spinner } from '../widgets/Spinner';
 import {
   badgeInitials,
@@ -24,7 +25,9 @@ export function NewGameScreen() {
   const [countriesLoading, setCountriesLoading] = useState(true);
   const [form, setForm] = useState<NewGameForm>(initialForm);
   const [starting, setStarting] = useState(false);
-  const [slots, setSlots] = useState<SaveSlotSummary[]>([]);
+  // Null until the listing answers: the saved games' card stands above the form, so the form shows
+  // only with it, rather than drop under a player's pointer when the card arrives.
+  const [slots, setSlots] = useState<SaveSlotSummary[] | null>(null);
   const [loadingSlot, setLoadingSlot] = useState(false);
 
   const update = (changes: Partial<NewGameForm>) => setForm((current) => ({ ...current, ...changes }));
@@ -43,7 +46,7 @@ export function NewGameScreen() {
       },
     );
     // Without saved games, or without an answer, the form is all there is.
-    api.listSaves().then(setSlots, () => {});
+    api.listSaves().then(setSlots, () => setSlots([]));
   }, []);
 
   async function start() {
@@ -57,6 +60,8 @@ export function NewGameScreen() {
     setStarting(false);
     setScreen('dashboard');
   }
+
+  if (slots === null) return <PageLoading />;
 
   const selected = countries.find((country) => country.name === form.country);
 

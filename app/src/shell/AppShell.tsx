@@ -1,4 +1,4 @@
-import { useEffect, useLayoutEffect, useRef } from 'preact/hooks';
+import { useEffect, useLayoutEffect, useRef, useState } from 'preact/hooks';
 import { api } from '../client/api';
 import { isRemote, mode } from '../client/mode';
 import type { ClubView } from '../client/types';
@@ -6,6 +6,7 @@ import { ScreenRouter } from '../screens/ScreenRouter';
 import { NewGameScreen } from '../screens/NewGameScreen';
 import { routedScreenKey } from '../screens/routes';
 import { useGame } from '../state/GameProvider';
+import { PageLoading } from '../widgets/PageLoading';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 
@@ -14,14 +15,21 @@ export function clubColorVars(club: ClubView) {
 }
 
 // A real backend may already hold a game (a reload, or a host that started
-// one); the simulation never does.
-function useStartUp() {
+// one); the simulation never does. Answers whether that is known yet: until it
+// is, the new-club form must not show, since starting a club there would
+// replace the game the backend holds, for every player of it.
+function useStartUp(): boolean {
   const { refresh, setSyncOn } = useGame();
+  const [known, setKnown] = useState(mode === 'simulated');
   useEffect(() => {
     if (mode === 'simulated') return;
-    api.getState().then(() => refresh(), () => {});
+    api
+      .getState()
+      .then(() => refresh(), () => {})
+      .finally(() => setKnown(true));
     if (isRemote) setSyncOn(true);
   }, []);
+  return known;
 }
 
 // The content column is one scroller for every screen: a screen that replaces another opens at its
@@ -38,7 +46,7 @@ function useContentScrollPerScreen() {
 
 export function AppShell() {
   const { game, error, setError, toast } = useGame();
-  useStartUp();
+  const gameKnown = useStartUp();
   const content = useContentScrollPerScreen();
 
   const toastElement = toast !== null && <div class="toast" role="status">{toast}</div>;
@@ -46,7 +54,7 @@ export function AppShell() {
   if (game === null) {
     return (
       <div class="no-game">
-        <NewGameScreen />
+        {gameKnown ? <NewGameScreen /> : <PageLoading />}
         {toastElement}
       </div>
     );

@@ -2,7 +2,7 @@
 // server. A backend describes what only it can do: how a club reaches a senior squad, how a page
 // is opened again, and whether the test may talk to it behind the page's back.
 import assert from 'node:assert/strict';
-import { foundClub } from './harness.mjs';
+import { countriesListed, foundClub } from './harness.mjs';
 
 export const clubName = 'Vardle Athletic';
 
@@ -127,7 +127,7 @@ async function reachSeniorSquad(page, backend) {
 export const clubFlows = {
   async 'the new-game form founds the club it describes'(page) {
     const country = page.getByLabel('Country');
-    await page.waitForFunction(() => document.querySelector('#ng-country option')?.textContent !== 'Loading…');
+    await countriesListed(page);
     const secondCountry = await country.locator('option').nth(1).getAttribute('value');
     await country.selectOption(secondCountry);
     await page.getByLabel('City (optional)').fill('  Port Ellen ');

@@ -1,7 +1,7 @@
 // Pictures of the club screens at 1400×900, for a look by eye.
 import { mkdir } from 'node:fs/promises';
 import { resolve } from 'node:path';
-import { launchChromium, serveDist } from './harness.mjs';
+import { countriesListed, launchChromium, serveDist } from './harness.mjs';
 import { clubName, openScreen, simulatedBackend } from './club-flows.mjs';
 
 const out = resolve(import.meta.dirname, '../../../build/screenshots');
@@ -22,7 +22,7 @@ try {
   };
 
   await page.goto(site.url);
-  await page.waitForFunction(() => document.querySelector('#ng-country option')?.textContent !== 'Loading…');
+  await countriesListed(page);
   await shoot('new-game');
   await backend.foundClub(page, clubName);
   await visit('Dashboard', 'dashboard-gateway');

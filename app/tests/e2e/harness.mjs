@@ -60,3 +60,59 @@ export async function foundClub(page, clubName) {
   await page.getByRole('button', { name: 'Start Club' }).click();
   await page.locator('.app-shell').waitFor();
 }
+
+/** Waits until what the page has drawn so far has been painted. */
+export function afterPaint(page) {
+  return page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
+}
+
+/** Waits until the new-game form lists its starting countries. */
+export function countriesListed(page) {
+  return page.waitForFunction(() => {
+    const first = document.querySelector('#ng-country option');
+    return first !== null && first.textContent !== 'Loading…';
+  });
+}
+
+/**
+ * From the next page load on, records in `window.formFirstShown` how far from the top the new-game
+ * form's club name field and its Start Club button stood when each first appeared, before any paint.
+ */
+export function recordFormFirstShown(page) {
+  return page.addInitScript(() => {
+    window.formFirstShown = {};
+    new MutationObserver(() => {
+      for (const selector of ['#ng-club', '.ng-start']) {
+        const element = document.querySelector(selector);
+        if (element !== null && !(selector in window.formFirstShown)) {
+          window.formFirstShown[selector] = element.getBoundingClientRect().top;
+        }
+      }
+    }).observe(document, { childList: true, subtree: true });
+  });
+}
+
+/**
+ * Holds back at the browser every /rpc call of `command` until `release()`; `held` settles when the
+ * first one has arrived.
+ */
+export async function holdCommand(page, command) {
+  const waiting = [];
+  let released = false;
+  let arrived;
+  const held = new Promise((resolve) => {
+    arrived = resolve;
+  });
+  await page.route('**/rpc', (route) => {
+    if (released || JSON.parse(route.request().postData()).command !== command) return route.continue();
+    waiting.push(route);
+    arrived();
+  });
+  return {
+    held,
+    release() {
+      released = true;
+      return Promise.all(waiting.map((route) => route.continue()));
+    },
+  };
+}

@@ -48,12 +48,12 @@ test('in the desktop window commands go through the bridge, its client loaded on
   `);
   await page.waitForFunction(() => window.bridgeCalls.length > 0);
   await page.getByRole('button', { name: 'Start Club' }).waitFor();
-  // The new-game form asks for its starting countries and the saved games; the start-up probe
-  // asks for the game.
+  // The start-up probe asks for the game; once it is known that there is none, the new-game form
+  // asks for its starting countries and the saved games.
   assert.deepEqual(await page.evaluate(() => window.bridgeCalls), [
+    ['get_state', {}],
     ['country_templates', {}],
     ['list_saves', {}],
-    ['get_state', {}],
   ]);
   assert.equal(scripts.filter((path) => path.startsWith('/assets/desktop-')).length, 1);
   assert.deepEqual(rpcBodies, []);

@@ -1,5 +1,6 @@
-// Esc closes every dimmed overlay, as a click outside its panel does, on the real game server.
-// Each overlay is opened on a club of its own; `afterwards` checks what closing left behind.
+// Esc closes every dimmed overlay, as a click outside its panel does, on the real game server, and
+// the innermost thing open first. Each overlay is opened on a club of its own; `afterwards` checks
+// what closing left behind.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { clubName, openScreen } from './club-flows.mjs';
@@ -27,6 +28,22 @@ const overlays = {
     async afterwards(page, backend) {
       const reply = await backend.rpc('sim_to', { minute: 0 });
       assert.ok(reply.ok, `the match is still in progress: ${reply.error}`);
+    },
+  },
+
+  'the substitutions panel, before the live match': {
+    async open(page) {
+      await overlays['the live match'].open(page);
+      await page.locator('.mx-subs-btn').click();
+      return page.locator('.mx-subs');
+    },
+    // As its Done does, leaving the match on screen; the next Esc closes the match.
+    async afterwards(page, backend) {
+      const match = page.locator('.mx-overlay');
+      assert.ok(await match.isVisible(), 'the live match stays open');
+      await page.keyboard.press('Escape');
+      await match.waitFor({ state: 'detached', timeout: 3000 });
+      await overlays['the live match'].afterwards(page, backend);
     },
   },
 

@@ -4,6 +4,7 @@ import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { serverBackend } from './club-flows.mjs';
 import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
+import { afterPaint, countriesListed, holdCommand, recordFormFirstShown } from './harness.mjs';
 import { pagePerTest } from './page-hooks.mjs';
 
 let server;
@@ -26,7 +27,7 @@ async function openFirstScreen(page) {
   await page.goto(server.url);
   assert.deepEqual((await (await listed).json()).data, []);
   await page.getByRole('button', { name: 'Start Club' }).waitFor();
-  await page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
+  await afterPaint(page);
 }
 
 test('after a restart the first screen offers the saved game, and Load opens its dashboard', { skip }, async () => {
@@ -84,18 +85,32 @@ test('Start Club waits while a saved game loads', { skip }, async () => {
   const { page } = tab;
   await saveCareers(['career']);
   // The load is held at the browser until the button has been looked at.
-  const heldLoad = new Promise((held) =>
-    page.route('**/rpc', (route) =>
-      JSON.parse(route.request().postData()).command === 'load_game' ? held(route) : route.continue(),
-    ),
-  );
+  const load = await holdCommand(page, 'load_game');
   await page.goto(server.url);
   const start = page.getByRole('button', { name: 'Start Club' });
-  await page.waitForFunction(() => document.querySelector('#ng-country option')?.textContent !== 'Loading…');
+  await countriesListed(page);
   assert.ok(await start.isEnabled());
   await continueCard(page).getByRole('button', { name: 'Load' }).click();
-  const load = await heldLoad;
+  await load.held;
   assert.ok(await start.isDisabled());
-  await load.continue();
+  await load.release();
   await page.locator('.app-shell').waitFor();
+});
+
+test('the new-club form stands where it first showed once the saved games are listed', { skip }, async () => {
+  const { page } = tab;
+  await saveCareers(['career-1', 'career-2', 'career-3']);
+  await page.setViewportSize({ width: 1000, height: 680 });
+  await recordFormFirstShown(page);
+  const listing = await holdCommand(page, 'list_saves');
+  await page.goto(server.url);
+  await listing.held;
+  await afterPaint(page);
+  await listing.release();
+  await continueCard(page).locator('tbody tr').nth(2).waitFor();
+  const firstShown = await page.evaluate(() => window.formFirstShown);
+  for (const selector of ['#ng-club', '.ng-start']) {
+    const top = await page.locator(selector).evaluate((element) => element.getBoundingClientRect().top);
+    assert.equal(top, firstShown[selector], `${selector} stays where it first showed`);
+  }
 });

@@ -17,6 +17,7 @@ try {
     const page = await browser.newPage({ viewport });
     const size = `${viewport.width}x${viewport.height}`;
     await page.goto(site.url);
+    await page.getByRole('button', { name: 'Start Club' }).waitFor();
     await page.screenshot({ path: `${out}/new-game-${size}.png` });
     await foundClub(page, 'Vardle Athletic');
     await page.mouse.move(0, viewport.height - 1);

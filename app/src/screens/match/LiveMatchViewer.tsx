@@ -98,6 +98,14 @@ export function LiveMatchViewer({ initial, close }: LiveMatchViewerProps) {
     setPanelOpen(true);
   }
 
+  const panelShown = !ended && panelOpen;
+  // Esc takes back the substitutions panel first, as its Done does (and, like Done, not while a
+  // change is being made); with the panel closed it closes the viewer.
+  function escape() {
+    if (!panelShown) closeViewer();
+    else if (!subBusy) setPanelOpen(false);
+  }
+
   async function substitute(off: number, on: number) {
     setSubBusy(true);
     setError(null);
@@ -114,7 +122,7 @@ export function LiveMatchViewer({ initial, close }: LiveMatchViewerProps) {
   }
 
   return (
-    <ViewerFrame competition={view.competition} ended={ended} interactive close={closeViewer}>
+    <ViewerFrame competition={view.competition} ended={ended} interactive close={closeViewer} escape={escape}>
       <Scoreboard
         sides={view}
         homeGoals={shown.home_goals}
@@ -144,7 +152,7 @@ export function LiveMatchViewer({ initial, close }: LiveMatchViewerProps) {
         </div>
       )}
       {error !== null && <div class="mx-error" role="alert">{error}</div>}
-      {!ended && panelOpen && (
+      {panelShown && (
         <div class="mx-sub-wrap">
           <div class="mx-sub-note">Clock paused at {Math.floor(clock)}'. Make a change, then resume.</div>
           <SubstitutionPanel view={view} substitute={substitute} done={() => setPanelOpen(false)} busy={subBusy} />

@@ -10,12 +10,14 @@ interface ViewerFrameProps {
   ended: boolean;
   interactive?: boolean;
   close: () => void;
+  /** What Esc does when a panel open inside the stage is to close first; else Esc closes. */
+  escape?: () => void;
   children: ComponentChildren;
 }
 
 /** The overlay and stage of both viewers; Esc or a click outside the stage closes. */
-export function ViewerFrame({ competition, ended, interactive = false, close, children }: ViewerFrameProps) {
-  const dismiss = useDismiss(close);
+export function ViewerFrame({ competition, ended, interactive = false, close, escape, children }: ViewerFrameProps) {
+  const dismiss = useDismiss(close, escape);
   return (
     <div class="mx-overlay" onClick={dismiss}>
       <div class={interactive ? 'mx-stage interactive' : 'mx-stage'} role="dialog" aria-label={competition}>
