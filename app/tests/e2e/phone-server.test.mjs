@@ -151,8 +151,11 @@ test('on a phone a club is founded, its eleven set by touch, the calendar moved,
   assert.deepEqual(await dotPlace(striker), ['30%', '36%'], `the striker moved from ${start}`);
   assert.equal(await page.evaluate(() => scrollY), scrolled);
   await page.getByRole('button', { name: 'Save tactics' }).tap();
-  await page.locator('.toast', { hasText: 'XI and shape saved.' }).waitFor();
-  assert.deepEqual((await backend.data('get_state')).squads[0].tactics.positions[9], [30, 36]);
+  const saved = async () => (await backend.data('get_state')).squads[0].tactics;
+  for (let wait = 0; wait < 50 && (await saved()).lineup.length === 0; wait++) await page.waitForTimeout(100);
+  const tactics = await saved();
+  assert.equal(tactics.lineup.length, 11);
+  assert.deepEqual(tactics.positions[9], [30, 36]);
 
   const day = () => page.locator('.tb-date .sub').textContent();
   for (const step of ['+1 Day', '+1 Week', 'To Match']) {
