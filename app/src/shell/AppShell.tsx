@@ -32,14 +32,16 @@ function useStartUp(): boolean {
   return known;
 }
 
-// The content column is one scroller for every screen: a screen that replaces another opens at its
-// top, while the same screen redrawn (a reply, a poll) stays where the player scrolled it.
+// The content column is one scroller for every screen (the page itself on a narrow screen): a
+// screen that replaces another opens at its top, while the same screen redrawn (a reply, a poll)
+// stays where the player scrolled it.
 function useContentScrollPerScreen() {
   const { screen } = useGame();
   const content = useRef<HTMLElement>(null);
   const routed = routedScreenKey(screen);
   useLayoutEffect(() => {
     content.current?.scrollTo(0, 0);
+    window.scrollTo(0, 0);
   }, [routed]);
   return content;
 }

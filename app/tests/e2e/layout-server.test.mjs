@@ -3,6 +3,8 @@
 // a player from the bottom of the list. One club on the real game server serves the whole file,
 // and the tests run in order on it: the first finds the Founder Draft open, the second takes it.
 import assert from 'node:assert/strict';
+import { readFile } from 'node:fs/promises';
+import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { clubName, openScreen, serverBackend } from './club-flows.mjs';
 import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
@@ -24,6 +26,10 @@ const narrowestPitch = 340;
 
 // Long enough to push a table past its card, with no place to break a line.
 const longSlot = 'Vardle_Athletic_after_the_gateway_and_the_first_senior_season';
+
+const { property: bridgeProperty } = JSON.parse(
+  await readFile(resolve(import.meta.dirname, '../../src/client/bridge.json'), 'utf8'),
+);
 
 let server;
 let backend;
@@ -264,4 +270,30 @@ test('in a short browser window the pitch keeps its width and a full eleven stan
     assert.ok(width >= narrowestPitch, `the pitch is ${width} px wide ${at}`);
     assert.deepEqual(await page.evaluate(overlappingTokens), [], `tokens overlap ${at}`);
   }
+});
+
+// The desktop window's bridge, played by the host's own /rpc.
+const windowBridge = `window[${JSON.stringify(bridgeProperty)}] = {
+  invoke: (command, args) =>
+    fetch('/rpc', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ command, args }) })
+      .then((response) => response.json())
+      .then((reply) => (reply.ok ? reply.data : Promise.reject(reply.error))),
+};`;
+
+test('in the desktop window, which shows no badge, the sidebar scrolls as a whole', { skip }, async () => {
+  const desktop = await browser.newPage({ viewport: sizes[0] });
+  await desktop.addInitScript(windowBridge);
+  await desktop.goto(backend.url);
+  await desktop.locator('.app-shell').waitFor();
+  assert.equal(await desktop.locator('.remote-badge').count(), 0);
+  const scrolled = await desktop.locator('.sidebar').evaluate((sidebar) => {
+    const taller = sidebar.scrollHeight > sidebar.clientHeight;
+    const brandTop = () => sidebar.querySelector('.brand').getBoundingClientRect().top;
+    const before = brandTop();
+    sidebar.scrollTop = sidebar.scrollHeight;
+    const nav = sidebar.querySelector('nav');
+    return { taller, brandMovesUp: brandTop() < before, navScrollsAlone: nav.scrollHeight > nav.clientHeight };
+  });
+  await desktop.close();
+  assert.deepEqual(scrolled, { taller: true, brandMovesUp: true, navScrollsAlone: false });
 });

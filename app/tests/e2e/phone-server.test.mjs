@@ -1,0 +1,206 @@
+// The game on phones and tablets, by touch, against the real game server: a phone plays a club's
+// first days through (the XI placed with a finger, the calendar, a match day, a save) and takes the
+// Founder Draft, and every screen on a phone, a phone held sideways and a tablet leaves each control
+// in reach, with nothing wider than the page. One club serves the whole file, and the tests run in
+// order on it.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { clubName, serverBackend } from './club-flows.mjs';
+import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
+import { launchChromium } from './harness.mjs';
+
+const phone = { width: 390, height: 844 };
+const sizes = [phone, { width: 844, height: 390 }, { width: 768, height: 1024 }];
+
+let server;
+let backend;
+let browser;
+
+before(async () => {
+  if (skip) return;
+  server = await startGameServer();
+  backend = serverBackend(server.url);
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+/** A fresh touch device of the given size on the game, whose uncaught page errors fail the test. */
+async function openDevice(size) {
+  const context = await browser.newContext({ viewport: size, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(backend.url);
+  return {
+    page,
+    async close() {
+      await context.close();
+      assert.deepEqual(problems, []);
+    },
+  };
+}
+
+/** Opens a screen the way a thumb does: the menu button, then the entry. */
+async function tapScreen(page, label) {
+  await page.locator('.nav-toggle').tap();
+  await page.locator('.nav-btn', { hasText: label }).tap();
+  await page.locator('.nav-btn').first().waitFor({ state: 'hidden' });
+}
+
+async function navLabels(page) {
+  return page.locator('.nav-btn').evaluateAll((buttons) => buttons.map((button) => button.childNodes[1].textContent));
+}
+
+/**
+ * Names what a finger cannot reach: a page wider than the screen, and each visible control that,
+ * once scrolled into view, lies outside the page's width or under another element.
+ */
+function reachFaults(controls) {
+  const name = (element) =>
+    `${element.tagName.toLowerCase()}.${[...element.classList].join('.')} "${element.textContent.trim().slice(0, 30)}"`;
+  const page = document.documentElement;
+  const faults = [];
+  if (page.scrollWidth > innerWidth) faults.push(`the page is ${page.scrollWidth} px wide`);
+  for (const control of document.querySelectorAll(controls)) {
+    if (!control.checkVisibility() || getComputedStyle(control).pointerEvents === 'none') continue;
+    control.scrollIntoView({ block: 'center', inline: 'nearest' });
+    const box = control.getBoundingClientRect();
+    if (box.left + scrollX < 0 || box.right + scrollX > page.scrollWidth) faults.push(`${name(control)} lies outside the page`);
+    const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+    if (!control.contains(hit)) faults.push(`${name(control)} is covered by ${hit ? name(hit) : 'nothing'}`);
+  }
+  return faults;
+}
+
+async function assertInReach(page, what, controls = 'button, input, select, .tac-dot, .tac-card') {
+  await page.locator('.toast').waitFor({ state: 'detached' });
+  await page.locator('.content .spinner').waitFor({ state: 'detached' });
+  const size = page.viewportSize();
+  assert.deepEqual(await page.evaluate(reachFaults, controls), [], `${what} at ${size.width}×${size.height}`);
+}
+
+/** The menu's entries, and then each screen it opens. */
+async function assertEveryScreenInReach(page) {
+  await page.locator('.nav-toggle').tap();
+  await assertInReach(page, 'the open menu', '.nav-btn');
+  await page.locator('.nav-toggle').tap();
+  for (const label of await navLabels(page)) {
+    await tapScreen(page, label);
+    await assertInReach(page, label);
+  }
+}
+
+/**
+ * A finger's drag through the browser's own touch input, so that the page sees touch pointers and
+ * the browser decides, as on a phone, whether the gesture scrolls: from the first point through each
+ * of the others, in small steps.
+ */
+async function touchDrag(page, [from, ...through]) {
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  await touch('touchStart', [from]);
+  let at = from;
+  for (const to of through) {
+    for (let step = 1; step <= 6; step++) {
+      await touch('touchMove', [{ x: at.x + ((to.x - at.x) * step) / 6, y: at.y + ((to.y - at.y) * step) / 6 }]);
+    }
+    at = to;
+  }
+  await touch('touchEnd', []);
+  await cdp.detach();
+}
+
+const centreOf = async (locator) => {
+  const box = await locator.boundingBox();
+  return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+};
+
+const dotPlace = (dot) => dot.evaluate((element) => [element.style.left, element.style.top]);
+
+test('on a phone a club is founded, its eleven set by touch, the calendar moved, a match day played and the game saved', { skip }, async () => {
+  const { page, close } = await openDevice(phone);
+  await page.getByLabel('Club name').fill(clubName);
+  await page.getByRole('button', { name: 'Start Club' }).tap();
+  await page.locator('.app-shell').waitFor();
+  await assertInReach(page, 'the dashboard');
+
+  await tapScreen(page, 'Tactics');
+  const pool = page.locator('.tac-card:not(.injured)');
+  for (let filled = 0; filled < 10; filled++) await pool.first().tap();
+  // The last place is filled by dragging the last listed player onto it: sideways out of the list,
+  // which scrolls under an upward swipe, then up the pitch.
+  const card = pool.last();
+  const name = (await card.getAttribute('title')).split(' — ')[0];
+  const lastPlace = page.locator('.tac-dot').nth(10);
+  await lastPlace.evaluate((dot) => dot.scrollIntoView({ block: 'start' }));
+  await card.evaluate((element) => element.scrollIntoView({ block: 'nearest' }));
+  const from = await centreOf(card);
+  await touchDrag(page, [from, { x: from.x + 40, y: from.y }, await centreOf(lastPlace)]);
+  assert.ok((await lastPlace.getAttribute('title')).startsWith(`${name} (`), `${name} fills the last place`);
+  assert.equal(await page.locator('.card-title', { hasText: 'Starting XI' }).locator('.tag').textContent(), '11/11');
+
+  // A striker is moved into open space with a finger, and the page stays where it was.
+  const striker = page.locator('.tac-dot').nth(9);
+  const [start, scrolled] = [await dotPlace(striker), await page.evaluate(() => scrollY)];
+  const pitch = await page.locator('.tac-pitch').boundingBox();
+  await touchDrag(page, [await centreOf(striker), { x: pitch.x + pitch.width * 0.3, y: pitch.y + pitch.height * 0.36 }]);
+  assert.deepEqual(await dotPlace(striker), ['30%', '36%'], `the striker moved from ${start}`);
+  assert.equal(await page.evaluate(() => scrollY), scrolled);
+  await page.getByRole('button', { name: 'Save tactics' }).tap();
+  const saved = async () => (await backend.data('get_state')).squads[0].tactics;
+  for (let wait = 0; wait < 50 && (await saved()).lineup.length === 0; wait++) await page.waitForTimeout(100);
+  const tactics = await saved();
+  assert.equal(tactics.lineup.length, 11);
+  assert.deepEqual(tactics.positions[9], [30, 36]);
+
+  const day = () => page.locator('.tb-date .sub').textContent();
+  for (const step of ['+1 Day', '+1 Week', 'To Match']) {
+    const was = await day();
+    await page.locator('.topbar').getByRole('button', { name: step }).tap();
+    await page.waitForFunction((text) => document.querySelector('.tb-date .sub').textContent !== text, was);
+    await page.locator('.overlay').getByRole('button', { name: '✕ Close' }).tap({ timeout: 500 }).catch(() => {});
+  }
+  await page.locator('.topbar').getByRole('button', { name: '▸ Play Next' }).tap();
+  const stage = page.locator('.mx-stage.interactive');
+  await stage.waitFor();
+  const inViewer = '.mx-overlay :is(button, input, select)';
+  await assertInReach(page, 'the live match', inViewer);
+  // The host plays the rest of the match at once; the viewer catches up and shows the result.
+  await backend.data('sim_to', { minute: 90 });
+  await stage.locator('.mx-panel', { hasText: 'Player ratings' }).waitFor();
+  await assertInReach(page, 'the finished match', inViewer);
+  await stage.getByRole('button', { name: 'Close', exact: true }).tap();
+  await stage.waitFor({ state: 'detached' });
+  assert.ok((await backend.data('get_state')).fixtures.some((fixture) => fixture.played && fixture.is_player));
+
+  await page.locator('.topbar').getByRole('button', { name: 'Save / Load' }).tap();
+  await page.getByLabel('Slot name').fill('pocket');
+  await page.getByRole('button', { name: 'Save to “pocket”' }).tap();
+  await page.locator('.toast', { hasText: 'Saved to “pocket”.' }).waitFor();
+  await close();
+});
+
+test('the draft is taken on a phone, and then every screen keeps its controls in reach on a phone, sideways and on a tablet', { skip }, async () => {
+  const { page: setup, close: closeSetup } = await openDevice(phone);
+  await backend.clearGateway(setup);
+  await tapScreen(setup, 'Founder Draft');
+  await setup.locator('.tbl tbody tr').first().waitFor();
+  await assertInReach(setup, 'the Founder Draft');
+  await setup.getByRole('button', { name: '⚙ Auto-build squad' }).tap();
+  await setup.locator('.toast', { hasText: 'Senior squad assembled' }).waitFor();
+  await closeSetup();
+  await backend.data('scout_search', { focus: 'youth' });
+  for (const size of sizes) {
+    const { page, close } = await openDevice(size);
+    await page.locator('.app-shell').waitFor();
+    await assertEveryScreenInReach(page);
+    await tapScreen(page, 'Transfers');
+    await page.locator('button:enabled', { hasText: 'Bid' }).first().tap();
+    await assertInReach(page, 'a bid on the market');
+    await close();
+  }
+});
