@@ -128,13 +128,12 @@ class MainWindowTest : public ::testing::Test {
   }
 
   // Counts the ends of the page's process, whatever their reason.
-  int watch_process_ends() {
+  void watch_process_ends() {
     g_signal_connect(window_.view, "web-process-terminated",
                      G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
                        ++static_cast<MainWindowTest*>(data)->process_ends_;
                      }),
                      this);
-    return process_ends_;
   }
 
   // Kills the page's process and waits for the window to hear of it.
@@ -244,11 +243,14 @@ TEST_F(MainWindowTest, ThePagePaintsOnTheProcessorWhereGlIsSoftware) {
   const char* choice = g_getenv(cpu_painting_variable);
   ASSERT_NE(choice, nullptr);
   const std::vector<pid_t> pages = page_processes();
-  ASSERT_EQ(pages.size(), 1u);
-  std::ifstream file("/proc/" + std::to_string(pages.front()) + "/environ");
-  // Each entry ends with a zero byte; one in front marks the first one's start too.
-  const std::string environment = '\0' + std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  EXPECT_NE(environment.find('\0' + std::string(cpu_painting_variable) + '=' + choice + '\0'), std::string::npos);
+  ASSERT_FALSE(pages.empty());
+  for (const pid_t page : pages) {
+    std::ifstream file("/proc/" + std::to_string(page) + "/environ");
+    // Each entry ends with a zero byte; one in front marks the first one's start too.
+    const std::string environment =
+        '\0' + std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(environment.find('\0' + std::string(cpu_painting_variable) + '=' + choice + '\0'), std::string::npos);
+  }
 }
 
 // The backend still holds the game, so a page whose process died comes

@@ -13,7 +13,8 @@ namespace {
 
 bool software_forced() {
   const char* forced = g_getenv("LIBGL_ALWAYS_SOFTWARE");
-  return forced != nullptr && *forced != '\0' && g_strcmp0(forced, "0") != 0 && g_ascii_strcasecmp(forced, "false") != 0;
+  return forced != nullptr && *forced != '\0' && g_strcmp0(forced, "0") != 0 &&
+         g_ascii_strcasecmp(forced, "false") != 0;
 }
 
 bool is_software_renderer(std::string_view renderer) {
@@ -31,7 +32,8 @@ std::string gl_renderer(GdkDisplay* display) {
   attributes.wclass = GDK_INPUT_OUTPUT;
   attributes.width = 1;
   attributes.height = 1;
-  GdkWindow* probe = gdk_window_new(gdk_screen_get_root_window(gdk_display_get_default_screen(display)), &attributes, 0);
+  GdkWindow* root = gdk_screen_get_root_window(gdk_display_get_default_screen(display));
+  GdkWindow* probe = gdk_window_new(root, &attributes, 0);
   std::string renderer;
   GdkGLContext* context = gdk_window_create_gl_context(probe, nullptr);
   if (context != nullptr && gdk_gl_context_realize(context, nullptr)) {
