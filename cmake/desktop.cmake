@@ -3,7 +3,7 @@
 # hosting included), veldmark_window the GTK and WebKitGTK shell around it,
 # and veldmark is the program itself.
 
-pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1)
+pkg_check_modules(WEBKIT REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 epoxy)
 
 set(desktop_dir ${PROJECT_SOURCE_DIR}/src/desktop)
 
@@ -22,18 +22,23 @@ list(REMOVE_ITEM desktop_sources ${desktop_dir}/main.cpp)
 add_library(veldmark_desktop STATIC ${desktop_sources} ${window_icons_source})
 target_include_directories(veldmark_desktop PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veldmark_desktop PUBLIC veldmark_shell veldmark_net)
-# The window is painted in the page's own background colour until the page has drawn, so the
-# colour is read from the page's theme.
+# The window is painted in the page's own background colour until the page has drawn, and the
+# window's own notice writes in the page's text colour, so both are read from the page's theme.
 set(theme_css ${PROJECT_SOURCE_DIR}/app/src/styles/theme.css)
 set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${theme_css})
-file(STRINGS ${theme_css} page_background REGEX "^ *--bg: *#[0-9a-fA-F]+")
-# Only its hex digits travel, since a compiler definition cannot hold a '#'.
-string(REGEX REPLACE "^ *--bg: *#([0-9a-fA-F]+).*" "\\1" page_background "${page_background}")
-if(NOT page_background MATCHES "^[0-9a-fA-F]+$")
-  message(FATAL_ERROR "${theme_css} names no --bg colour")
-endif()
+function(read_theme_colour name result)
+  file(STRINGS ${theme_css} colour REGEX "^ *--${name}: *#[0-9a-fA-F]+")
+  # Only its hex digits travel, since a compiler definition cannot hold a '#'.
+  string(REGEX REPLACE "^ *--${name}: *#([0-9a-fA-F]+).*" "\\1" colour "${colour}")
+  if(NOT colour MATCHES "^[0-9a-fA-F]+$")
+    message(FATAL_ERROR "${theme_css} names no --${name} colour")
+  endif()
+  set(${result} ${colour} PARENT_SCOPE)
+endfunction()
+read_theme_colour(bg page_background)
+read_theme_colour(text page_text)
 target_compile_definitions(veldmark_desktop PRIVATE VELDMARK_BRIDGE_PROPERTY="${VELDMARK_BRIDGE_PROPERTY}"
-  VELDMARK_PAGE_BACKGROUND_HEX="${page_background}")
+  VELDMARK_PAGE_BACKGROUND_HEX="${page_background}" VELDMARK_PAGE_TEXT_HEX="${page_text}")
 
 file(GLOB_RECURSE window_sources CONFIGURE_DEPENDS ${desktop_dir}/shell/*.cpp)
 add_library(veldmark_window STATIC ${window_sources})

@@ -41,6 +41,8 @@ struct AppConfig {
   WindowConfig window{};
   // The page's background colour, which the window shows until the page has drawn.
   std::string_view background{};
+  // The page's text colour, in which the window writes a notice of its own.
+  std::string_view text_colour{};
   // The page is served from this scheme only; every other origin is refused.
   std::string_view scheme = "veldmark";
   std::string_view host = "app";

@@ -1,10 +1,18 @@
 #include "desktop/shell/main_window.h"
+#include "desktop/shell/page_painting.h"
 #include "desktop/shell/page_script.h"
+
+#include <signal.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <utility>
@@ -21,6 +29,50 @@ namespace {
 void spin_for(std::chrono::milliseconds span) {
   const auto until = std::chrono::steady_clock::now() + span;
   run_loop_until([&] { return std::chrono::steady_clock::now() > until; }, span * 2);
+}
+
+// The web processes that WebKit started for this program's pages and that
+// still run.
+std::vector<pid_t> page_processes() {
+  std::vector<pid_t> found;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (!std::ranges::all_of(name, [](char letter) { return letter >= '0' && letter <= '9'; })) continue;
+    std::ifstream file(entry.path() / "stat");
+    const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    // "pid (name) state parent ...", where the name may hold spaces.
+    const std::size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos || stat.find("(WebKitWebProces") == std::string::npos) continue;
+    char state = 0;
+    pid_t parent = 0;
+    if (std::sscanf(stat.c_str() + name_end + 1, " %c %d", &state, &parent) == 2 && parent == getpid() &&
+        state != 'Z') {
+      found.push_back(std::stoi(name));
+    }
+  }
+  return found;
+}
+
+// Kills the page's web process as a crash would end it, once it runs.
+bool kill_page_process() {
+  std::vector<pid_t> running;
+  if (!run_loop_until([&] { return !(running = page_processes()).empty(); }, std::chrono::seconds(10))) return false;
+  for (const pid_t process : running) kill(process, SIGKILL);
+  return true;
+}
+
+GtkWidget* find_button(GtkWidget* widget, std::string_view label) {
+  if (GTK_IS_BUTTON(widget) && g_strcmp0(gtk_button_get_label(GTK_BUTTON(widget)), std::string(label).c_str()) == 0) {
+    return widget;
+  }
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  GtkWidget* found = nullptr;
+  for (GList* child = children; child != nullptr && found == nullptr; child = child->next) {
+    found = find_button(GTK_WIDGET(child->data), label);
+  }
+  g_list_free(children);
+  return found;
 }
 
 class MainWindowTest : public ::testing::Test {
@@ -52,6 +104,44 @@ class MainWindowTest : public ::testing::Test {
     return run_in_page(window_.view, body, config_.bridge_property);
   }
 
+  void start_club() {
+    const auto started = run(R"(
+      const club = await window[property].invoke('new_game',
+          {opts: {club_name: 'Window FC', country: 'Iberia', difficulty: 'easy', seed: 3}});
+      return club.club.name;)");
+    ASSERT_EQ(started, "Window FC");
+  }
+
+  // Whether the page, once loaded afresh, shows the club the backend holds.
+  bool shows_the_club() {
+    const int loads = finished_;
+    if (!run_loop_until([&] { return finished_ > loads && gtk_widget_get_mapped(GTK_WIDGET(window_.view)); },
+                        std::chrono::seconds(10))) {
+      return false;
+    }
+    return run(R"(
+      const deadline = Date.now() + 10000;
+      while (!document.body.innerText.includes('Window FC') && Date.now() < deadline) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      return document.body.innerText.includes('Window FC');)") == "true";
+  }
+
+  // Counts the ends of the page's process, whatever their reason.
+  void watch_process_ends() {
+    g_signal_connect(window_.view, "web-process-terminated",
+                     G_CALLBACK(+[](WebKitWebView*, WebKitWebProcessTerminationReason, gpointer data) {
+                       ++static_cast<MainWindowTest*>(data)->process_ends_;
+                     }),
+                     this);
+  }
+
+  // Kills the page's process and waits for the window to hear of it.
+  bool crash_the_page() {
+    const int ends = process_ends_;
+    return kill_page_process() && run_loop_until([&] { return process_ends_ > ends; }, std::chrono::seconds(10));
+  }
+
   static inline bool has_display_ = false;
   testing_support::TempFolder folder_;
   AppState app_{folder_.path() / "saves"};
@@ -60,6 +150,7 @@ class MainWindowTest : public ::testing::Test {
   std::vector<std::string> called_;
   std::vector<std::string> started_;
   int finished_ = 0;
+  int process_ends_ = 0;
 };
 
 TEST_F(MainWindowTest, OpensAtTheConfiguredSizeOnOurOwnPage) {
@@ -143,6 +234,66 @@ TEST_F(MainWindowTest, ClosingTheWindowEndsThePagesProcess) {
                    &ended);
   gtk_widget_destroy(GTK_WIDGET(std::exchange(window_.window, nullptr)));
   EXPECT_EQ(ended, WEBKIT_WEB_PROCESS_TERMINATED_BY_API);
+}
+
+// Mesa's software GL can crash the page's painting threads, so there the
+// page's process starts with painting on the processor.
+TEST_F(MainWindowTest, ThePagePaintsOnTheProcessorWhereGlIsSoftware) {
+  if (!draws_gl_in_software(gdk_display_get_default())) GTEST_SKIP() << "this display draws GL in hardware";
+  const char* choice = g_getenv(cpu_painting_variable);
+  ASSERT_NE(choice, nullptr);
+  const std::vector<pid_t> pages = page_processes();
+  ASSERT_FALSE(pages.empty());
+  for (const pid_t page : pages) {
+    std::ifstream file("/proc/" + std::to_string(page) + "/environ");
+    // Each entry ends with a zero byte; one in front marks the first one's start too.
+    const std::string environment =
+        '\0' + std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    EXPECT_NE(environment.find('\0' + std::string(cpu_painting_variable) + '=' + choice + '\0'), std::string::npos);
+  }
+}
+
+// The backend still holds the game, so a page whose process died comes
+// back with the club where it was.
+TEST_F(MainWindowTest, ThePageComesBackWithTheClubWhenItsProcessDies) {
+  start_club();
+  watch_process_ends();
+  testing::internal::CaptureStderr();
+  const bool crashed = crash_the_page();
+  const bool shown = crashed && shows_the_club();
+  const std::string reported = testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(crashed) << "the page's process did not end";
+  EXPECT_TRUE(shown) << "the club did not come back";
+  EXPECT_NE(reported.find("The page's web process crashed; reloading the page\n"), std::string::npos) << reported;
+}
+
+// A page whose process keeps dying is not reloaded for ever: the window
+// offers Retry, which brings the page back.
+TEST_F(MainWindowTest, APageThatKeepsDyingGivesWayToRetry) {
+  start_club();
+  watch_process_ends();
+  testing::internal::CaptureStderr();
+  // WebKit gives up on a process that dies before it has been handed its
+  // page, so each crash waits for the page to be back.
+  for (int crash = 1; crash <= 3; ++crash) {
+    const int loads = finished_;
+    ASSERT_TRUE(crash_the_page()) << "crash " << crash;
+    if (crash < 3) {
+      ASSERT_TRUE(run_loop_until([&] { return finished_ > loads; }, std::chrono::seconds(10))) << crash;
+    }
+  }
+  spin_for(std::chrono::milliseconds(200));
+  const std::string reported = testing::internal::GetCapturedStderr();
+  EXPECT_NE(reported.find("The page's web process crashed; the window offers Retry\n"), std::string::npos) << reported;
+  GtkWidget* retry = find_button(GTK_WIDGET(window_.window), "Retry");
+  ASSERT_NE(retry, nullptr);
+  EXPECT_TRUE(gtk_widget_get_mapped(retry));
+  EXPECT_FALSE(gtk_widget_get_mapped(GTK_WIDGET(window_.view)));
+  EXPECT_TRUE(page_processes().empty()) << "the page was loaded again";
+
+  gtk_button_clicked(GTK_BUTTON(retry));
+  EXPECT_TRUE(shows_the_club()) << "Retry did not bring the club back";
+  EXPECT_FALSE(gtk_widget_get_mapped(retry));
 }
 
 }  // namespace

@@ -1,15 +1,24 @@
 #include "desktop/shell/main_window.h"
 
+#include <chrono>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include <fmt/format.h>
 
+#include "desktop/shell/page_painting.h"
 #include "desktop/shell/scheme_io.h"
 #include "shell/content_types.h"
 
 namespace veldmark {
 
 namespace {
+
+// The page's process may end this often within the span before the window
+// stops reloading it and offers Retry in its place.
+constexpr std::size_t ends_before_retry = 3;
+constexpr auto ends_span = std::chrono::seconds(30);
 
 // Owned by the web context, which the page's engine may keep, and feed
 // requests to, after the window has gone.
@@ -21,6 +30,15 @@ struct WindowSession {
   // A development build's page server, whose pages may load and use the
   // bridge too; empty in a release build.
   std::string dev_origin;
+  // The page the window opens with, and reloads when the page's process ends.
+  std::string start_page;
+  // The window's content shows either the page or, once its process has
+  // ended too often, the notice with Retry.
+  GtkStack* content = nullptr;
+  GtkWidget* page = nullptr;
+  GtkWidget* notice = nullptr;
+  // When the page's process ended lately, within the span.
+  std::vector<std::chrono::steady_clock::time_point> recent_ends{};
   // Set when the window is destroyed: `config` and what the handler uses
   // may be gone from then on, so every later request is dropped.
   bool closed = false;
@@ -157,6 +175,69 @@ WebKitWebView* make_web_view(WindowSession& session) {
   return view;
 }
 
+std::string_view ending_reason(WebKitWebProcessTerminationReason reason) {
+  switch (reason) {
+    case WEBKIT_WEB_PROCESS_CRASHED:
+      return "crashed";
+    case WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT:
+      return "exceeded its memory limit";
+    case WEBKIT_WEB_PROCESS_TERMINATED_BY_API:
+      return "was terminated by the program";
+  }
+  return "ended";
+}
+
+void show_page(WindowSession& session) {
+  gtk_stack_set_visible_child(session.content, session.page);
+  webkit_web_view_load_uri(WEBKIT_WEB_VIEW(session.page), session.start_page.c_str());
+}
+
+// The backend still holds the game, so a fresh page shows it where it was.
+// A page whose process keeps ending is not reloaded for ever: the notice
+// lets the player try again.
+void page_process_ended(WebKitWebView*, WebKitWebProcessTerminationReason reason, gpointer data) {
+  auto& session = *static_cast<WindowSession*>(data);
+  if (session.closed) return;
+  const auto now = std::chrono::steady_clock::now();
+  std::erase_if(session.recent_ends, [&](auto ended) { return now - ended > ends_span; });
+  session.recent_ends.push_back(now);
+  const bool too_often = session.recent_ends.size() >= ends_before_retry;
+  fmt::print(stderr, "The page's web process {}; {}\n", ending_reason(reason),
+             too_often ? "the window offers Retry" : "reloading the page");
+  if (too_often) {
+    gtk_stack_set_visible_child(session.content, session.notice);
+  } else {
+    show_page(session);
+  }
+}
+
+void retry_page(GtkButton*, gpointer data) {
+  auto& session = *static_cast<WindowSession*>(data);
+  session.recent_ends.clear();
+  show_page(session);
+}
+
+GtkWidget* make_notice(WindowSession& session) {
+  GtkWidget* notice = gtk_box_new(GTK_ORIENTATION_VERTICAL, 16);
+  gtk_widget_set_halign(notice, GTK_ALIGN_CENTER);
+  gtk_widget_set_valign(notice, GTK_ALIGN_CENTER);
+  GtkWidget* text = gtk_label_new(
+      "The game's screen stopped working several times in a row.\nNothing of your game is lost: Retry shows it again.");
+  gtk_label_set_justify(GTK_LABEL(text), GTK_JUSTIFY_CENTER);
+  GtkCssProvider* css = gtk_css_provider_new();
+  gtk_css_provider_load_from_data(css, fmt::format("label {{ color: {}; }}", session.config.text_colour).c_str(), -1,
+                                  nullptr);
+  gtk_style_context_add_provider(gtk_widget_get_style_context(text), GTK_STYLE_PROVIDER(css),
+                                 GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+  g_object_unref(css);
+  GtkWidget* retry = gtk_button_new_with_label("Retry");
+  gtk_widget_set_halign(retry, GTK_ALIGN_CENTER);
+  g_signal_connect(retry, "clicked", G_CALLBACK(retry_page), &session);
+  gtk_container_add(GTK_CONTAINER(notice), text);
+  gtk_container_add(GTK_CONTAINER(notice), retry);
+  return notice;
+}
+
 // Ends the page's web process while the window still holds its view. Left
 // to end by itself once the program has gone, that process tears itself
 // down while its painting threads still draw with the graphics driver, and
@@ -170,9 +251,12 @@ std::string own_uri(const AppConfig& config, std::string_view path) {
 }
 
 MainWindow open_main_window(const AppConfig& config, PageCommandHandler handler) {
-  auto* session = new WindowSession{config, std::move(handler), fmt::format("{}://{}", config.scheme, config.host),
-                                    std::string(config.dev_server)};
   const WindowConfig& settings = config.window;
+  std::string dev_origin(config.dev_server);
+  std::string start_page = dev_origin.empty() ? own_uri(config, settings.start_page)
+                                              : fmt::format("{}/{}", dev_origin, settings.start_page);
+  auto* session = new WindowSession{config, std::move(handler), fmt::format("{}://{}", config.scheme, config.host),
+                                    std::move(dev_origin), std::move(start_page)};
   // The window's class names the desktop entry, so a desktop shows its name and icon.
   const std::string identifier(config.identifier);
   g_set_prgname(identifier.c_str());
@@ -192,15 +276,19 @@ MainWindow open_main_window(const AppConfig& config, PageCommandHandler handler)
   if (settings.centred) gtk_window_set_position(window, GTK_WIN_POS_CENTER);
   set_icons(window, config);
 
+  choose_page_painting(gtk_widget_get_display(GTK_WIDGET(window)));
   WebKitWebView* view = make_web_view(*session);
   g_signal_connect(window, "destroy", G_CALLBACK(end_page_process), view);
+  g_signal_connect(view, "web-process-terminated", G_CALLBACK(page_process_ended), session);
   paint_page_background(window, view, config);
-  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(view));
+  session->content = GTK_STACK(gtk_stack_new());
+  session->page = GTK_WIDGET(view);
+  session->notice = make_notice(*session);
+  gtk_container_add(GTK_CONTAINER(session->content), session->page);
+  gtk_container_add(GTK_CONTAINER(session->content), session->notice);
+  gtk_container_add(GTK_CONTAINER(window), GTK_WIDGET(session->content));
   gtk_widget_show_all(GTK_WIDGET(window));
-  const std::string start = session->dev_origin.empty()
-                                ? own_uri(config, settings.start_page)
-                                : fmt::format("{}/{}", session->dev_origin, settings.start_page);
-  webkit_web_view_load_uri(view, start.c_str());
+  webkit_web_view_load_uri(view, session->start_page.c_str());
   return {window, view};
 }
 

@@ -20,8 +20,10 @@ struct MainWindow {
   WebKitWebView* view = nullptr;
 };
 
-// Opens the configured window and starts loading the start page. The window
-// owns its state; closing it ends the GTK main loop. `config` must outlive it.
+// Opens the configured window and starts loading the start page. Should the
+// page's process end other than by the window's close, the window loads the
+// page again, or after a few ends in a row offers Retry. The window owns its
+// state; closing it ends the GTK main loop. `config` must outlive it.
 MainWindow open_main_window(const AppConfig& config, PageCommandHandler handler);
 
 // The URI of a page or file of our own scheme, "veldmark://app/{path}".

@@ -25,14 +25,24 @@ constexpr std::string_view busy_page = R"(
   }
   return status.port;)";
 
+WebKitWebView* find_view(GtkWidget* widget) {
+  if (WEBKIT_IS_WEB_VIEW(widget)) return WEBKIT_WEB_VIEW(widget);
+  if (!GTK_IS_CONTAINER(widget)) return nullptr;
+  GList* children = gtk_container_get_children(GTK_CONTAINER(widget));
+  WebKitWebView* found = nullptr;
+  for (GList* child = children; child != nullptr && found == nullptr; child = child->next) {
+    found = find_view(GTK_WIDGET(child->data));
+  }
+  g_list_free(children);
+  return found;
+}
+
 GtkWindow* main_window() {
   GList* windows = gtk_window_list_toplevels();
   GtkWindow* found = nullptr;
   for (GList* item = windows; item != nullptr && found == nullptr; item = item->next) {
     auto* window = GTK_WINDOW(item->data);
-    if (gtk_widget_get_visible(GTK_WIDGET(window)) && WEBKIT_IS_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window)))) {
-      found = window;
-    }
+    if (gtk_widget_get_visible(GTK_WIDGET(window)) && find_view(GTK_WIDGET(window)) != nullptr) found = window;
   }
   g_list_free(windows);
   return found;
@@ -46,7 +56,7 @@ gboolean close_window(GIOChannel*, GIOCondition, gpointer) {
 gboolean make_busy_once_loaded(gpointer) {
   GtkWindow* window = main_window();
   if (window == nullptr) return G_SOURCE_CONTINUE;
-  auto* view = WEBKIT_WEB_VIEW(gtk_bin_get_child(GTK_BIN(window)));
+  WebKitWebView* view = find_view(GTK_WIDGET(window));
   if (webkit_web_view_is_loading(view) || webkit_web_view_get_estimated_load_progress(view) < 1.0) {
     return G_SOURCE_CONTINUE;
   }
