@@ -36,7 +36,8 @@ Answer<GameView> load_game_slot(GameSlot& game, const std::filesystem::path& sav
 
 // The summaries of every readable save in the folder, sorted; files that
 // cannot be read or loaded are left out. A file that is still the one last
-// listed, by its inode, size and modification time, is not decoded again.
+// listed, by its inode, size, modification time and change time, is not
+// decoded again.
 std::vector<SaveSlotSummary> list_save_slots(const std::filesystem::path& saves_dir);
 
 }  // namespace veldmark

@@ -11,10 +11,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
+#include <utility>
 
 #include "api/save_commands.h"
 #include "rules/new_game.h"
@@ -252,6 +255,20 @@ void set_modified(const fs::path& path, timespec modified) {
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
 }
 
+// Waits until the clock that stamps files has passed the file's change
+// time, so that a change made now gets another, as any change made later
+// than a moment after the listing does.
+void wait_past_change_time(const fs::path& path) {
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  const auto after_change = [&] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return std::pair(now.tv_sec, now.tv_nsec) > std::pair(status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
+  };
+  while (!after_change()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
 std::vector<std::string> clubs_of(const std::vector<SaveSlotSummary>& summaries) {
   std::vector<std::string> clubs;
   for (const auto& summary : summaries) clubs.push_back(summary.club_name);
@@ -268,10 +285,10 @@ TEST_F(SaveSlots, ListingAgainShowsEveryFileAsItIsNow) {
   // Each changes the listed file "b.vmsave", which held `before` and was
   // last modified at `listed`.
   constexpr timespec listed = {.tv_sec = 1'700'000'000, .tv_nsec = 500};
-  const auto rewrite_in_place = [&](std::string_view text) {
-    return [text, &listed](const fs::path& file) {
+  const auto rewrite_in_place = [&](std::string_view text, long nanoseconds_later = 1) {
+    return [text, nanoseconds_later, &listed](const fs::path& file) {
       write_bytes(file, text);
-      set_modified(file, {.tv_sec = listed.tv_sec, .tv_nsec = listed.tv_nsec + 1});
+      set_modified(file, {.tv_sec = listed.tv_sec, .tv_nsec = listed.tv_nsec + nanoseconds_later});
     };
   };
   struct Change {
@@ -282,6 +299,7 @@ TEST_F(SaveSlots, ListingAgainShowsEveryFileAsItIsNow) {
   };
   const Change changes[] = {
       {"rewritten in place, same size, 1 ns later", town, rewrite_in_place(ford), {"Alpha", "Harbour Ford"}},
+      {"rewritten in place, same size, time set back", town, rewrite_in_place(ford, 0), {"Alpha", "Harbour Ford"}},
       {"replaced, same size and time",
        town,
        [&](const fs::path& file) {
@@ -304,6 +322,7 @@ TEST_F(SaveSlots, ListingAgainShowsEveryFileAsItIsNow) {
     write_bytes(case_saves / "b.vmsave", change.before);
     set_modified(case_saves / "b.vmsave", listed);
     list_save_slots(case_saves);
+    wait_past_change_time(case_saves / "b.vmsave");
     change.change(case_saves / "b.vmsave");
     EXPECT_EQ(clubs_of(list_save_slots(case_saves)), change.clubs);
   }
