@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -248,6 +249,44 @@ TEST_F(SaveSlots, ATemporaryUnderThisProcesssFirstNameDoesNotFailTheSave) {
     if (folder_in_the_way) left.insert(left.begin(), first_temporary);
     EXPECT_EQ(entries_of(saves), left);
   }
+}
+
+// A file held open under an exclusive lock for the scope, as a save in
+// progress holds its temporary.
+class LockedFile {
+ public:
+  explicit LockedFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    EXPECT_GE(fd_, 0) << path;
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << path;
+  }
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+  ~LockedFile() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+// Another copy of the program saving into the same folder: one in a PID
+// namespace of its own with this process's id, and one whose id does not
+// exist here.
+TEST_F(SaveSlots, ASaveLeavesTheTemporariesThatOtherSavesHoldLocked) {
+  start();
+  fs::create_directories(saves);
+  std::vector<std::string> in_progress = {fmt::format(".{:010}-{:020}.tmp", ::getpid(), 0),
+                                          fmt::format(".{:010}-{:020}.tmp", ended_process(), 0)};
+  for (const std::string& name : in_progress) write_bytes(saves / name, "part of another save");
+  const LockedFile same_id(saves / in_progress[0]);
+  const LockedFile unknown_id(saves / in_progress[1]);
+  auto saved = save_game_slot(game, saves, "slot");
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  for (const std::string& name : in_progress) EXPECT_EQ(read_bytes(saves / name), "part of another save") << name;
+  in_progress.push_back("slot.vmsave");
+  std::sort(in_progress.begin(), in_progress.end());
+  EXPECT_EQ(entries_of(saves), in_progress);
+  auto loaded = load_game_slot(game, saves, "slot");
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  EXPECT_EQ(loaded->club.name, "Harbour Town");
 }
 
 void set_modified(const fs::path& path, timespec modified) {
