@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 #include <fmt/format.h>
@@ -24,6 +25,7 @@
 #include "json/utf8.h"
 #include "save/slot_name.h"
 #include "shell/game_access.h"
+#include "shell/parallel_for.h"
 #include "shell/save_summary_cache.h"
 
 namespace veldmark {
@@ -269,22 +271,27 @@ NameParts split_name(std::string_view name) {
   return {name.substr(0, dot), name.substr(dot + 1), true};
 }
 
-// The summary of one save file, or nothing for a file that cannot be read.
-// A file that has not changed since the last listing is not read again.
-std::optional<ListedSave> list_save_file(const SaveSummaryCache& cache, const std::string& path,
-                                         const std::string& slot) {
+// What one save file holds, read and decoded now: its summary, or nothing
+// for a file that cannot be read.
+std::optional<ListedSave> decode_save_file(const std::string& path, const std::string& slot) {
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
   if (file.get() < 0 || ::fstat(file.get(), &status) != 0) return std::nullopt;
-  const FileIdentity identity = file_identity(status);
-  if (auto kept = cache.find(path, identity)) return kept;
   const auto text = read_to_end(file.get());
   if (!text) return std::nullopt;
-  ListedSave save{.identity = identity, .summary = std::nullopt};
+  ListedSave save{.identity = file_identity(status), .summary = std::nullopt};
   if (!json::is_valid_utf8(*text)) return save;
   if (const auto loaded = api_load_game(*text)) save.summary = save_slot_summary(*loaded, slot);
   return save;
 }
+
+// A save file that the listing found, and what it holds: kept from the last
+// listing, or decoded now.
+struct FoundSave {
+  std::string path;
+  std::string slot;
+  std::optional<ListedSave> save;
+};
 
 }  // namespace
 
@@ -325,21 +332,40 @@ Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::
 }
 
 std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {
+  return list_save_slots(saves_dir, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir, unsigned threads) {
   // Never destroyed, so that a server worker that lists while the program
   // exits still finds it whole.
   static SaveSummaryCache& cache = *new SaveSummaryCache();
-  std::map<std::string, ListedSave> listed;
-  std::vector<SaveSlotSummary> summaries;
+  std::vector<FoundSave> found;
+  std::vector<std::size_t> changed;
   for_each_entry(saves_dir, [&](std::string_view name) {
     const NameParts parts = split_name(name);
     if (!parts.has_extension || parts.extension != "vmsave") return;
-    const std::string slot = json::is_valid_utf8(parts.stem) ? std::string(parts.stem) : std::string();
+    std::string slot = json::is_valid_utf8(parts.stem) ? std::string(parts.stem) : std::string();
     std::string path = saves_dir / name;
-    auto save = list_save_file(cache, path, slot);
-    if (!save) return;
-    if (save->summary) summaries.push_back(*save->summary);
-    listed.insert_or_assign(std::move(path), std::move(*save));
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return;
+    auto kept = cache.find(path, file_identity(status));
+    if (!kept) changed.push_back(found.size());
+    found.push_back({.path = std::move(path), .slot = std::move(slot), .save = std::move(kept)});
   });
+  // Each file is opened again where it is decoded, rather than held open
+  // from the listing, so that a folder of many changed saves never holds
+  // more descriptors than there are threads.
+  parallel_for(changed.size(), threads, [&](std::size_t index) {
+    FoundSave& file = found[changed[index]];
+    file.save = decode_save_file(file.path, file.slot);
+  });
+  std::map<std::string, ListedSave> listed;
+  std::vector<SaveSlotSummary> summaries;
+  for (FoundSave& file : found) {
+    if (!file.save) continue;
+    if (file.save->summary) summaries.push_back(*file.save->summary);
+    listed.insert_or_assign(std::move(file.path), std::move(*file.save));
+  }
   cache.replace(std::move(listed));
   sort_save_summaries(summaries);
   return summaries;

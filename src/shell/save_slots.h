@@ -37,7 +37,11 @@ Answer<GameView> load_game_slot(GameSlot& game, const std::filesystem::path& sav
 // The summaries of every readable save in the folder, sorted; files that
 // cannot be read or loaded are left out. A file that is still the one last
 // listed, by its inode, size, modification time and change time, is not
-// decoded again.
+// decoded again; the others are decoded side by side, on as many threads as
+// the machine has.
 std::vector<SaveSlotSummary> list_save_slots(const std::filesystem::path& saves_dir);
+
+// The same, decoding at most `threads` files at once.
+std::vector<SaveSlotSummary> list_save_slots(const std::filesystem::path& saves_dir, unsigned threads);
 
 }  // namespace veldmark

@@ -367,6 +367,38 @@ TEST_F(SaveSlots, ListingAgainShowsEveryFileAsItIsNow) {
   }
 }
 
+// Every file is new to each listing, so each decodes all of them, on one
+// thread or on several.
+TEST_F(SaveSlots, ListingOnSeveralThreadsGivesTheAnswerOfOne) {
+  const std::string damaged = api_save_game(sample_game("Damaged"), "label")->text;
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"c.vmsave", api_save_game(sample_game("Club C"), "label")->text},
+      {"B.vmsave", api_save_game(sample_game("Club B"), "label")->text},
+      {"\xff\xfe.vmsave", api_save_game(sample_game("Unnamed 1"), "label")->text},
+      {"a.vmsave", api_save_game(sample_game("Club A"), "label")->text},
+      {"\xff\xfd.vmsave", api_save_game(sample_game("Unnamed 2"), "label")->text},
+      {"damaged.vmsave", damaged.substr(0, damaged.size() / 2)},
+      {"latin1.vmsave", "\xe9t\xe9"},
+  };
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    SCOPED_TRACE(fmt::format("{} threads", threads));
+    const fs::path case_saves = saves / fmt::format("{}", threads);
+    fs::create_directories(case_saves / "old.vmsave");
+    for (const auto& [name, text] : files) write_bytes(case_saves / name, text);
+    // The two saves without a readable name share the empty slot and keep
+    // the order the system lists them in.
+    std::vector<std::string> unnamed;
+    for (const auto& entry : fs::directory_iterator(case_saves)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with('\xff')) unnamed.push_back(name == "\xff\xfe.vmsave" ? "Unnamed 1" : "Unnamed 2");
+    }
+    ASSERT_EQ(unnamed.size(), 2u);
+    const auto listed = list_save_slots(case_saves, threads);
+    EXPECT_EQ(slots_of(listed), (std::vector<std::string>{"", "", "B", "a", "c"}));
+    EXPECT_EQ(clubs_of(listed), (std::vector<std::string>{unnamed[0], unnamed[1], "Club B", "Club A", "Club C"}));
+  }
+}
+
 TEST_F(SaveSlots, LoadingAnswersNoSaveForAnythingUnreadable) {
   start("Running");
   fs::create_directories(saves / "folder.vmsave");
