@@ -1,13 +1,17 @@
 // Listing a folder of 40 saves of a whole season played, as the Saves screen does
 // when it opens and after every save: again with no file changed (ours),
-// beside the same listing when every file is new to it (reference).
+// beside the same listing when every file is new to it (reference), as at the
+// window's first screen, which decodes on the machine's threads; and that
+// first listing again on one thread (one_thread).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -73,27 +77,32 @@ SavesFolder& folder() {
   return instance;
 }
 
-void list_saves(benchmark::State& state, bool changed) {
+void list_saves(benchmark::State& state, bool changed, unsigned threads) {
   SavesFolder& saves = folder();
   if (!saves.ready()) return state.SkipWithError("the saves folder could not be filled");
-  veldmark::list_save_slots(saves.path());
+  veldmark::list_save_slots(saves.path(), threads);
   for (auto _ : state) {
     if (changed) {
       state.PauseTiming();
       saves.touch_all();
       state.ResumeTiming();
     }
-    const auto listed = veldmark::list_save_slots(saves.path());
+    const auto listed = veldmark::list_save_slots(saves.path(), threads);
     if (listed.size() != slots) return state.SkipWithError("a save was not listed");
     benchmark::DoNotOptimize(listed);
   }
   state.counters["save_bytes"] = static_cast<double>(saves.save_bytes());
+  state.counters["threads"] = threads;
 }
 
-void list_saves_again(benchmark::State& state) { list_saves(state, false); }
-void list_saves_changed(benchmark::State& state) { list_saves(state, true); }
+unsigned machine_threads() { return std::max(1u, std::thread::hardware_concurrency()); }
+
+void list_saves_again(benchmark::State& state) { list_saves(state, false, machine_threads()); }
+void list_saves_changed(benchmark::State& state) { list_saves(state, true, machine_threads()); }
+void list_saves_changed_on_one_thread(benchmark::State& state) { list_saves(state, true, 1); }
 
 }  // namespace
 
 BENCHMARK(list_saves_again)->Name("list_saves_40/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(list_saves_changed)->Name("list_saves_40/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK(list_saves_changed_on_one_thread)->Name("list_saves_40/one_thread")->Unit(benchmark::kMillisecond);

@@ -4,10 +4,13 @@
 // summaries use each benchmark's median, which a noisy machine moves least.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -113,6 +116,14 @@ class PairingReporter : public benchmark::ConsoleReporter {
       std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  at most 50 ms (40 saves of %.1f MB, against all new)\n",
                   "list_saves again", *listed_again * 1e3, *listed_new * 1e3, *listed_new / *listed_again,
                   bytes == save_bytes_.end() ? 0.0 : bytes->second / 1e6);
+    }
+    const double* first_on_one_thread = seconds("/one_thread", "list_saves_40");
+    if (listed_new != nullptr && first_on_one_thread != nullptr) {
+      double load[1] = {0};
+      ::getloadavg(load, 1);
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  at least 4x (every file new, %u threads against one; load %.1f)\n",
+                  "first list_saves", *listed_new * 1e3, *first_on_one_thread * 1e3,
+                  *first_on_one_thread / *listed_new, std::max(1u, std::thread::hardware_concurrency()), load[0]);
     }
     const auto idle_1000 = held_kib_.find("idle_conns_heap/ours");
     const auto idle_256 = held_kib_.find("idle_conns_heap/reference");

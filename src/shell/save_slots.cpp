@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,9 +13,9 @@
 #include <expected>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
+#include <thread>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -24,6 +25,7 @@
 #include "json/utf8.h"
 #include "save/slot_name.h"
 #include "shell/game_access.h"
+#include "shell/parallel_for.h"
 #include "shell/save_summary_cache.h"
 
 namespace veldmark {
@@ -44,6 +46,8 @@ class FileHandle {
     if (fd_ >= 0) ::close(fd_);
   }
   int get() const { return fd_; }
+  // Hands the descriptor over to the caller.
+  int release() { return std::exchange(fd_, -1); }
   // Closes now, so that a failure to close can be reported.
   bool close() {
     const int fd = fd_;
@@ -131,99 +135,110 @@ std::optional<pid_t> temporary_writer(std::string_view name) {
   return pid;
 }
 
-// The names of the temporary files that this process is writing right now.
-// A temporary that bears this process's id and is not among them was left
-// by a killed run that had the same id, as every run in a PID namespace of
-// its own has.
-struct TemporariesInProgress {
-  std::mutex mutex;
-  std::set<std::string, std::less<>> names;
-};
-
-// Never destroyed, so that a server worker that saves while the program
-// exits still finds it whole.
-TemporariesInProgress& temporaries_in_progress() {
-  static TemporariesInProgress& temporaries = *new TemporariesInProgress();
-  return temporaries;
-}
-
 // A hidden name in the same folder, without the save extension so that
 // listing never shows it. Its length is fixed, so any slot whose own file
-// name fits has a temporary that fits too; it names its writer's process, so
-// that a later save can tell a write still in progress from one that a crash
-// abandoned.
+// name fits has a temporary that fits too. The process id it carries is a
+// hint for the sweep, which skips the temporaries of other running
+// processes; whether a save is still writing it, its lock tells.
 std::string temporary_name(std::uint64_t number) { return fmt::format(".{:010}-{:020}.tmp", ::getpid(), number); }
 
-// A temporary file of this process, created beside its target under a name
-// that no other file has, and counted as in progress until it goes out of
-// scope.
+// Whether `path` still names the file open as `fd`, not a file made under
+// the same name after it was removed.
+bool still_named(const fs::path& path, int fd) {
+  struct stat opened {}, named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+         opened.st_ino == named.st_ino;
+}
+
+// A save's temporary file, beside its target under a name no other file
+// has, and locked from its creation until it is renamed or removed, so that
+// no save in any process takes it for a crash's leftover.
+//
+// Between creating the file and locking it, a sweep may lock it first. The
+// sweep removes a file only while it holds the lock and the name still
+// names that very file, and the save goes on only once it holds the lock
+// and the name still names its own file. So either the sweep sees the save's
+// lock and leaves the file, or the save finds its name gone or taken and
+// moves on to the next.
 class Temporary {
  public:
   explicit Temporary(const fs::path& folder) : folder_(folder) {}
   Temporary(const Temporary&) = delete;
   Temporary& operator=(const Temporary&) = delete;
-  ~Temporary() { release(); }
+  ~Temporary() {
+    if (lock_ >= 0) ::close(lock_);
+  }
 
-  // Opens the file for writing; a name already taken, in progress or on the
-  // disk, gives way to the next one.
-  int create() {
+  // Opens the file for writing. The descriptor it answers may be closed on
+  // its own: the lock stays held through another one until this object
+  // goes. A name already on the disk, or lost to a sweep, gives way to the
+  // next one.
+  std::expected<int, std::error_code> create() {
     for (std::uint64_t number = 0;; ++number) {
-      if (!claim(temporary_name(number))) continue;
-      const int fd = ::open(path().c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-      if (fd >= 0 || errno != EEXIST) return fd;
-      release();
+      path_ = folder_ / temporary_name(number);
+      FileHandle file(::open(path_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
+      if (file.get() < 0) {
+        if (errno == EEXIST) continue;
+        return std::unexpected(last_error());
+      }
+      if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) {
+        // A sweep holds the lock and removes the file.
+        if (errno == EWOULDBLOCK) continue;
+        return std::unexpected(last_error());
+      }
+      if (!still_named(path_, file.get())) continue;
+      lock_ = ::fcntl(file.get(), F_DUPFD_CLOEXEC, 0);
+      if (lock_ < 0) {
+        const std::error_code error = last_error();
+        ::unlink(path_.c_str());
+        return std::unexpected(error);
+      }
+      return file.release();
     }
   }
 
-  fs::path path() const { return folder_ / name_; }
+  const fs::path& path() const { return path_; }
 
  private:
-  bool claim(std::string name) {
-    TemporariesInProgress& temporaries = temporaries_in_progress();
-    const std::lock_guard hold(temporaries.mutex);
-    if (!temporaries.names.insert(name).second) return false;
-    name_ = std::move(name);
-    return true;
-  }
-
-  void release() {
-    if (name_.empty()) return;
-    TemporariesInProgress& temporaries = temporaries_in_progress();
-    const std::lock_guard hold(temporaries.mutex);
-    temporaries.names.erase(name_);
-    name_.clear();
-  }
-
   fs::path folder_;
-  std::string name_;
+  fs::path path_;
+  int lock_ = -1;
 };
 
-// Removes the temporary files whose writer is gone, as a kill in the middle
-// of a save leaves them. A file of another process still running may be a
-// save in progress and stays; so does one this process is writing. The
-// check and the removal hold the lock, so that no save claims the name in
-// between.
+// Removes the temporary at `path` if no save holds its lock, as a save cut
+// short by a crash or a kill leaves it. The lock is tried, never waited for.
+void remove_if_unlocked(const fs::path& path) {
+  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
+  struct stat status {};
+  if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return;
+  if (::flock(file.get(), LOCK_EX | LOCK_NB) != 0) return;
+  if (still_named(path, file.get())) ::unlink(path.c_str());
+}
+
+// Removes the temporary files that no save is writing any more. A file
+// named by another running process is left to it, since a build that did
+// not lock its temporaries may be writing it; one named by this process's
+// id or by a process that does not exist here goes once its lock is free,
+// since a process in another PID namespace may share the id or have one
+// unknown here.
 void remove_abandoned_temporaries(const fs::path& saves_dir) {
   for_each_entry(saves_dir, [&](std::string_view name) {
     const auto writer = temporary_writer(name);
     if (!writer) return;
-    if (*writer == ::getpid()) {
-      TemporariesInProgress& temporaries = temporaries_in_progress();
-      const std::lock_guard hold(temporaries.mutex);
-      if (!temporaries.names.contains(name)) ::unlink((saves_dir / name).c_str());
-    } else if (::kill(*writer, 0) != 0 && errno == ESRCH) {
-      ::unlink((saves_dir / name).c_str());
-    }
+    if (*writer == ::getpid() || (::kill(*writer, 0) != 0 && errno == ESRCH)) remove_if_unlocked(saves_dir / name);
   });
 }
 
 // Writes the whole text beside the target, flushes it to the disk and then
 // renames it over the target, so the target always holds a whole save.
 std::expected<void, std::error_code> replace_file(const fs::path& target, std::string_view text) {
+  // Declared first, so that its lock outlasts the write, the rename and
+  // the removal on failure.
   Temporary claimed(target.parent_path());
-  FileHandle file(claimed.create());
-  if (file.get() < 0) return std::unexpected(last_error());
-  const fs::path temporary = claimed.path();
+  const auto created = claimed.create();
+  if (!created) return std::unexpected(created.error());
+  FileHandle file(*created);
+  const fs::path& temporary = claimed.path();
   bool written = write_all(file.get(), text) && ::fsync(file.get()) == 0;
   std::error_code error = written ? std::error_code() : last_error();
   if (!file.close() && written) {
@@ -256,22 +271,27 @@ NameParts split_name(std::string_view name) {
   return {name.substr(0, dot), name.substr(dot + 1), true};
 }
 
-// The summary of one save file, or nothing for a file that cannot be read.
-// A file that has not changed since the last listing is not read again.
-std::optional<ListedSave> list_save_file(const SaveSummaryCache& cache, const std::string& path,
-                                         const std::string& slot) {
+// What one save file holds, read and decoded now: its summary, or nothing
+// for a file that cannot be read.
+std::optional<ListedSave> decode_save_file(const std::string& path, const std::string& slot) {
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   struct stat status {};
   if (file.get() < 0 || ::fstat(file.get(), &status) != 0) return std::nullopt;
-  const FileIdentity identity = file_identity(status);
-  if (auto kept = cache.find(path, identity)) return kept;
   const auto text = read_to_end(file.get());
   if (!text) return std::nullopt;
-  ListedSave save{.identity = identity, .summary = std::nullopt};
+  ListedSave save{.identity = file_identity(status), .summary = std::nullopt};
   if (!json::is_valid_utf8(*text)) return save;
   if (const auto loaded = api_load_game(*text)) save.summary = save_slot_summary(*loaded, slot);
   return save;
 }
+
+// A save file that the listing found, and what it holds: kept from the last
+// listing, or decoded now.
+struct FoundSave {
+  std::string path;
+  std::string slot;
+  std::optional<ListedSave> save;
+};
 
 }  // namespace
 
@@ -312,21 +332,40 @@ Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::
 }
 
 std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {
+  return list_save_slots(saves_dir, std::max(1u, std::thread::hardware_concurrency()));
+}
+
+std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir, unsigned threads) {
   // Never destroyed, so that a server worker that lists while the program
   // exits still finds it whole.
   static SaveSummaryCache& cache = *new SaveSummaryCache();
-  std::map<std::string, ListedSave> listed;
-  std::vector<SaveSlotSummary> summaries;
+  std::vector<FoundSave> found;
+  std::vector<std::size_t> changed;
   for_each_entry(saves_dir, [&](std::string_view name) {
     const NameParts parts = split_name(name);
     if (!parts.has_extension || parts.extension != "vmsave") return;
-    const std::string slot = json::is_valid_utf8(parts.stem) ? std::string(parts.stem) : std::string();
+    std::string slot = json::is_valid_utf8(parts.stem) ? std::string(parts.stem) : std::string();
     std::string path = saves_dir / name;
-    auto save = list_save_file(cache, path, slot);
-    if (!save) return;
-    if (save->summary) summaries.push_back(*save->summary);
-    listed.insert_or_assign(std::move(path), std::move(*save));
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return;
+    auto kept = cache.find(path, file_identity(status));
+    if (!kept) changed.push_back(found.size());
+    found.push_back({.path = std::move(path), .slot = std::move(slot), .save = std::move(kept)});
   });
+  // Each file is opened again where it is decoded, rather than held open
+  // from the listing, so that a folder of many changed saves never holds
+  // more descriptors than there are threads.
+  parallel_for(changed.size(), threads, [&](std::size_t index) {
+    FoundSave& file = found[changed[index]];
+    file.save = decode_save_file(file.path, file.slot);
+  });
+  std::map<std::string, ListedSave> listed;
+  std::vector<SaveSlotSummary> summaries;
+  for (FoundSave& file : found) {
+    if (!file.save) continue;
+    if (file.save->summary) summaries.push_back(*file.save->summary);
+    listed.insert_or_assign(std::move(file.path), std::move(*file.save));
+  }
   cache.replace(std::move(listed));
   sort_save_summaries(summaries);
   return summaries;

@@ -36,7 +36,12 @@ Answer<GameView> load_game_slot(GameSlot& game, const std::filesystem::path& sav
 
 // The summaries of every readable save in the folder, sorted; files that
 // cannot be read or loaded are left out. A file that is still the one last
-// listed, by its inode, size and modification time, is not decoded again.
+// listed, by its inode, size, modification time and change time, is not
+// decoded again; the others are decoded side by side, on as many threads as
+// the machine has.
 std::vector<SaveSlotSummary> list_save_slots(const std::filesystem::path& saves_dir);
+
+// The same, decoding at most `threads` files at once.
+std::vector<SaveSlotSummary> list_save_slots(const std::filesystem::path& saves_dir, unsigned threads);
 
 }  // namespace veldmark

@@ -16,12 +16,15 @@
 namespace veldmark {
 
 // Which file a path named, and in which state: a file replaced or written
-// since gets another inode, size or modification time.
+// since gets another inode, size, modification time or change time. The
+// change time catches a rewrite whose modification time was set back, as
+// backup tools and `touch -r` do, since nothing can set it by hand.
 struct FileIdentity {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
 
   bool operator==(const FileIdentity&) const = default;
 };

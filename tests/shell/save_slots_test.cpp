@@ -6,15 +6,19 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <climits>
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <thread>
+#include <utility>
 
 #include "api/save_commands.h"
 #include "rules/new_game.h"
@@ -247,9 +251,61 @@ TEST_F(SaveSlots, ATemporaryUnderThisProcesssFirstNameDoesNotFailTheSave) {
   }
 }
 
+// A file held open under an exclusive lock for the scope, as a save in
+// progress holds its temporary.
+class LockedFile {
+ public:
+  explicit LockedFile(const fs::path& path) : fd_(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    EXPECT_GE(fd_, 0) << path;
+    EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << path;
+  }
+  LockedFile(const LockedFile&) = delete;
+  LockedFile& operator=(const LockedFile&) = delete;
+  ~LockedFile() { ::close(fd_); }
+
+ private:
+  int fd_;
+};
+
+// Another copy of the program saving into the same folder: one in a PID
+// namespace of its own with this process's id, and one whose id does not
+// exist here.
+TEST_F(SaveSlots, ASaveLeavesTheTemporariesThatOtherSavesHoldLocked) {
+  start();
+  fs::create_directories(saves);
+  std::vector<std::string> in_progress = {fmt::format(".{:010}-{:020}.tmp", ::getpid(), 0),
+                                          fmt::format(".{:010}-{:020}.tmp", ended_process(), 0)};
+  for (const std::string& name : in_progress) write_bytes(saves / name, "part of another save");
+  const LockedFile same_id(saves / in_progress[0]);
+  const LockedFile unknown_id(saves / in_progress[1]);
+  auto saved = save_game_slot(game, saves, "slot");
+  ASSERT_TRUE(saved.has_value()) << saved.error();
+  for (const std::string& name : in_progress) EXPECT_EQ(read_bytes(saves / name), "part of another save") << name;
+  in_progress.push_back("slot.vmsave");
+  std::sort(in_progress.begin(), in_progress.end());
+  EXPECT_EQ(entries_of(saves), in_progress);
+  auto loaded = load_game_slot(game, saves, "slot");
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  EXPECT_EQ(loaded->club.name, "Harbour Town");
+}
+
 void set_modified(const fs::path& path, timespec modified) {
   const timespec times[2] = {{.tv_sec = 0, .tv_nsec = UTIME_OMIT}, modified};
   ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// Waits until the clock that stamps files has passed the file's change
+// time, so that a change made now gets another, as any change made later
+// than a moment after the listing does.
+void wait_past_change_time(const fs::path& path) {
+  struct stat status {};
+  ASSERT_EQ(::stat(path.c_str(), &status), 0);
+  const auto after_change = [&] {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+    return std::pair(now.tv_sec, now.tv_nsec) > std::pair(status.st_ctim.tv_sec, status.st_ctim.tv_nsec);
+  };
+  while (!after_change()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
 }
 
 std::vector<std::string> clubs_of(const std::vector<SaveSlotSummary>& summaries) {
@@ -268,10 +324,10 @@ TEST_F(SaveSlots, ListingAgainShowsEveryFileAsItIsNow) {
   // Each changes the listed file "b.vmsave", which held `before` and was
   // last modified at `listed`.
   constexpr timespec listed = {.tv_sec = 1'700'000'000, .tv_nsec = 500};
-  const auto rewrite_in_place = [&](std::string_view text) {
-    return [text, &listed](const fs::path& file) {
+  const auto rewrite_in_place = [&](std::string_view text, long nanoseconds_later = 1) {
+    return [text, nanoseconds_later, &listed](const fs::path& file) {
       write_bytes(file, text);
-      set_modified(file, {.tv_sec = listed.tv_sec, .tv_nsec = listed.tv_nsec + 1});
+      set_modified(file, {.tv_sec = listed.tv_sec, .tv_nsec = listed.tv_nsec + nanoseconds_later});
     };
   };
   struct Change {
@@ -282,6 +338,7 @@ TEST_F(SaveSlots, ListingAgainShowsEveryFileAsItIsNow) {
   };
   const Change changes[] = {
       {"rewritten in place, same size, 1 ns later", town, rewrite_in_place(ford), {"Alpha", "Harbour Ford"}},
+      {"rewritten in place, same size, time set back", town, rewrite_in_place(ford, 0), {"Alpha", "Harbour Ford"}},
       {"replaced, same size and time",
        town,
        [&](const fs::path& file) {
@@ -304,8 +361,41 @@ TEST_F(SaveSlots, ListingAgainShowsEveryFileAsItIsNow) {
     write_bytes(case_saves / "b.vmsave", change.before);
     set_modified(case_saves / "b.vmsave", listed);
     list_save_slots(case_saves);
+    wait_past_change_time(case_saves / "b.vmsave");
     change.change(case_saves / "b.vmsave");
     EXPECT_EQ(clubs_of(list_save_slots(case_saves)), change.clubs);
+  }
+}
+
+// Every file is new to each listing, so each decodes all of them, on one
+// thread or on several.
+TEST_F(SaveSlots, ListingOnSeveralThreadsGivesTheAnswerOfOne) {
+  const std::string damaged = api_save_game(sample_game("Damaged"), "label")->text;
+  const std::vector<std::pair<std::string, std::string>> files = {
+      {"c.vmsave", api_save_game(sample_game("Club C"), "label")->text},
+      {"B.vmsave", api_save_game(sample_game("Club B"), "label")->text},
+      {"\xff\xfe.vmsave", api_save_game(sample_game("Unnamed 1"), "label")->text},
+      {"a.vmsave", api_save_game(sample_game("Club A"), "label")->text},
+      {"\xff\xfd.vmsave", api_save_game(sample_game("Unnamed 2"), "label")->text},
+      {"damaged.vmsave", damaged.substr(0, damaged.size() / 2)},
+      {"latin1.vmsave", "\xe9t\xe9"},
+  };
+  for (const unsigned threads : {1u, 2u, 8u}) {
+    SCOPED_TRACE(fmt::format("{} threads", threads));
+    const fs::path case_saves = saves / fmt::format("{}", threads);
+    fs::create_directories(case_saves / "old.vmsave");
+    for (const auto& [name, text] : files) write_bytes(case_saves / name, text);
+    // The two saves without a readable name share the empty slot and keep
+    // the order the system lists them in.
+    std::vector<std::string> unnamed;
+    for (const auto& entry : fs::directory_iterator(case_saves)) {
+      const std::string name = entry.path().filename().string();
+      if (name.starts_with('\xff')) unnamed.push_back(name == "\xff\xfe.vmsave" ? "Unnamed 1" : "Unnamed 2");
+    }
+    ASSERT_EQ(unnamed.size(), 2u);
+    const auto listed = list_save_slots(case_saves, threads);
+    EXPECT_EQ(slots_of(listed), (std::vector<std::string>{"", "", "B", "a", "c"}));
+    EXPECT_EQ(clubs_of(listed), (std::vector<std::string>{unnamed[0], unnamed[1], "Club B", "Club A", "Club C"}));
   }
 }
 
