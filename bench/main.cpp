@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -40,7 +41,7 @@ class PairingReporter : public benchmark::ConsoleReporter {
       }
       for (const char* counter : {"attack_rss_mib", "idle_rss_mib"}) {
         if (auto found = run.counters.find(counter); found != run.counters.end()) {
-          rss_mib_[counter] = found->second.value;
+          rss_mib_[run.run_name.function_name][counter] = found->second.value;
         }
       }
       auto slash = name.rfind('/');
@@ -131,11 +132,17 @@ class PairingReporter : public benchmark::ConsoleReporter {
       std::printf("%-28s %12.0f KiB %12.0f KiB %7.2fx  (1,000 idle sockets against 256, the most kept)\n",
                   "idle connections heap", idle_1000->second, idle_256->second, idle_1000->second / idle_256->second);
     }
-    const auto attack = rss_mib_.find("attack_rss_mib");
-    const auto idle = rss_mib_.find("idle_rss_mib");
-    if (attack != rss_mib_.end() && idle != rss_mib_.end()) {
-      std::printf("%-28s %12.1f MiB %12.1f MiB %7.2fx  (an endless chunk extension against the server idle)\n",
-                  "endless extension RSS", attack->second, idle->second, attack->second / idle->second);
+    constexpr std::tuple<const char*, const char*, const char*> attacks[] = {
+        {"endless_extension_rss", "endless extension RSS", "an endless chunk extension"},
+        {"unread_replies_rss", "unread replies RSS", "64 connections pipelining get_state unread, longest texts,"}};
+    for (const auto& [name, figure, attack_text] : attacks) {
+      const auto run = rss_mib_.find(name);
+      if (run == rss_mib_.end()) continue;
+      const auto attack = run->second.find("attack_rss_mib");
+      const auto idle = run->second.find("idle_rss_mib");
+      if (attack == run->second.end() || idle == run->second.end()) continue;
+      std::printf("%-28s %12.1f MiB %12.1f MiB %7.2fx  (%s against the server idle)\n", figure, attack->second,
+                  idle->second, attack->second / idle->second, attack_text);
     }
   }
 
@@ -150,8 +157,8 @@ class PairingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_;
   std::map<std::string, double> save_bytes_;
   std::map<std::string, double> held_kib_;
-  // The resident memory under the endless-extension attack and idle.
-  std::map<std::string, double> rss_mib_;
+  // The resident memory under each attack and idle, by benchmark name and counter.
+  std::map<std::string, std::map<std::string, double>> rss_mib_;
 };
 
 }  // namespace

@@ -1,9 +1,11 @@
 // The remote server: "/rpc" get_state at 64 connections beside the static
 // index from the same server; the heap held with 1,000 idle connections open
 // beside 256, the most it keeps; the resident memory while one connection
-// sends a chunk extension that never ends, beside the server idle; and the
-// remote reply written straight in key order beside building a generic value
-// and dumping it.
+// sends a chunk extension that never ends, beside the server idle; the
+// resident memory while 64 connections pipeline get_state on a game whose
+// every kept text is at its bound and never read the replies, beside the
+// server idle; and the remote reply written straight in key order beside
+// building a generic value and dumping it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <sys/resource.h>
@@ -26,9 +28,11 @@
 #include <boost/beast/http.hpp>
 
 #include "api/build_game_view.h"
+#include "api/game_commands.h"
 #include "api/reply.h"
 #include "late_game.h"
 #include "net/remote_server.h"
+#include "rules/kept_text.h"
 
 namespace {
 
@@ -255,6 +259,69 @@ void endless_extension_memory(benchmark::State& state) {
   state.counters["idle_rss_mib"] = idle / mib;
 }
 
+// The largest game the commands make: a new game whose club name and city,
+// and the formation of each of the club's teams, hold as many characters as
+// a kept text may, each of the widest UTF-8 form (four bytes).
+std::optional<veldmark::GameState> longest_texts_game() {
+  std::string longest;
+  for (std::size_t i = 0; i < veldmark::kept_text_limit; ++i) longest += "\U0001D509";
+  std::optional<veldmark::GameState> slot;
+  veldmark::NewGameOptions options;
+  options.club_name = longest;
+  options.city = longest;
+  options.country = "Iberia";
+  options.difficulty = veldmark::Difficulty::Easy;
+  options.seed = 1;
+  if (!veldmark::api_new_game(slot, options)) return std::nullopt;
+  for (const std::uint64_t team : std::vector{slot->player_team_u16, slot->player_team_u14}) {
+    veldmark::TacticsInput tactics;
+    tactics.formation = longest;
+    tactics.mentality = "balanced";
+    if (!veldmark::api_set_tactics(*slot, team, tactics)) return std::nullopt;
+  }
+  return slot;
+}
+
+// The resident memory while 64 connections each send 16 get_state requests
+// at once and never read a reply, at its height over two seconds, beside the
+// same process with the server idle just before.
+void unread_replies_memory(benchmark::State& state) {
+  const auto game = longest_texts_game();
+  if (!game) return state.SkipWithError("a text at its bound was refused");
+  constexpr double mib = 1024.0 * 1024.0;
+  std::string pipelined;
+  for (int i = 0; i < 16; ++i) {
+    pipelined += "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 23\r\n\r\n{\"command\":\"get_state\"}";
+  }
+  std::string reply;
+  veldmark::append_reply_key_ordered(reply, veldmark::Reply(veldmark::build_game_view(*game)));
+  double idle = 0;
+  double attacked = 0;
+  for (auto _ : state) {
+    BenchServer server(*game);
+    if (!server.running()) return state.SkipWithError("the server did not start");
+    idle = resident_bytes();
+    attacked = idle;
+    asio::io_context io;
+    std::vector<tcp::socket> readers;
+    for (int i = 0; i < connections; ++i) {
+      beast::error_code error;
+      tcp::socket& reader = readers.emplace_back(io);
+      reader.connect(server.endpoint(), error);
+      if (!error) asio::write(reader, asio::buffer(pipelined), error);
+      if (error) return state.SkipWithError("a connection could not send its requests");
+    }
+    const auto until = Clock::now() + std::chrono::seconds(2);
+    while (Clock::now() < until) {
+      attacked = std::max(attacked, resident_bytes());
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
+  state.counters["reply_kib"] = static_cast<double>(reply.size()) / 1024.0;
+  state.counters["attack_rss_mib"] = attacked / mib;
+  state.counters["idle_rss_mib"] = idle / mib;
+}
+
 // The remote body of a late game view: written straight in key order.
 void remote_reply_ours(benchmark::State& state) {
   const auto& game = veldmark::bench::late_game();
@@ -297,5 +364,6 @@ BENCHMARK(idle_connections_memory)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(endless_extension_memory)->Name("endless_extension_rss")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(unread_replies_memory)->Name("unread_replies_rss")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(remote_reply_ours)->Name("remote_reply_text/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(remote_reply_reference)->Name("remote_reply_text/reference")->Unit(benchmark::kMicrosecond);

@@ -146,20 +146,34 @@ LeagueView league_view(const GameState& game, std::uint64_t competition_id, std:
   return view;
 }
 
-// Days count again from the start of each season, but a season end clears only the results of
-// the competition it restarts. So the youth leagues keep theirs into the senior seasons, and the
-// U14 league, played in the first season only, keeps its own when the gateway is tried again.
-// Those were all played before any result of the season under way, and the U14 league's before
-// those of a gateway that a retry plays again on the same days.
-enum class PlayedIn { first_season_u14, earlier_season, season_under_way };
-
-PlayedIn played_in(const GameState& game, const Fixture& fixture) {
-  if (!fixture.result) return PlayedIn::season_under_way;
-  const bool u14 = fixture.competition == game.u14_competition;
-  if (game.phase == Phase::Senior && fixture.competition != game.primary_division) {
-    return u14 ? PlayedIn::first_season_u14 : PlayedIn::earlier_season;
+// A gateway tried again is played by a new U16 side, made after the new game; the side the club
+// was founded with was made just before its team, so only its players have ids below the team's.
+// A gateway whose results rate none of them was played again in a later season. Results that
+// rate nobody tell nothing and count as played at the first try, the common path.
+bool gateway_played_again(const GameState& game) {
+  if (!game.gateway_competition) return false;
+  bool rated = false;
+  for (const Fixture& fixture : game.fixtures) {
+    if (fixture.competition != *game.gateway_competition || !fixture.result) continue;
+    for (const auto& [player, rating] : fixture.result->ratings) {
+      if (player < game.player_team_u16) return false;
+      rated = true;
+    }
   }
-  if (game.phase == Phase::YouthGateway && game.season_index > 0 && u14) return PlayedIn::first_season_u14;
+  return rated;
+}
+
+// Days count again from the start of each season, but a season end clears only the results of
+// the competition it restarts. So the youth leagues keep theirs into the senior seasons, played
+// before any of the division's. The U14 league is played in the first season only: a gateway
+// passed at the first try shares its days, so their results mix by day, while one played again
+// comes in a later season, after the whole U14 league.
+enum class PlayedIn { u14_before_gateway_again, earlier_season, season_under_way };
+
+PlayedIn played_in(const GameState& game, const Fixture& fixture, bool gateway_again) {
+  if (!fixture.result) return PlayedIn::season_under_way;
+  if (gateway_again && fixture.competition == game.u14_competition) return PlayedIn::u14_before_gateway_again;
+  if (game.phase == Phase::Senior && fixture.competition != game.primary_division) return PlayedIn::earlier_season;
   return PlayedIn::season_under_way;
 }
 
@@ -189,8 +203,9 @@ std::vector<FixtureView> collect_fixture_rows(const GameState& game, std::span<c
   for (const Fixture& fixture : game.fixtures) {
     if (involved(fixture.home) || involved(fixture.away)) listed.push_back(&fixture);
   }
+  const bool gateway_again = gateway_played_again(game);
   std::ranges::stable_sort(listed, {}, [&](const Fixture* fixture) {
-    return std::pair(played_in(game, *fixture), fixture->day);
+    return std::pair(played_in(game, *fixture, gateway_again), fixture->day);
   });
   std::vector<FixtureView> rows;
   rows.reserve(listed.size());

@@ -23,8 +23,9 @@ std::vector<TableRowView> standings_table_view(const GameState& game, std::uint6
 std::string team_club_name(const GameState& game, std::uint64_t team_id);
 std::string team_club_color(const GameState& game, std::uint64_t team_id);
 
-// The fixtures of the given teams by day, the results kept from an earlier
-// season before all others, the U14 league's first; those of one day in stored
+// The fixtures of the given teams in the order they were played: by day, the
+// results kept from an earlier season before all others, and the U14 league's
+// before a gateway played again in a later season; those of one day in stored
 // order, each listed once.
 std::vector<FixtureView> collect_fixture_rows(const GameState& game, std::span<const std::uint64_t> team_ids);
 

@@ -19,7 +19,9 @@ Answer<GameView> view_after(const GameState& game, std::expected<void, std::stri
 }  // namespace
 
 Answer<GameView> api_new_game(std::optional<GameState>& slot, const NewGameOptions& options) {
-  slot = generate_new_game(options);
+  auto game = requested_new_game(options);
+  if (!game) return std::unexpected(std::move(game.error()));
+  slot = std::move(*game);
   return build_game_view(*slot);
 }
 

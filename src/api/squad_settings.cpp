@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "rules/kept_text.h"
 #include "state/state_helpers.h"
 #include "worldgen/unicode_text.h"
 
@@ -26,6 +27,7 @@ Mentality mentality_from_text(std::string_view text) {
 std::expected<void, std::string> store_tactics(GameState& game, std::uint64_t team_id, TacticsInput input) {
   Team* team = find_by_id(game.teams, team_id);
   if (team == nullptr) return std::unexpected("No such team");
+  if (auto formation = check_kept_text("formation", input.formation); !formation) return formation;
   Tactics& tactics = team->tactics;
   tactics.formation = std::move(input.formation);
   tactics.mentality = mentality_from_text(input.mentality);

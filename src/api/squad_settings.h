@@ -16,7 +16,8 @@ namespace veldmark {
 Mentality mentality_from_text(std::string_view text);
 
 // Stores submitted tactics on any team of the game, sliders and pitch
-// coordinates capped at 100; the line-up is kept as given.
+// coordinates capped at 100; the line-up is kept as given. A formation longer
+// than kept_text_limit is refused before anything changes.
 std::expected<void, std::string> store_tactics(GameState& game, std::uint64_t team_id, TacticsInput input);
 
 // The focus a text names, case ignored; nothing for an unknown text.

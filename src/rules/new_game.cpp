@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "rules/difficulty_settings.h"
+#include "rules/kept_text.h"
 #include "rules/schedule.h"
 #include "rules/squad_plan.h"
 #include "rules/starting_countries.h"
@@ -357,6 +358,16 @@ GameState generate_new_game(const NewGameOptions& options) {
                          "stage. Founder: {}.",
                          city, background_name(background)));
   return game;
+}
+
+std::expected<GameState, std::string> requested_new_game(const NewGameOptions& options) {
+  // Checked as sent: the founding story keeps the club name untrimmed, and a blank city is
+  // still a text the player sent.
+  if (auto name = check_kept_text("club name", options.club_name); !name) return std::unexpected(name.error());
+  if (options.city) {
+    if (auto city = check_kept_text("city name", *options.city); !city) return std::unexpected(city.error());
+  }
+  return generate_new_game(options);
 }
 
 }  // namespace veldmark

@@ -23,6 +23,10 @@ namespace veldmark {
 // Never fails: every option has a fallback.
 GameState generate_new_game(const NewGameOptions& options);
 
+// The new game a command asks for: refused, with the sentence the player
+// sees, when a text the game would keep is too long (see kept_text.h).
+std::expected<GameState, std::string> requested_new_game(const NewGameOptions& options);
+
 // "#" and six hexadecimal digits of either case.
 bool is_hex_colour(std::string_view text);
 

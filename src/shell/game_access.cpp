@@ -8,9 +8,10 @@
 namespace veldmark {
 
 Answer<GameView> start_new_game(GameSlot& slot, const NewGameOptions& options) {
-  GameState game = generate_new_game(options);
-  GameView view = build_game_view(game);
-  if (auto replaced = replace_game(slot, std::move(game)); !replaced)
+  auto game = requested_new_game(options);
+  if (!game) return std::unexpected(std::move(game.error()));
+  GameView view = build_game_view(*game);
+  if (auto replaced = replace_game(slot, std::move(*game)); !replaced)
     return std::unexpected(std::move(replaced.error()));
   return view;
 }

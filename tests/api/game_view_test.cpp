@@ -344,12 +344,17 @@ TEST(GameView, FixturesOfTheUsersTeamsByDayWithFallbackNames) {
 
 // Days count again from each season's start, and a season end clears only the results of the
 // competition it restarts: the results kept from an earlier season come first, so the last
-// played rows are the latest matches. Day 30 of a youth season, fixtures stored as a new game
-// stores them; the senior phase is played through the commands in the recent results test.
+// played rows are the latest matches. Fixtures stored as a new game and the draft store them.
+// A gateway played at the first try shares the U14 league's season and days; one played again,
+// by a U16 side made after its team (the founding side was made before it), comes after it.
 TEST(GameView, ResultsKeptFromAnEarlierSeasonComeBeforeThoseOfTheSeasonUnderWay) {
   constexpr std::uint64_t u14_league = 81;
+  constexpr std::uint64_t division = 82;
   constexpr std::uint64_t u14_team = 22;
-  const std::map<std::uint64_t, std::uint64_t> own_team = {{gateway, u16_team}, {u14_league, u14_team}};
+  constexpr std::uint64_t founding_player = u16_team - 1;
+  constexpr std::uint64_t later_player = 32;
+  const std::map<std::uint64_t, std::uint64_t> own_team = {
+      {gateway, u16_team}, {u14_league, u14_team}, {division, senior_team}};
   struct Listed {
     std::uint64_t id;
     std::uint64_t competition;
@@ -359,17 +364,27 @@ TEST(GameView, ResultsKeptFromAnEarlierSeasonComeBeforeThoseOfTheSeasonUnderWay)
   const std::vector<Listed> gateway_season = {{1, gateway, 14, true},   {2, gateway, 21, true},
                                               {3, gateway, 28, true},   {4, gateway, 35, false},
                                               {5, u14_league, 7, true}, {6, u14_league, 84, true}};
+  const std::vector<Listed> senior_season = {{1, gateway, 7, true},    {2, gateway, 84, true},
+                                             {3, u14_league, 14, true}, {4, u14_league, 84, true},
+                                             {5, division, 14, true},   {6, division, 21, true},
+                                             {7, division, 28, false}};
   struct Case {
     std::string_view name;
     Phase phase;
     std::uint32_t season_index;
+    std::uint64_t gateway_player;
     std::vector<Listed> fixtures;
     std::vector<std::uint64_t> order;
   };
   const Case cases[] = {
-      {"the first season's U14 league before a retried gateway", Phase::YouthGateway, 1, gateway_season,
-       {5, 6, 1, 2, 3, 4}},
-      {"the first season by day alone", Phase::YouthGateway, 0, gateway_season, {5, 1, 2, 3, 4, 6}},
+      {"the first season's U14 league before a retried gateway", Phase::YouthGateway, 1, later_player,
+       gateway_season, {5, 6, 1, 2, 3, 4}},
+      {"the first season by day alone", Phase::YouthGateway, 0, founding_player, gateway_season,
+       {5, 1, 2, 3, 4, 6}},
+      {"a first try's youth leagues by day before the division", Phase::Senior, 0, founding_player, senior_season,
+       {1, 3, 2, 4, 5, 6, 7}},
+      {"a retry's U14 league, then its gateway, then the division", Phase::Senior, 1, later_player, senior_season,
+       {3, 4, 1, 2, 5, 6, 7}},
   };
   for (const Case& c : cases) {
     GameState game = sample_game();
@@ -380,7 +395,9 @@ TEST(GameView, ResultsKeptFromAnEarlierSeasonComeBeforeThoseOfTheSeasonUnderWay)
     for (const Listed& listed : c.fixtures) {
       game.fixtures.push_back(Fixture{.id = listed.id, .competition = listed.competition, .day = listed.day,
                                       .home = own_team.at(listed.competition), .away = rival_team});
-      if (listed.played) game.fixtures.back().result = MatchResult{};
+      if (!listed.played) continue;
+      game.fixtures.back().result = MatchResult{};
+      if (listed.competition == gateway) game.fixtures.back().result->ratings = {{c.gateway_player, 6.5F}};
     }
     std::vector<std::uint64_t> order;
     for (const FixtureView& row : build_game_view(game).fixtures) order.push_back(row.match_id);

@@ -1,8 +1,8 @@
-// The results of a club whose U16 side missed the Youth Gateway in the first
-// season and passed it in the second, played through the commands. Days count
-// again from each season's start, so the gateway's second season shares its
-// days with the first season's U14 league: the view lists them in the order
-// they were played, the U14 league, then the gateway, then the division.
+// The results of a club after the Founder Draft, played through the commands.
+// A U16 side that passes the Youth Gateway at the first try plays it beside the
+// U14 league, on the same days; one that misses it plays it again in the second
+// season, whose days count again from the start, after the whole U14 league.
+// The view lists the results in the order they were played, then the division's.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "api/command_client.h"
@@ -42,57 +43,78 @@ std::vector<Result> played_in_listed_order(const GameView& view) {
   return played;
 }
 
-// The competitions in the order the list comes to them, checking that each
-// comes in one run of rows by day.
-std::vector<std::string> competitions_in_runs_by_day(const std::vector<Result>& played) {
-  std::vector<std::string> runs;
-  for (std::size_t i = 0; i < played.size(); ++i) {
-    if (i == 0 || played[i].competition != played[i - 1].competition) {
-      runs.push_back(played[i].competition);
-    } else {
-      EXPECT_LE(played[i - 1].day, played[i].day) << played[i].competition << " out of day order";
-    }
-  }
-  return runs;
-}
-
 std::vector<Result> latest_three(const std::vector<Result>& played) {
   std::vector<Result> latest(played.end() - std::min<std::ptrdiff_t>(3, std::ssize(played)), played.end());
   std::ranges::reverse(latest);
   return latest;
 }
 
-TEST(RecentResults, AGatewayPassedOnItsRetryComesAfterTheFirstSeasonsU14LeagueAndBeforeTheDivision) {
-  CommandClient client;
-  NewGameOptions options;
-  options.club_name = "Probe FC";
-  options.country = "Iberia";
-  options.difficulty = Difficulty::Easy;
-  options.seed = 6;
-  ASSERT_TRUE(client.expect_ok<GameView>("new_game", {options}).has_value());
-  int plays = 0;
-  while (!client.slot->founder_draft_available && plays < 60 && !::testing::Test::HasFailure()) {
-    client.expect_ok<AdvanceDayResult>("advance_day", {std::string("play")});
-    ++plays;
+struct Path {
+  std::string_view name;
+  std::uint64_t seed;
+  std::uint32_t season_passed;
+  int plays_to_pass;
+  // The stretch of play that each competition's results come from, counted
+  // in playing order; the days count again from each stretch's start.
+  std::vector<std::pair<std::string_view, int>> stretches;
+  std::vector<Result> latest_after_draft;
+  std::vector<Result> latest_after_two_division_games;
+};
+
+// The played rows sorted as they were played: by stretch, then by day, those
+// of one day as they were listed.
+std::vector<Result> in_playing_order(std::vector<Result> played, const Path& path) {
+  auto stretch = [&](const Result& result) {
+    const auto found = std::ranges::find(path.stretches, result.competition,
+                                         [](const auto& entry) { return std::string(entry.first); });
+    EXPECT_NE(found, path.stretches.end()) << result.competition;
+    return found == path.stretches.end() ? -1 : found->second;
+  };
+  std::ranges::stable_sort(played, {}, [&](const Result& result) { return std::pair(stretch(result), result.day); });
+  return played;
+}
+
+TEST(RecentResults, AfterTheDraftTheLatestResultsAreTheLatestMatchesWhetherTheGatewayPassedFirstTimeOrOnItsRetry) {
+  const std::string u14(u14_league);
+  const std::string gate(gateway);
+  const std::string senior(division);
+  const Path paths[] = {
+      {"passed at the first try", 1, 0, 12, {{gateway, 0}, {u14_league, 0}, {division, 1}},
+       {{u14, 91}, {gate, 91}, {u14, 84}}, {{senior, 21}, {senior, 14}, {u14, 91}}},
+      {"passed on its retry", 6, 1, 24, {{u14_league, 0}, {gateway, 1}, {division, 2}},
+       {{gate, 91}, {gate, 84}, {gate, 77}}, {{senior, 21}, {senior, 14}, {gate, 91}}},
+  };
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    CommandClient client;
+    NewGameOptions options;
+    options.club_name = "Probe FC";
+    options.country = "Iberia";
+    options.difficulty = Difficulty::Easy;
+    options.seed = path.seed;
+    ASSERT_TRUE(client.expect_ok<GameView>("new_game", {options}).has_value());
+    int plays = 0;
+    while (!client.slot->founder_draft_available && plays < 60) {
+      if (!client.expect_ok<AdvanceDayResult>("advance_day", {std::string("play")})) break;
+      ++plays;
+    }
+    ASSERT_TRUE(client.slot->founder_draft_available);
+    ASSERT_EQ(client.slot->season_index, path.season_passed);
+    EXPECT_EQ(plays, path.plays_to_pass);
+
+    const auto drafted = client.expect_ok<GameView>("founder_draft_commit", {std::vector<std::uint64_t>{}, true});
+    ASSERT_TRUE(drafted.has_value());
+    const std::vector<Result> played_by_draft = played_in_listed_order(*drafted);
+    EXPECT_EQ(latest_three(played_by_draft), path.latest_after_draft);
+    EXPECT_EQ(played_by_draft, in_playing_order(played_by_draft, path));
+
+    std::optional<AdvanceDayResult> advanced;
+    for (int i = 0; i < 2; ++i) advanced = client.expect_ok<AdvanceDayResult>("advance_day", {std::string("play")});
+    ASSERT_TRUE(advanced.has_value());
+    const std::vector<Result> played = played_in_listed_order(advanced->state);
+    EXPECT_EQ(latest_three(played), path.latest_after_two_division_games);
+    EXPECT_EQ(played, in_playing_order(played, path));
   }
-  ASSERT_TRUE(client.slot->founder_draft_available);
-  ASSERT_EQ(client.slot->season_index, 1u) << "the gateway was not retried";
-  EXPECT_EQ(plays, 24);
-
-  const auto drafted = client.expect_ok<GameView>("founder_draft_commit", {std::vector<std::uint64_t>{}, true});
-  ASSERT_TRUE(drafted.has_value());
-  EXPECT_EQ(competitions_in_runs_by_day(played_in_listed_order(*drafted)),
-            (std::vector<std::string>{std::string(u14_league), std::string(gateway)}));
-
-  std::optional<AdvanceDayResult> advanced;
-  for (int i = 0; i < 2; ++i) advanced = client.expect_ok<AdvanceDayResult>("advance_day", {std::string("play")});
-  ASSERT_TRUE(advanced.has_value());
-  const std::vector<Result> played = played_in_listed_order(advanced->state);
-  EXPECT_EQ(latest_three(played), (std::vector<Result>{{std::string(division), 21},
-                                                       {std::string(division), 14},
-                                                       {std::string(gateway), 91}}));
-  EXPECT_EQ(competitions_in_runs_by_day(played),
-            (std::vector<std::string>{std::string(u14_league), std::string(gateway), std::string(division)}));
 }
 
 }  // namespace

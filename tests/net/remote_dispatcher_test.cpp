@@ -5,7 +5,9 @@
 #include <stdexcept>
 #include <string>
 
+#include "api/reply.h"
 #include "json/reader.h"
+#include "support/kept_texts.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -131,6 +133,28 @@ TEST_F(RemoteDispatcher, AFailedNewGameKeepsTheRunningGame) {
   EXPECT_EQ(refusal("new_game", R"({"opts":["Other","Iberia"]})"),
             "invalid length 2, expected struct NewGameOptions with 8 elements");
   EXPECT_EQ(record<GameView>("get_state").club.name, "Harbour Town");
+}
+
+TEST_F(RemoteDispatcher, KeepsEachTextUpToItsBoundAndRefusesALongerOneChangingNothing) {
+  using testing_support::characters;
+  using testing_support::kept_text_bound;
+  auto reply_text = [&](std::string_view command, std::string_view args) {
+    auto answer = call(command, args);
+    EXPECT_TRUE(answer.has_value()) << command << ": " << (answer ? "" : answer.error());
+    std::string text;
+    if (answer) {
+      EXPECT_TRUE(append_reply_key_ordered(text, *answer)) << command;
+    }
+    return text;
+  };
+  record<GameView>("new_game", harbour_town);
+  for (const testing_support::KeptTextCase& c : testing_support::kept_text_cases) {
+    const std::string at_bound = characters(kept_text_bound);
+    EXPECT_NE(reply_text(c.command, c.args(at_bound)).find(at_bound), std::string::npos) << c.what;
+    const std::string before = reply_text("get_state", "{}");
+    EXPECT_EQ(refusal(c.command, c.args(characters(kept_text_bound + 1))), c.refusal) << c.what;
+    EXPECT_TRUE(reply_text("get_state", "{}") == before) << c.what << ": the game changed";
+  }
 }
 
 TEST_F(RemoteDispatcher, DefaultsReachTheGameOperations) {
