@@ -69,7 +69,7 @@ void HttpConnection::on_head(beast::error_code error, std::size_t) {
   if (error == http::error::body_limit) return send(bad_body(), After::close);
   if (error) return close();
   const HttpRequest& request = parser_->get();
-  if (says_two_things(request, parser_->chunked())) return send(bad_request(), After::close);
+  if (says_two_things(request)) return send(bad_request(), After::close);
   if (request.method() == http::verb::post && request_path(request.target()) == "/rpc") {
     if (!names_this_machine(request[http::field::host], context_->machine_name)) {
       return send(forbidden("forbidden host"), After::close);
