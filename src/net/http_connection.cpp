@@ -110,8 +110,9 @@ void HttpConnection::send(HttpResponse response, After after) {
   response_.keep_alive(after == After::next_request);
   // A reply without content carries no length either.
   if (response_.result() != http::status::no_content) response_.prepare_payload();
-  // A reply to HEAD tells the length of its content but carries none.
-  if (parser_->is_header_done() && parser_->get().method() == http::verb::head) response_.body().clear();
+  // A reply to HEAD tells the length of its content but carries none; the
+  // method is known even of a head refused for the length it announced.
+  if (parser_->get().method() == http::verb::head) response_.body().clear();
   stream_.expires_after(context_->limits.body_time);
   http::async_write(stream_, response_, beast::bind_front_handler(&HttpConnection::on_sent, shared_from_this(), after));
 }

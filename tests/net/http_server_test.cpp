@@ -383,6 +383,9 @@ TEST_F(RemoteServerTest, RefusesRequestsWhoseHeadSaysTwoThings) {
       {"a zone id", post("Host: [::1%evil.example]:" + std::to_string(server_.port()) + "\r\n", sized),
        http::status::forbidden, R"({"error":"forbidden host","ok":false})", true},
       {"HEAD", "HEAD / HTTP/1.1\r\nHost: " + own + "\r\n\r\n", http::status::not_found, "", false},
+      {"HEAD with a length over the cap",
+       "HEAD / HTTP/1.1\r\nHost: " + own + "\r\nContent-Length: " + std::to_string(max_body_bytes + 1) + "\r\n\r\n",
+       http::status::bad_request, "", true},
   };
   // A game of another club, which a smuggled new game would replace, and which a smuggled save would write.
   ASSERT_EQ(send(rpc_request(R"({"command":"new_game","args":{"opts":["Northgate","Iberia","easy"]}})")).result(),
@@ -396,7 +399,8 @@ TEST_F(RemoteServerTest, RefusesRequestsWhoseHeadSaysTwoThings) {
     EXPECT_EQ(response.result(), c.status) << c.what;
     EXPECT_EQ(response.body(), c.reply) << c.what;
     if (c.closed) {
-      EXPECT_TRUE(client.closed_by_server()) << c.what;
+      // Closed, with nothing after the reply.
+      EXPECT_EQ(client.rest_until_closed(), std::string()) << c.what;
     } else {
       // The next reply on the connection is read as a reply of its own.
       ASSERT_FALSE(client.write_raw("GET / HTTP/1.1\r\nHost: " + own + "\r\n\r\n")) << c.what;
