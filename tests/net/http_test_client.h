@@ -43,6 +43,13 @@ class HttpTestClient {
     stream_.socket().open(tcp::v4(), error_);
   }
 
+  // A client connected from `source`, one of the loopback addresses: Linux
+  // answers the whole of 127/8 on loopback.
+  HttpTestClient(std::uint16_t port, asio::ip::address_v4 source) : HttpTestClient(port, unconnected) {
+    if (!error_) stream_.socket().bind({source, 0}, error_);
+    if (!error_) connect();
+  }
+
   void connect() {
     stream_.expires_after(client_deadline);
     stream_.async_connect(loopback(port_), [this](beast::error_code error) { error_ = error; });
