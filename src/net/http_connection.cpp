@@ -1,5 +1,7 @@
 #include "net/http_connection.h"
 
+#include <sys/ioctl.h>
+
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/write.hpp>
 
@@ -30,18 +32,19 @@ HttpResponse forbidden(std::string_view what) {
 }  // namespace
 
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, std::shared_ptr<ServerContext> context)
-    : stream_(std::move(socket)), context_(std::move(context)) {}
+    : stream_(std::move(socket)), context_(std::move(context)), descriptor_(stream_.socket().native_handle()) {}
 
 void HttpConnection::start() {
   asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpConnection::read_head, shared_from_this()));
 }
 
-void HttpConnection::stop() {
+void HttpConnection::close_now() {
   asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
 }
 
 bool HttpConnection::close_if_idle(std::function<void()> closed) {
-  // Whoever clears the mark first, this or the arriving head, decides.
+  if (!idle_ || request_waiting_unread()) return false;
+  // Whoever clears the mark first, this or the first bytes read, decides.
   if (!idle_.exchange(false)) return false;
   asio::dispatch(stream_.get_executor(), [self = shared_from_this(), closed = std::move(closed)] {
     self->close();
@@ -53,23 +56,44 @@ bool HttpConnection::close_if_idle(std::function<void()> closed) {
 void HttpConnection::read_head() {
   if (context_->stopping) return close();
   phase_ = Phase::receiving;
-  idle_ = true;
   parser_.emplace();
   parser_->header_limit(max_head_bytes);
   parser_->body_limit(max_body_bytes);
   stream_.expires_after(context_->limits.head_time);
+  // A request sent behind the last one is in hand already.
+  if (buffer_.size() > 0) return read_rest_of_head();
+  idle_ = true;
+  stream_.async_read_some(buffer_.prepare(beast::read_size(buffer_, 64 * 1024)),
+                          beast::bind_front_handler(&HttpConnection::on_first_bytes, shared_from_this()));
+}
+
+void HttpConnection::on_first_bytes(beast::error_code error, std::size_t received) {
+  // Closed to make room before anything arrived.
+  if (!idle_.exchange(false)) return;
+  if (error) return close();
+  buffer_.commit(received);
+  read_rest_of_head();
+}
+
+void HttpConnection::read_rest_of_head() {
   http::async_read_header(stream_, buffer_, *parser_,
                           beast::bind_front_handler(&HttpConnection::on_head, shared_from_this()));
 }
 
+bool HttpConnection::request_waiting_unread() const {
+  // The number may have been closed since, and even taken by another
+  // socket; but then this connection has cleared its idle mark already and
+  // does not close here, whatever the answer.
+  int unread = 0;
+  return ::ioctl(descriptor_, FIONREAD, &unread) == 0 && unread > 0;
+}
+
 void HttpConnection::on_head(beast::error_code error, std::size_t) {
-  // Closed to make room while the head was arriving.
-  if (!idle_.exchange(false)) return;
   // The announced length is over the cap: refused before any of it is read.
   if (error == http::error::body_limit) return send(bad_body(), After::close);
   if (error) return close();
   const HttpRequest& request = parser_->get();
-  if (says_two_things(request, parser_->chunked())) return send(bad_request(), After::close);
+  if (says_two_things(request)) return send(bad_request(), After::close);
   if (request.method() == http::verb::post && request_path(request.target()) == "/rpc") {
     if (!names_this_machine(request[http::field::host], context_->machine_name)) {
       return send(forbidden("forbidden host"), After::close);
@@ -110,8 +134,9 @@ void HttpConnection::send(HttpResponse response, After after) {
   response_.keep_alive(after == After::next_request);
   // A reply without content carries no length either.
   if (response_.result() != http::status::no_content) response_.prepare_payload();
-  // A reply to HEAD tells the length of its content but carries none.
-  if (parser_->is_header_done() && parser_->get().method() == http::verb::head) response_.body().clear();
+  // A reply to HEAD tells the length of its content but carries none; the
+  // method is known even of a head refused for the length it announced.
+  if (parser_->get().method() == http::verb::head) response_.body().clear();
   stream_.expires_after(context_->limits.body_time);
   http::async_write(stream_, response_, beast::bind_front_handler(&HttpConnection::on_sent, shared_from_this(), after));
 }

@@ -47,12 +47,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
 
   // Starts reading the first request.
   void start();
-  // The server is stopping: the connection closes now, in the middle of a
-  // request or a reply too, so that no client can keep the server running.
-  void stop();
-  // Closes the connection if it is waiting for a request to begin, to make
-  // room for a new client, and then calls `closed`; false when it was busy
-  // with one.
+  // Closes the connection now, in the middle of a request or a reply too:
+  // the server is stopping, so that no client can keep it running, or the
+  // connection's place goes to a client of another address.
+  void close_now();
+  // Closes the connection if it is idle, waiting for a request of which
+  // nothing has arrived yet, to make room for a new client, and then calls
+  // `closed`; false when a request has begun.
   bool close_if_idle(std::function<void()> closed = [] {});
 
  private:
@@ -60,6 +61,9 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   enum class After { next_request, close };
 
   void read_head();
+  void on_first_bytes(boost::beast::error_code error, std::size_t received);
+  void read_rest_of_head();
+  bool request_waiting_unread() const;
   void on_head(boost::beast::error_code error, std::size_t);
   void read_body();
   void on_body(boost::beast::error_code error, std::size_t);
@@ -76,8 +80,12 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   HttpResponse response_;
   std::shared_ptr<ServerContext> context_;
   Phase phase_ = Phase::receiving;
-  // Waiting for a request head; read from the acceptor's strand too.
+  // Waiting for a request of which no byte has been read yet; read from the
+  // acceptor's strand too.
   std::atomic<bool> idle_{false};
+  // The socket's descriptor, which the acceptor's strand asks whether a
+  // request waits unread; the number stays this socket's while it is open.
+  const int descriptor_;
   std::array<char, 4096> discarded_{};
 };
 

@@ -66,6 +66,22 @@ bool is_ipv4_literal(std::string_view text) {
   return !error;
 }
 
+// Whether the Transfer-Encoding headers, all together, name one coding,
+// chunked.
+bool codes_chunked_alone(const HttpRequest& request) {
+  std::size_t codings = 0;
+  const auto [first, end] = request.equal_range(http::field::transfer_encoding);
+  for (auto field = first; field != end; ++field) {
+    const http::opt_token_list list{field->value()};
+    if (!http::validate_list(list)) return false;
+    for (const auto coding : list) {
+      if (!boost::beast::iequals(coding, "chunked")) return false;
+      ++codings;
+    }
+  }
+  return codings == 1;
+}
+
 }  // namespace
 
 HttpResponse json_response(http::status status, std::string body) {
@@ -88,9 +104,10 @@ bool is_foreign_origin(const HttpRequest& request) {
   return !boost::beast::iequals(origin->value(), own);
 }
 
-bool says_two_things(const HttpRequest& request, bool chunked) {
+bool says_two_things(const HttpRequest& request) {
   return request.count(http::field::host) > 1 || request.count(http::field::origin) > 1 ||
-         (request.count(http::field::transfer_encoding) > 0 && !chunked);
+         (request.count(http::field::transfer_encoding) > 0 &&
+          (request.version() < 11 || !codes_chunked_alone(request)));
 }
 
 bool names_this_machine(std::string_view host, std::string_view machine_name) {

@@ -32,9 +32,10 @@ bool is_foreign_origin(const HttpRequest& request);
 
 // Whether the head says two things at once, so that a server and a proxy in
 // front of it could read it two ways: two Host or two Origin headers, or a
-// Transfer-Encoding whose last coding is not chunked, whose body's end can
-// only be guessed. `chunked` is whether the parser reads the body as chunked.
-bool says_two_things(const HttpRequest& request, bool chunked);
+// Transfer-Encoding other than the chunked coding alone, the only one this
+// server decodes, or any Transfer-Encoding in an HTTP/1.0 request, which a
+// hop of that version does not know.
+bool says_two_things(const HttpRequest& request);
 
 // Whether a Host header names this machine: an IPv4 literal, a bracketed
 // IPv6 literal without a zone id, "localhost", or `machine_name` with or

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -38,9 +39,8 @@ constexpr std::size_t max_connections = 256;
 // six per host, so this leaves room for several behind one address, yet no
 // address can hold more than a quarter of the server.
 constexpr std::size_t max_connections_per_address = 64;
-// How long to wait before accepting again after a failed accept, or before
-// looking again for room for a new connection, so that neither spins a
-// worker.
+// How long to wait before accepting again after a failed accept, so that it
+// does not spin a worker.
 constexpr std::chrono::milliseconds accept_retry{50};
 
 // Whether an accept failed for want of a descriptor, for this process or the system.
@@ -109,8 +109,9 @@ class RemoteServer {
 
   void on_accept(boost::system::error_code error, tcp::socket socket) {
     if (context_->stopping) return;
-    // Out of descriptors, the oldest connection that waits for a request
-    // gives way, as it does at the cap; accepting goes on once it has closed.
+    // Out of descriptors, the oldest idle connection gives way, of whatever
+    // address, since the client waiting for a place is not known yet;
+    // accepting goes on once it has closed.
     if (out_of_descriptors(error) && close_oldest_idle(any, resume_accepting())) return;
     if (error) {
       retry_.expires_after(accept_retry);
@@ -122,45 +123,73 @@ class RemoteServer {
     admit(std::move(socket));
   }
 
-  // Serves a new connection once there is room for it. A peer address that
-  // holds its share already makes room among its own connections, or the new
-  // one is refused. At the cap the oldest connection that is waiting for a
-  // request gives way; when every one is busy with a request, the new one
-  // waits, and so does accepting.
+  // Serves a new connection if a place is free or can be made for it; a
+  // refused one closes at once. Either way accepting goes on.
   void admit(tcp::socket socket) {
     std::erase_if(connections_, [](const Admitted& known) { return known.connection.expired(); });
     boost::system::error_code error;
     const asio::ip::address peer = socket.remote_endpoint(error).address();
-    // A client gone already, or one whose address holds its share with requests in hand.
-    if (error || !room_for(peer)) return accept();
-    if (connections_.size() >= max_connections && !close_oldest_idle(any)) {
-      auto waiting = std::make_shared<tcp::socket>(std::move(socket));
-      retry_.expires_after(accept_retry);
-      retry_.async_wait([this, waiting](boost::system::error_code) {
-        if (!context_->stopping) admit(std::move(*waiting));
-      });
-      return;
-    }
+    // A client gone already, or one that finds no place.
+    if (error || !make_room_for(peer)) return accept();
     auto connection = std::make_shared<HttpConnection>(std::move(socket), context_);
     connections_.push_back({peer, connection});
     connection->start();
     accept();
   }
 
-  bool room_for(const asio::ip::address& peer) {
-    const auto same_peer = [&](const Admitted& known) { return known.peer == peer; };
-    return static_cast<std::size_t>(std::ranges::count_if(connections_, same_peer)) < max_connections_per_address ||
-           close_oldest_idle(same_peer);
+  // Whether a new client from `peer` may have a place, making one when
+  // needed. An address that holds its share already makes room among its
+  // own idle connections, or is refused. At the cap, the address that holds
+  // the most places gives way to an address that holds fewer: its oldest
+  // idle connection, or else its oldest, in the middle of a request too; an
+  // address that holds the most itself makes room among its own idle
+  // connections, or is refused. So however a few addresses fill the server,
+  // a client of another address has a place at once.
+  bool make_room_for(const asio::ip::address& peer) {
+    const auto of_peer = [&](const Admitted& known) { return known.peer == peer; };
+    const auto held = static_cast<std::size_t>(std::ranges::count_if(connections_, of_peer));
+    if (held >= max_connections_per_address) return close_oldest_idle(of_peer);
+    if (connections_.size() < max_connections) return true;
+    const auto [heaviest, most] = address_holding_most();
+    if (most <= held) return close_oldest_idle(of_peer);
+    const auto of_heaviest = [&](const Admitted& known) { return known.peer == heaviest; };
+    if (!close_oldest_idle(of_heaviest)) close_oldest(of_heaviest);
+    return true;
   }
 
-  // Closes the oldest idle connection that `matches`, and calls `closed` once it has closed.
+  // The address that holds the most places, and how many; of addresses that
+  // hold as many, the one whose connection is oldest.
+  std::pair<asio::ip::address, std::size_t> address_holding_most() const {
+    std::map<asio::ip::address, std::size_t> held;
+    for (const Admitted& known : connections_) ++held[known.peer];
+    std::pair<asio::ip::address, std::size_t> most;
+    for (const Admitted& known : connections_) {
+      if (held[known.peer] > most.second) most = {known.peer, held[known.peer]};
+    }
+    return most;
+  }
+
+  // Closes the oldest idle connection that `matches`, whose place is free
+  // from then on, and calls `closed` once it has closed.
   template <class Matches>
   bool close_oldest_idle(Matches matches, std::function<void()> closed = [] {}) {
-    for (const Admitted& known : connections_) {
-      if (!matches(known)) continue;
-      if (auto connection = known.connection.lock(); connection && connection->close_if_idle(closed)) return true;
+    for (auto known = connections_.begin(); known != connections_.end(); ++known) {
+      if (!matches(*known)) continue;
+      if (auto connection = known->connection.lock(); connection && connection->close_if_idle(closed)) {
+        connections_.erase(known);
+        return true;
+      }
     }
     return false;
+  }
+
+  // Closes the oldest connection that `matches`, idle or not.
+  template <class Matches>
+  void close_oldest(Matches matches) {
+    const auto oldest = std::ranges::find_if(connections_, matches);
+    if (oldest == connections_.end()) return;
+    if (auto connection = oldest->connection.lock()) connection->close_now();
+    connections_.erase(oldest);
   }
 
   // Accepts again, on the acceptor's strand, from wherever it is called.
@@ -184,7 +213,7 @@ class RemoteServer {
       acceptor_.close(ignored);
       retry_.cancel();
       for (const Admitted& known : connections_) {
-        if (auto connection = known.connection.lock()) connection->stop();
+        if (auto connection = known.connection.lock()) connection->close_now();
       }
       connections_.clear();
     });

@@ -15,6 +15,7 @@
 #include "net/served_files.h"
 #include "running_server.h"
 #include "shell/interface_files.h"
+#include "shell/save_slots.h"
 #include "support/address_sanitizer.h"
 #include "support/temp_folder.h"
 
@@ -341,6 +342,10 @@ TEST_F(RemoteServerTest, RefusesRequestsWhoseHeadSaysTwoThings) {
   const std::string sized = "Content-Length: " + std::to_string(new_game.size()) + "\r\n\r\n" + new_game;
   // A whole request for a new game, sent as the body of another.
   const std::string smuggled = "POST /rpc HTTP/1.1\r\nHost: " + own + "\r\n" + sized;
+  // A whole request that saves the game, sent behind an empty chunked body.
+  const std::string save_game = R"({"command":"save_game","args":{"slot":"smuggled"}})";
+  const std::string save_behind = "0\r\n\r\nPOST /rpc HTTP/1.1\r\nHost: " + own + "\r\nContent-Length: " +
+                                  std::to_string(save_game.size()) + "\r\n\r\n" + save_game;
   const auto post = [&](std::string_view headers, std::string_view rest) {
     return "POST /rpc HTTP/1.1\r\n" + std::string(headers) + std::string(rest);
   };
@@ -364,10 +369,28 @@ TEST_F(RemoteServerTest, RefusesRequestsWhoseHeadSaysTwoThings) {
        bad_request, true},
       {"chunked, gzip", post("Host: " + own + "\r\nTransfer-Encoding: chunked, gzip\r\n\r\n", smuggled),
        http::status::bad_request, bad_request, true},
+      {"xyz, chunked", post("Host: " + own + "\r\nTransfer-Encoding: xyz, chunked\r\n\r\n", save_behind),
+       http::status::bad_request, bad_request, true},
+      {"gzip, chunked", post("Host: " + own + "\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", save_behind),
+       http::status::bad_request, bad_request, true},
+      {"identity, and chunked in a header of its own",
+       post("Host: " + own + "\r\nTransfer-Encoding: identity\r\nTransfer-Encoding: chunked\r\n\r\n", save_behind),
+       http::status::bad_request, bad_request, true},
+      {"chunked in HTTP/1.0",
+       "POST /rpc HTTP/1.0\r\nHost: " + own + "\r\nConnection: keep-alive\r\nTransfer-Encoding: chunked\r\n\r\n" +
+           save_behind,
+       http::status::bad_request, bad_request, true},
       {"a zone id", post("Host: [::1%evil.example]:" + std::to_string(server_.port()) + "\r\n", sized),
        http::status::forbidden, R"({"error":"forbidden host","ok":false})", true},
       {"HEAD", "HEAD / HTTP/1.1\r\nHost: " + own + "\r\n\r\n", http::status::not_found, "", false},
+      {"HEAD with a length over the cap",
+       "HEAD / HTTP/1.1\r\nHost: " + own + "\r\nContent-Length: " + std::to_string(max_body_bytes + 1) + "\r\n\r\n",
+       http::status::bad_request, "", true},
   };
+  // A game of another club, which a smuggled new game would replace, and which a smuggled save would write.
+  ASSERT_EQ(send(rpc_request(R"({"command":"new_game","args":{"opts":["Northgate","Iberia","easy"]}})")).result(),
+            http::status::ok);
+  const GameState before = game_->with([](std::optional<GameState>& game) { return *game; }).value();
   for (const Case& c : cases) {
     HttpTestClient client(server_.port());
     ASSERT_FALSE(client.write_raw(c.request)) << c.what;
@@ -376,14 +399,16 @@ TEST_F(RemoteServerTest, RefusesRequestsWhoseHeadSaysTwoThings) {
     EXPECT_EQ(response.result(), c.status) << c.what;
     EXPECT_EQ(response.body(), c.reply) << c.what;
     if (c.closed) {
-      EXPECT_TRUE(client.closed_by_server()) << c.what;
+      // Closed, with nothing after the reply.
+      EXPECT_EQ(client.rest_until_closed(), std::string()) << c.what;
     } else {
       // The next reply on the connection is read as a reply of its own.
       ASSERT_FALSE(client.write_raw("GET / HTTP/1.1\r\nHost: " + own + "\r\n\r\n")) << c.what;
       ASSERT_FALSE(client.read(response)) << c.what;
       EXPECT_EQ(response.body(), remote_index_page()) << c.what;
     }
-    EXPECT_FALSE(game_->with([](std::optional<GameState>& game) { return game.has_value(); }).value()) << c.what;
+    EXPECT_TRUE(game_->with([&](std::optional<GameState>& game) { return *game == before; }).value()) << c.what;
+    EXPECT_FALSE(std::filesystem::exists(save_slot_path(folder_.path() / "saves", "smuggled"))) << c.what;
   }
 }
 

@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -40,6 +41,13 @@ class HttpTestClient {
   static constexpr Unconnected unconnected{};
   HttpTestClient(std::uint16_t port, Unconnected) : port_(port), stream_(io_) {
     stream_.socket().open(tcp::v4(), error_);
+  }
+
+  // A client connected from `source`, one of the loopback addresses: Linux
+  // answers the whole of 127/8 on loopback.
+  HttpTestClient(std::uint16_t port, asio::ip::address_v4 source) : HttpTestClient(port, unconnected) {
+    if (!error_) stream_.socket().bind({source, 0}, error_);
+    if (!error_) connect();
   }
 
   void connect() {
@@ -92,17 +100,26 @@ class HttpTestClient {
     return error_;
   }
 
-  // Reads until the server closes the connection; true when it did so in time.
-  bool closed_by_server() {
+  // Reads until the server closes the connection: what it sent beyond the
+  // replies read so far, or nothing when it did not close in time.
+  std::optional<std::string> rest_until_closed() {
+    std::string rest = beast::buffers_to_string(buffer_.data());
+    buffer_.clear();
     char byte;
     stream_.expires_after(client_deadline);
     beast::error_code error;
     for (;;) {
       stream_.async_read_some(asio::buffer(&byte, 1), [&](beast::error_code read, std::size_t) { error = read; });
       run();
-      if (error) return error != beast::error::timeout;
+      if (error) break;
+      rest += byte;
     }
+    if (error == beast::error::timeout) return std::nullopt;
+    return rest;
   }
+
+  // Reads until the server closes the connection; true when it did so in time.
+  bool closed_by_server() { return rest_until_closed().has_value(); }
 
   void close() { stream_.close(); }
 

@@ -3,6 +3,7 @@
 // the number of calls and by the clients' deadlines.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -252,6 +253,195 @@ TEST_F(RemoteLoad, SlowSendersFromOneAddressLeaveRoomForAnother) {
   const auto asked = std::chrono::steady_clock::now();
   EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
   EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(1));
+}
+
+// What each connection of an attack sends once it is connected.
+enum class Opening {
+  // Nothing: it waits for the server to drop it.
+  nothing,
+  // A head that announces a body, and the body's first byte: the body
+  // deadline runs for the whole body, so it holds its place as long as a
+  // body sent a byte a second would.
+  trickling_body,
+  // Requests for the game view, one behind another, whose replies it never
+  // reads. Its receive buffer is as small as the system allows, and the
+  // segments it asks for as small as a path may have them, so the server's
+  // send buffer stays small too and the first reply fills it.
+  unread_replies,
+};
+
+struct AttackCase {
+  std::string_view what;
+  int addresses;
+  int each;
+  Opening opening;
+  // How long after his connection opens the player sends his request.
+  std::chrono::milliseconds player_late{0};
+};
+
+// Connections to the server from the loopback addresses 127.0.0.2 on,
+// `each` from every one, on a thread of their own while the attack lasts.
+// Each sends its opening once connected; every one but a slow reader
+// connects again as soon as the server drops it.
+class Attack {
+ public:
+  Attack(std::uint16_t port, const AttackCase& attack)
+      : port_(port), opening_(opening_bytes(attack.opening)), reads_(attack.opening != Opening::unread_replies) {
+    for (int address = 0; address < attack.addresses; ++address) {
+      const asio::ip::address_v4 source(0x7f000002u + static_cast<std::uint32_t>(address));
+      for (int i = 0; i < attack.each; ++i) {
+        connect(connections_.emplace_back(std::make_shared<Connection>(io_, source)));
+      }
+    }
+    thread_ = std::thread([this] { io_.run(); });
+  }
+  Attack(const Attack&) = delete;
+  Attack& operator=(const Attack&) = delete;
+  ~Attack() {
+    io_.stop();
+    thread_.join();
+  }
+
+  // Whether every connection has connected and sent its opening, within the clients' deadline.
+  bool in_place() const {
+    const auto give_up = std::chrono::steady_clock::now() + client_deadline;
+    while (in_place_ < connections_.size()) {
+      if (std::chrono::steady_clock::now() > give_up) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+  }
+
+ private:
+  struct Connection {
+    Connection(asio::io_context& io, asio::ip::address_v4 source) : socket(io), source(source) {}
+    tcp::socket socket;
+    asio::ip::address_v4 source;
+    char byte = 0;
+    bool sent = false;
+  };
+
+  static std::string opening_bytes(Opening opening) {
+    const std::string get_state = rpc_body("get_state");
+    switch (opening) {
+      case Opening::nothing:
+        return {};
+      case Opening::trickling_body:
+        return "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n{";
+      case Opening::unread_replies: {
+        std::string requests;
+        for (int i = 0; i < unread_requests; ++i) {
+          requests += "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(get_state.size()) +
+                      "\r\n\r\n" + get_state;
+        }
+        return requests;
+      }
+    }
+    return {};
+  }
+
+  void connect(const std::shared_ptr<Connection>& connection) {
+    boost::system::error_code error;
+    connection->socket = tcp::socket(io_);
+    connection->socket.open(tcp::v4(), error);
+    if (!error && !reads_) connection->socket.set_option(asio::socket_base::receive_buffer_size(1), error);
+    if (!error && !reads_ && setsockopt(connection->socket.native_handle(), IPPROTO_TCP, TCP_MAXSEG,
+                                        &smallest_segment, sizeof smallest_segment) != 0) {
+      return;
+    }
+    if (!error) connection->socket.bind({connection->source, 0}, error);
+    if (error) return;
+    connection->socket.async_connect(loopback(port_), [this, connection](boost::system::error_code connected) {
+      if (connected) return;
+      asio::async_write(connection->socket, asio::buffer(opening_),
+                        [this, connection](boost::system::error_code, std::size_t) { on_opening_sent(connection); });
+    });
+  }
+
+  void on_opening_sent(const std::shared_ptr<Connection>& connection) {
+    if (!std::exchange(connection->sent, true)) ++in_place_;
+    if (!reads_) return;
+    connection->socket.async_read_some(asio::buffer(&connection->byte, 1),
+                                       [this, connection](boost::system::error_code, std::size_t) {
+                                         connection->socket.close();
+                                         connect(connection);
+                                       });
+  }
+
+  static constexpr int unread_requests = 4;
+  // The segment size every IPv4 path takes.
+  static constexpr int smallest_segment = 536;
+
+  std::uint16_t port_;
+  std::string opening_;
+  bool reads_;
+  asio::io_context io_;
+  std::vector<std::shared_ptr<Connection>> connections_;
+  std::atomic<std::size_t> in_place_{0};
+  std::thread thread_;
+};
+
+TEST_F(RemoteLoad, AFewAddressesCannotTakeEveryPlace) {
+  testing_support::DescriptorLimit limit(4096);
+  if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
+  using std::chrono::milliseconds;
+  const AttackCase attacks[] = {
+      {"4 addresses, 64 trickling bodies each", 4, 64, Opening::trickling_body},
+      {"16 addresses, 16 trickling bodies each", 16, 16, Opening::trickling_body},
+      {"4 addresses, 64 slow readers each", 4, 64, Opening::unread_replies},
+      {"16 addresses, 16 slow readers each", 16, 16, Opening::unread_replies},
+      {"4 addresses, 64 idle connections each", 4, 64, Opening::nothing},
+      {"8 addresses, 64 idle connections each, the player's request 100 ms late", 8, 64, Opening::nothing,
+       milliseconds(100)},
+  };
+  const auto answered_at_once = [](HttpTestClient& client, milliseconds late) {
+    const auto asked = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(late);
+    Response response;
+    return !client.round_trip(rpc_request(rpc_body("get_state")), response) && is_ok_reply(response) &&
+           std::chrono::steady_clock::now() - asked < std::chrono::seconds(1);
+  };
+  for (const AttackCase& attack : attacks) {
+    RunningServer server(game_, folder_.path());
+    HttpTestClient keep_alive(server.port());
+    ASSERT_TRUE(answered_at_once(keep_alive, milliseconds(0))) << attack.what;
+    Attack attacker(server.port(), attack);
+    ASSERT_TRUE(attacker.in_place()) << attack.what;
+    // Time for the server to take in what reached it.
+    std::this_thread::sleep_for(milliseconds(200));
+    HttpTestClient player(server.port());
+    EXPECT_TRUE(answered_at_once(player, attack.player_late)) << attack.what;
+    EXPECT_TRUE(answered_at_once(keep_alive, milliseconds(0))) << attack.what;
+  }
+}
+
+TEST_F(RemoteLoad, AConnectionWhoseRequestHasBegunIsNotIdle) {
+  RunningServer server(game_, folder_.path());
+  const auto source = asio::ip::make_address_v4("127.0.0.2");
+  // The oldest of the address's connections begins a request; the rest wait idle.
+  HttpTestClient begun(server.port(), source);
+  ASSERT_FALSE(begun.write_raw("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+  asio::io_context io;
+  std::vector<tcp::socket> idle;
+  for (int i = 1; i < 64; ++i) {
+    idle.emplace_back(io);
+    ASSERT_FALSE(connect_from(idle.back(), "127.0.0.2", server.port())) << i;
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+
+  // One more from the address that holds its share: the oldest idle one gives way.
+  tcp::socket newcomer(io);
+  ASSERT_FALSE(connect_from(newcomer, "127.0.0.2", server.port()));
+  const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (!closed_by_server(idle.front()) && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_TRUE(closed_by_server(idle.front()));
+  const std::string body = rpc_body("get_state");
+  ASSERT_FALSE(begun.write_raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
+  Response response;
+  ASSERT_FALSE(begun.read(response));
+  EXPECT_TRUE(is_ok_reply(response));
 }
 
 // Idle connections to the server from a child process, so that this
