@@ -21,6 +21,7 @@
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/strand.hpp>
 #include <boost/asio/write.hpp>
@@ -54,11 +55,16 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
                  std::vector<double>& latencies_ms)
       : stream_(asio::make_strand(io)), request_(request), latencies_ms_(latencies_ms) {}
 
-  void start(tcp::endpoint server, int requests) {
+  bool connect(tcp::endpoint server) {
+    beast::error_code error;
+    stream_.socket().connect(server, error);
+    return !error;
+  }
+
+  // Sends `requests` one after another once the io_context runs.
+  void start_round(int requests) {
     left_ = requests;
-    stream_.async_connect(server, [self = shared_from_this()](beast::error_code error) {
-      if (!error) self->send();
-    });
+    asio::post(stream_.get_executor(), [self = shared_from_this()] { self->send(); });
   }
 
   bool failed() const { return failed_; }
@@ -119,15 +125,21 @@ void run_load(benchmark::State& state, const http::request<http::string_body>& r
   BenchServer server(*game);
   if (!server.running()) return state.SkipWithError("the server did not start");
   std::vector<std::vector<double>> latencies(connections);
+  // The same 64 connections serve every round. They are all one loopback
+  // address may hold, so a fresh set each round would find the server still
+  // letting go of the last round's, and the newcomers would take the places
+  // of the round's own connections idle between two requests.
+  asio::io_context io;
+  std::vector<std::shared_ptr<LoadConnection>> clients;
+  for (auto& list : latencies) {
+    clients.push_back(std::make_shared<LoadConnection>(io, request, list));
+    if (!clients.back()->connect(server.endpoint())) return state.SkipWithError("a connection could not connect");
+  }
   double seconds = 0;
   for (auto _ : state) {
     const auto started = Clock::now();
-    asio::io_context io;
-    std::vector<std::shared_ptr<LoadConnection>> clients;
-    for (auto& list : latencies) {
-      clients.push_back(std::make_shared<LoadConnection>(io, request, list));
-      clients.back()->start(server.endpoint(), requests_per_connection);
-    }
+    for (auto& client : clients) client->start_round(requests_per_connection);
+    io.restart();
     std::vector<std::thread> threads;
     for (int i = 1; i < client_threads; ++i) threads.emplace_back([&] { io.run(); });
     io.run();
