@@ -112,6 +112,9 @@ async function touchDrag(page, [from, ...through]) {
   }
   await touch('touchEnd', []);
   await cdp.detach();
+  // The browser turns a touch that follows hard on a drag into no click, and on a loaded machine
+  // its gestures lag: the finger rests a moment before it reaches for the next control.
+  await page.waitForTimeout(1500);
 }
 
 const centreOf = async (locator) => {
