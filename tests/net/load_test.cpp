@@ -407,8 +407,12 @@ TEST_F(RemoteLoad, AFewAddressesCannotTakeEveryPlace) {
     ASSERT_TRUE(answered_at_once(keep_alive, milliseconds(0))) << attack.what;
     Attack attacker(server.port(), attack);
     ASSERT_TRUE(attacker.in_place()) << attack.what;
-    // Time for the server to take in what reached it.
+    // The server answers what the attack asked for before a request that
+    // reaches it later, and under the sanitizers on a busy machine that can
+    // take seconds: the player's time starts once it has.
     std::this_thread::sleep_for(milliseconds(200));
+    Response settled;
+    ASSERT_FALSE(keep_alive.round_trip(rpc_request(rpc_body("get_state")), settled)) << attack.what;
     HttpTestClient player(server.port());
     EXPECT_TRUE(answered_at_once(player, attack.player_late)) << attack.what;
     EXPECT_TRUE(answered_at_once(keep_alive, milliseconds(0))) << attack.what;
