@@ -235,13 +235,21 @@ void idle_connections_memory(benchmark::State& state) {
   state.counters["connections"] = static_cast<double>(count);
 }
 
+constexpr double mib = 1024.0 * 1024.0;
+
+// The resident memory at an attack's height beside the same process with
+// the server idle just before, as the summary pairs them.
+void count_resident(benchmark::State& state, double attacked, double idle) {
+  state.counters["attack_rss_mib"] = attacked / mib;
+  state.counters["idle_rss_mib"] = idle / mib;
+}
+
 // The resident memory while one connection sends a chunked body whose first
 // chunk extension never ends, as long as the server takes it in (64 MiB at
 // most), beside the same process with the server idle just before.
 void endless_extension_memory(benchmark::State& state) {
   const auto& game = veldmark::bench::late_game();
   if (!game) return state.SkipWithError("the late game could not be built");
-  constexpr double mib = 1024.0 * 1024.0;
   const std::string endless(64 * 1024, 'x');
   double idle = 0;
   double attacked = 0;
@@ -267,8 +275,7 @@ void endless_extension_memory(benchmark::State& state) {
     }
   }
   state.counters["sent_mib"] = static_cast<double>(sent) / mib;
-  state.counters["attack_rss_mib"] = attacked / mib;
-  state.counters["idle_rss_mib"] = idle / mib;
+  count_resident(state, attacked, idle);
 }
 
 // The largest game the commands make: a new game whose club name and city,
@@ -300,7 +307,6 @@ std::optional<veldmark::GameState> longest_texts_game() {
 void unread_replies_memory(benchmark::State& state) {
   const auto game = longest_texts_game();
   if (!game) return state.SkipWithError("a text at its bound was refused");
-  constexpr double mib = 1024.0 * 1024.0;
   std::string pipelined;
   for (int i = 0; i < 16; ++i) {
     pipelined += "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 23\r\n\r\n{\"command\":\"get_state\"}";
@@ -330,8 +336,7 @@ void unread_replies_memory(benchmark::State& state) {
     }
   }
   state.counters["reply_kib"] = static_cast<double>(reply.size()) / 1024.0;
-  state.counters["attack_rss_mib"] = attacked / mib;
-  state.counters["idle_rss_mib"] = idle / mib;
+  count_resident(state, attacked, idle);
 }
 
 // The remote body of a late game view: written straight in key order.
