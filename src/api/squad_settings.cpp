@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "rules/kept_text.h"
 #include "state/state_helpers.h"
 #include "worldgen/unicode_text.h"
@@ -11,6 +13,14 @@ namespace veldmark {
 namespace {
 
 std::uint8_t capped(std::uint8_t value) { return std::min<std::uint8_t>(value, 100); }
+
+// The refusal of a list longer than tactics_list_limit, naming the list as
+// `what` and its entries as `entries`.
+std::expected<void, std::string> check_tactics_list(std::string_view what, std::size_t length,
+                                                    std::string_view entries) {
+  if (length <= tactics_list_limit) return {};
+  return std::unexpected(fmt::format("The {} is too long — keep it to {} {}.", what, tactics_list_limit, entries));
+}
 
 }  // namespace
 
@@ -28,6 +38,9 @@ std::expected<void, std::string> store_tactics(GameState& game, std::uint64_t te
   Team* team = find_by_id(game.teams, team_id);
   if (team == nullptr) return std::unexpected("No such team");
   if (auto formation = check_kept_text("formation", input.formation); !formation) return formation;
+  if (auto lineup = check_tactics_list("line-up", input.lineup.size(), "players"); !lineup) return lineup;
+  if (auto positions = check_tactics_list("list of positions", input.positions.size(), "positions"); !positions)
+    return positions;
   Tactics& tactics = team->tactics;
   tactics.formation = std::move(input.formation);
   tactics.mentality = mentality_from_text(input.mentality);

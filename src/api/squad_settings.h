@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -15,9 +16,16 @@ namespace veldmark {
 // anything unrecognised plays Balanced.
 Mentality mentality_from_text(std::string_view text);
 
+// The most entries a submitted line-up, and its list of positions, may hold.
+// A side fields eleven, so the screen never sends more; the lists come back in
+// every reply that shows the team and in every save, so a longer one is
+// refused. Repeats count each time. Lists read from a save are taken as they are.
+inline constexpr std::size_t tactics_list_limit = 64;
+
 // Stores submitted tactics on any team of the game, sliders and pitch
 // coordinates capped at 100; the line-up is kept as given. A formation longer
-// than kept_text_limit is refused before anything changes.
+// than kept_text_limit, or a line-up or list of positions longer than
+// tactics_list_limit, is refused before anything changes.
 std::expected<void, std::string> store_tactics(GameState& game, std::uint64_t team_id, TacticsInput input);
 
 // The focus a text names, case ignored; nothing for an unknown text.

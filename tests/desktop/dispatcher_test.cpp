@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "json/reader.h"
-#include "support/kept_texts.h"
+#include "support/kept_inputs.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -191,15 +191,13 @@ TEST_F(Dispatcher, PlaysSavesAndLoadsAWholeGame) {
   EXPECT_EQ((*listed)[0]["slot"], "Week_three_");
 }
 
-TEST_F(Dispatcher, KeepsEachTextUpToItsBoundAndRefusesALongerOneChangingNothing) {
-  using testing_support::characters;
-  using testing_support::kept_text_bound;
+TEST_F(Dispatcher, KeepsEachInputUpToItsBoundAndRefusesALongerOneChangingNothing) {
   ok("new_game", new_game_args);
-  for (const testing_support::KeptTextCase& c : testing_support::kept_text_cases) {
-    const std::string at_bound = characters(kept_text_bound);
+  for (const testing_support::KeptInputCase& c : testing_support::kept_input_cases) {
+    const std::string at_bound = c.input(c.bound);
     EXPECT_NE(ok(c.command, c.args(at_bound)).find(at_bound), std::string::npos) << c.what;
     const std::string before = ok("get_state");
-    EXPECT_EQ(error(c.command, c.args(characters(kept_text_bound + 1))), c.refusal) << c.what;
+    EXPECT_EQ(error(c.command, c.args(c.input(c.bound + 1))), c.refusal) << c.what;
     EXPECT_TRUE(ok("get_state") == before) << c.what << ": the game changed";
   }
 }

@@ -7,7 +7,7 @@
 
 #include "api/reply.h"
 #include "json/reader.h"
-#include "support/kept_texts.h"
+#include "support/kept_inputs.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -135,9 +135,7 @@ TEST_F(RemoteDispatcher, AFailedNewGameKeepsTheRunningGame) {
   EXPECT_EQ(record<GameView>("get_state").club.name, "Harbour Town");
 }
 
-TEST_F(RemoteDispatcher, KeepsEachTextUpToItsBoundAndRefusesALongerOneChangingNothing) {
-  using testing_support::characters;
-  using testing_support::kept_text_bound;
+TEST_F(RemoteDispatcher, KeepsEachInputUpToItsBoundAndRefusesALongerOneChangingNothing) {
   auto reply_text = [&](std::string_view command, std::string_view args) {
     auto answer = call(command, args);
     EXPECT_TRUE(answer.has_value()) << command << ": " << (answer ? "" : answer.error());
@@ -148,11 +146,11 @@ TEST_F(RemoteDispatcher, KeepsEachTextUpToItsBoundAndRefusesALongerOneChangingNo
     return text;
   };
   record<GameView>("new_game", harbour_town);
-  for (const testing_support::KeptTextCase& c : testing_support::kept_text_cases) {
-    const std::string at_bound = characters(kept_text_bound);
+  for (const testing_support::KeptInputCase& c : testing_support::kept_input_cases) {
+    const std::string at_bound = c.input(c.bound);
     EXPECT_NE(reply_text(c.command, c.args(at_bound)).find(at_bound), std::string::npos) << c.what;
     const std::string before = reply_text("get_state", "{}");
-    EXPECT_EQ(refusal(c.command, c.args(characters(kept_text_bound + 1))), c.refusal) << c.what;
+    EXPECT_EQ(refusal(c.command, c.args(c.input(c.bound + 1))), c.refusal) << c.what;
     EXPECT_TRUE(reply_text("get_state", "{}") == before) << c.what << ": the game changed";
   }
 }
