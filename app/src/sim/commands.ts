@@ -50,9 +50,21 @@ function newGame(args: Args): GameView {
   return store.game;
 }
 
+/** The most entries a line-up, or its list of positions, may hold: a side fields eleven. */
+const TACTICS_LIST_LIMIT = 64;
+
+function checkTacticsList(list: unknown, what: string, entries: string) {
+  if (Array.isArray(list) && list.length > TACTICS_LIST_LIMIT) {
+    refuse(`The ${what} is too long — keep it to ${TACTICS_LIST_LIMIT} ${entries}.`);
+  }
+}
+
 function setTactics(game: GameView, args: Args): GameView {
   const squad = game.squads.find((s) => s.team_id === numberArg(args, 'team_id'));
   if (!squad) refuse(`Unknown team ${String(args.team_id)}.`);
+  const tactics = objectArg(args, 'tactics');
+  checkTacticsList(tactics.lineup, 'line-up', 'players');
+  checkTacticsList(tactics.positions, 'list of positions', 'positions');
   squad.tactics = structuredClone(args.tactics) as TacticsView;
   return game;
 }

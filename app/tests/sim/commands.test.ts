@@ -76,6 +76,23 @@ describe('a refused command changes nothing', () => {
   });
 });
 
+describe('a line-up and a list of positions', () => {
+  const tactics = { formation: '4-4-2', mentality: 'balanced', pressing: 50, defensive_line: 50, tempo: 50, width: 50 };
+  const lineup = (count: number) => Array.from({ length: count }, (_, i) => 9000 + (i % 11));
+  const positions = (count: number) => Array.from({ length: count }, (_, i) => [i, 99 - i]);
+
+  it.each([
+    ['lineup', lineup, 'The line-up is too long — keep it to 64 players.'],
+    ['positions', positions, 'The list of positions is too long — keep it to 64 positions.'],
+  ] as const)('%s is kept up to 64 entries and refused past them, changing nothing', (key, list, sentence) => {
+    freshGame();
+    const kept = send<GameView>('set_tactics', { team_id: 1, tactics: { ...tactics, [key]: list(64) } });
+    expect(kept.squads[0].tactics[key]).toEqual(list(64));
+    expect(refusal('set_tactics', { team_id: 1, tactics: { ...tactics, [key]: list(65) } })).toBe(sentence);
+    expect(send('get_state')).toEqual(kept);
+  });
+});
+
 describe('a new game', () => {
   it('takes its options, with defaults for what is left out', () => {
     const game = freshGame({ club_name: 'north  sea rovers fc', city: '  ', founder_background: ' Ex-pro. ' });
