@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -31,6 +32,7 @@
 #include "api/build_game_view.h"
 #include "api/game_commands.h"
 #include "api/reply.h"
+#include "api/squad_settings.h"
 #include "late_game.h"
 #include "net/remote_server.h"
 #include "rules/kept_text.h"
@@ -279,9 +281,11 @@ void endless_extension_memory(benchmark::State& state) {
 }
 
 // The largest game the commands make: a new game whose club name and city,
-// and the formation of each of the club's teams, hold as many characters as
-// a kept text may, each of the widest UTF-8 form (four bytes).
-std::optional<veldmark::GameState> longest_texts_game() {
+// and the formation of every team of the game, hold as many characters as a
+// kept text may, each of the widest UTF-8 form (four bytes), and every team's
+// line-up and list of positions as many entries as they may, each of the
+// widest number (the largest id, the coordinates at their cap).
+std::optional<veldmark::GameState> largest_game() {
   std::string longest;
   for (std::size_t i = 0; i < veldmark::kept_text_limit; ++i) longest += "\U0001D509";
   std::optional<veldmark::GameState> slot;
@@ -292,11 +296,13 @@ std::optional<veldmark::GameState> longest_texts_game() {
   options.difficulty = veldmark::Difficulty::Easy;
   options.seed = 1;
   if (!veldmark::api_new_game(slot, options)) return std::nullopt;
-  for (const std::uint64_t team : std::vector{slot->player_team_u16, slot->player_team_u14}) {
-    veldmark::TacticsInput tactics;
-    tactics.formation = longest;
-    tactics.mentality = "balanced";
-    if (!veldmark::api_set_tactics(*slot, team, tactics)) return std::nullopt;
+  veldmark::TacticsInput tactics;
+  tactics.formation = longest;
+  tactics.mentality = "balanced";
+  tactics.lineup.assign(veldmark::tactics_list_limit, std::numeric_limits<std::uint64_t>::max());
+  tactics.positions.assign(veldmark::tactics_list_limit, {100, 100});
+  for (const veldmark::Team& team : slot->teams) {
+    if (!veldmark::api_set_tactics(*slot, team.id, tactics)) return std::nullopt;
   }
   return slot;
 }
@@ -305,8 +311,8 @@ std::optional<veldmark::GameState> longest_texts_game() {
 // at once and never read a reply, at its height over two seconds, beside the
 // same process with the server idle just before.
 void unread_replies_memory(benchmark::State& state) {
-  const auto game = longest_texts_game();
-  if (!game) return state.SkipWithError("a text at its bound was refused");
+  const auto game = largest_game();
+  if (!game) return state.SkipWithError("a text or list at its bound was refused");
   std::string pipelined;
   for (int i = 0; i < 16; ++i) {
     pipelined += "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 23\r\n\r\n{\"command\":\"get_state\"}";
