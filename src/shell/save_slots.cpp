@@ -24,8 +24,10 @@
 #include "api/save_slot_views.h"
 #include "json/utf8.h"
 #include "save/slot_name.h"
+#include "shell/file_handle.h"
 #include "shell/game_access.h"
 #include "shell/parallel_for.h"
+#include "shell/save_file.h"
 #include "shell/save_summary_cache.h"
 
 namespace veldmark {
@@ -35,29 +37,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::error_code last_error() { return {errno, std::system_category()}; }
-
-// Closes a file descriptor when the scope ends.
-class FileHandle {
- public:
-  explicit FileHandle(int fd) : fd_(fd) {}
-  FileHandle(const FileHandle&) = delete;
-  FileHandle& operator=(const FileHandle&) = delete;
-  ~FileHandle() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Hands the descriptor over to the caller.
-  int release() { return std::exchange(fd_, -1); }
-  // Closes now, so that a failure to close can be reported.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 // Closes a folder's listing when the scope ends.
 struct FolderCloser {
@@ -84,26 +63,6 @@ void for_each_entry(const fs::path& path, Visit&& visit) {
     failed_last = false;
     visit(std::string_view(entry->d_name));
   }
-}
-
-std::expected<std::string, std::error_code> read_to_end(int fd) {
-  std::string bytes;
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t count = ::read(fd, buffer, sizeof buffer);
-    if (count < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(last_error());
-    }
-    if (count == 0) return bytes;
-    bytes.append(buffer, static_cast<std::size_t>(count));
-  }
-}
-
-std::expected<std::string, std::error_code> read_whole_file(const fs::path& path) {
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return std::unexpected(last_error());
-  return read_to_end(file.get());
 }
 
 bool write_all(int fd, std::string_view bytes) {
@@ -274,14 +233,11 @@ NameParts split_name(std::string_view name) {
 // What one save file holds, read and decoded now: its summary, or nothing
 // for a file that cannot be read.
 std::optional<ListedSave> decode_save_file(const std::string& path, const std::string& slot) {
-  FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  struct stat status {};
-  if (file.get() < 0 || ::fstat(file.get(), &status) != 0) return std::nullopt;
-  const auto text = read_to_end(file.get());
-  if (!text) return std::nullopt;
-  ListedSave save{.identity = file_identity(status), .summary = std::nullopt};
-  if (!json::is_valid_utf8(*text)) return save;
-  if (const auto loaded = api_load_game(*text)) save.summary = save_slot_summary(*loaded, slot);
+  const auto file = read_save_file(path);
+  if (!file) return std::nullopt;
+  ListedSave save{.identity = file->identity, .summary = std::nullopt};
+  if (!json::is_valid_utf8(file->bytes)) return save;
+  if (const auto loaded = api_load_game(file->bytes)) save.summary = save_slot_summary(*loaded, slot);
   return save;
 }
 
@@ -320,9 +276,13 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir
 }
 
 Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
-  auto text = read_whole_file(save_slot_path(saves_dir, slot));
-  if (!text || !json::is_valid_utf8(*text)) return std::unexpected(fmt::format("No save in slot '{}'", slot));
-  auto loaded = api_load_game(*text);
+  const auto file = read_save_file(save_slot_path(saves_dir, slot));
+  if (!file && file.error() == SaveFileRefusal::too_large) {
+    return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
+                                       save_file_limit >> 20));
+  }
+  if (!file || !json::is_valid_utf8(file->bytes)) return std::unexpected(fmt::format("No save in slot '{}'", slot));
+  auto loaded = api_load_game(file->bytes);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   GameView view = build_game_view(*loaded);
   if (auto replaced = replace_game(game, std::move(*loaded)); !replaced) {

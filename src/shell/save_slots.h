@@ -31,7 +31,9 @@ std::string io_error_text(const std::error_code& error);
 // files that saves cut short by a crash left in the folder go on the way.
 Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const std::filesystem::path& saves_dir, std::string_view slot);
 
-// Reads the slot's file and puts its game in place of the running one.
+// Reads the slot's file and puts its game in place of the running one. A
+// slot whose file is no regular file answers as an empty one; a file larger
+// than `save_file_limit` is refused before it is read.
 Answer<GameView> load_game_slot(GameSlot& game, const std::filesystem::path& saves_dir, std::string_view slot);
 
 // The summaries of every readable save in the folder, sorted; files that
