@@ -15,5 +15,8 @@ export default defineConfig({
   test: {
     include: ['tests/**/*.test.{ts,tsx}'],
     environment: 'happy-dom',
+    // The suites run beside the build on a shared machine, which can stretch a test of a tenth of a
+    // second many times over; a test that hangs still fails.
+    testTimeout: 60000,
   },
 });

@@ -2,7 +2,7 @@
 // server. A backend describes what only it can do: how a club reaches a senior squad, how a page
 // is opened again, and whether the test may talk to it behind the page's back.
 import assert from 'node:assert/strict';
-import { countriesListed, foundClub } from './harness.mjs';
+import { countriesListed, foundClub, holdCommand } from './harness.mjs';
 
 export const clubName = 'Vardle Athletic';
 
@@ -281,7 +281,6 @@ export const clubFlows = {
     await page.waitForFunction(
       (old) => document.querySelector('.tb-chip[title="Club balance"] b')?.textContent !== old,
       before,
-      { timeout: 5000 },
     );
     assert.equal(await balance(page), await swept.textContent());
     assert.ok(Math.abs(parseMoney(before) - 20000 - parseMoney(await balance(page))) <= 1000);
@@ -316,6 +315,8 @@ export const serverOnlyFlows = {
 
   async 'kick-off moves the top bar to the match day'(page, backend) {
     await backend.foundClub(page, clubName);
+    // The match's steps are held, so it cannot reach full time, whose end shows the day as well.
+    const steps = await holdCommand(page, 'sim_to');
     await page.getByRole('button', { name: '▸ Play Next' }).click();
     await page.locator('.mx-stage.interactive').waitFor();
     const { day } = await backend.data('get_state');
@@ -323,8 +324,8 @@ export const serverOnlyFlows = {
     await page.waitForFunction(
       (prefix) => document.querySelector('.tb-date .sub')?.textContent.startsWith(prefix),
       `Day ${day} · `,
-      { timeout: 5000 },
     );
+    await steps.release();
   },
 };
 

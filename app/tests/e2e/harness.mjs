@@ -45,12 +45,16 @@ const chromiumArgs = [
   '--disable-sync',
 ];
 
-/** Debian's Chromium, headless, on a fresh profile that goes away when it closes. */
+/**
+ * Debian's Chromium, headless, on a fresh profile that goes away when it closes. The flows start
+ * several at once beside the build, where a start can take far longer than Playwright's 30 s.
+ */
 export function launchChromium() {
   return chromium.launch({
     executablePath: process.env.CHROMIUM ?? '/usr/bin/chromium',
     headless: true,
     args: chromiumArgs,
+    timeout: 180000,
   });
 }
 

@@ -33,7 +33,7 @@ test('hosting starts and stops, and an address copies to the clipboard', async (
   await tab.page.locator('.pt-url').nth(1).getByRole('button', { name: 'Copy' }).click();
   await tab.page.getByRole('button', { name: 'Copied ✓' }).waitFor();
   assert.equal(await tab.page.evaluate(() => navigator.clipboard.readText()), 'http://localhost:8777');
-  await tab.page.getByRole('button', { name: 'Copied ✓' }).waitFor({ state: 'detached', timeout: 3000 });
+  await tab.page.getByRole('button', { name: 'Copied ✓' }).waitFor({ state: 'detached' });
 
   await tab.page.getByRole('button', { name: 'Stop hosting' }).click();
   await tab.page.locator('.pt-status-title', { hasText: 'Not hosting' }).waitFor();

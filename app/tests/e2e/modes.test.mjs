@@ -46,10 +46,10 @@ test('in the desktop window commands go through the bridge, its client loaded on
     };
     window.__VELDMARK_REMOTE__ = true;
   `);
-  await page.waitForFunction(() => window.bridgeCalls.length > 0);
-  await page.getByRole('button', { name: 'Start Club' }).waitFor();
   // The start-up probe asks for the game; once it is known that there is none, the new-game form
-  // asks for its starting countries and the saved games.
+  // shows and, once its effects have run, asks for its starting countries and the saved games.
+  await page.getByRole('button', { name: 'Start Club' }).waitFor();
+  await page.waitForFunction(() => window.bridgeCalls.length >= 3);
   assert.deepEqual(await page.evaluate(() => window.bridgeCalls), [
     ['get_state', {}],
     ['country_templates', {}],

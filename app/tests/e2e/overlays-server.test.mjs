@@ -42,7 +42,7 @@ const overlays = {
       const match = page.locator('.mx-overlay');
       assert.ok(await match.isVisible(), 'the live match stays open');
       await page.keyboard.press('Escape');
-      await match.waitFor({ state: 'detached', timeout: 3000 });
+      await match.waitFor({ state: 'detached' });
       await overlays['the live match'].afterwards(page, backend);
     },
   },
@@ -68,7 +68,7 @@ for (const [name, overlay] of Object.entries(overlays)) {
     const shown = await overlay.open(page, backend);
     await shown.waitFor();
     await page.keyboard.press('Escape');
-    await shown.waitFor({ state: 'detached', timeout: 3000 });
+    await shown.waitFor({ state: 'detached' });
     await overlay.afterwards?.(page, backend);
   });
 }

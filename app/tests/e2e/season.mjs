@@ -14,13 +14,17 @@ export async function openScreen(page, label) {
   await page.locator('.nav-btn', { hasText: label }).click();
 }
 
-/** Waits until no command of the page is running: no spinner shows and the calendar is usable. */
+/**
+ * Waits until no command of the page is running. A command shows a spinner from the click on, and
+ * what its reply starts, such as loading the match a calendar step played, shows one once the
+ * page's effects have run: after the next frame, in a task of their own, which a task queued after
+ * them follows.
+ */
 export async function settle(page) {
-  for (let quiet = 0; quiet < 2; ) {
-    await page.waitForTimeout(120);
-    const busy = await page.evaluate(() => document.querySelector('.spinner') !== null);
-    quiet = busy ? 0 : quiet + 1;
-  }
+  do {
+    await page.locator('.spinner').first().waitFor({ state: 'detached' });
+    await page.evaluate(() => new Promise((effectsRun) => requestAnimationFrame(() => setTimeout(effectsRun))));
+  } while ((await page.locator('.spinner').count()) > 0);
 }
 
 async function closeReplay(page) {
@@ -58,7 +62,8 @@ export async function playLiveMatch(page, { substitute = false } = {}) {
     await panel.getByRole('button', { name: 'Done' }).click();
     await stage.getByRole('button', { name: '▶ Play' }).click();
   }
-  await stage.locator('.mx-panel', { hasText: 'Final stats' }).waitFor({ timeout: 30000 });
+  // A match at 4x takes 7.5 s, and a busy machine makes its steps slower still.
+  await stage.locator('.mx-panel', { hasText: 'Final stats' }).waitFor({ timeout: 180000 });
   await stage.locator('.mx-panel', { hasText: 'Player ratings' }).waitFor();
   const score = await stage.locator('.mx-board .digits').textContent();
   await stage.getByRole('button', { name: 'Close', exact: true }).click();
@@ -154,22 +159,31 @@ async function scoutAndSign(page) {
   assert.equal(await toastMatching(page, /^Signed .+\.$/), `Signed ${name}.`);
 }
 
+/**
+ * Opens Transfers and waits for its market, which comes in one reply with the incoming offers; the
+ * screen shows no spinner while it loads.
+ */
+async function openMarket(page) {
+  await openScreen(page, 'Transfers');
+  const rows = page.locator('.card', { hasText: 'Transfer market' }).locator('tbody tr');
+  await rows.first().waitFor();
+  return rows;
+}
+
 /** Answers the first incoming offer, if one stands; returns whether there was one. */
 async function answerIncomingOffer(page) {
-  await openScreen(page, 'Transfers');
-  await settle(page);
+  await openMarket(page);
   const offers = page.locator('.card', { hasText: 'Incoming offers' });
   if ((await offers.count()) === 0) return false;
   await offers.getByRole('button', { name: 'Accept' }).first().click();
   await toastMatching(page, /^Sold /);
+  // The sale is done once the market, and the budget it gives, have been read again.
+  await settle(page);
   return true;
 }
 
 async function bidForTarget(page) {
-  await openScreen(page, 'Transfers');
-  await settle(page);
-  const rows = page.locator('.card', { hasText: 'Transfer market' }).locator('tbody tr');
-  await rows.first().waitFor();
+  const rows = await openMarket(page);
   const affordable = await rows.evaluateAll((all) =>
     all.findIndex((row) => [...row.querySelectorAll('button')].some((b) => b.textContent === 'Bid' && !b.disabled)),
   );

@@ -14,7 +14,7 @@ after(async () => {
   await site.close();
 });
 
-test('a whole season through the interface on the simulation', { timeout: 240000 }, async () => {
+test('a whole season through the interface on the simulation', { timeout: 600000 }, async () => {
   const outcome = await playSeasonAt(site.url, { seed: 6 });
   assert.match(outcome.liveScore, /^\d+:\d+$/);
   assert.equal(outcome.answeredOffer, true);

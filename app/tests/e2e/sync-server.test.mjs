@@ -5,9 +5,6 @@ import { after, before, test } from 'node:test';
 import { foundClub, launchChromium } from './harness.mjs';
 import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
 
-// The page's sync interval, and room for the fetch that follows a tick.
-const onePoll = 3500 + 2000;
-
 let server;
 let browser;
 
@@ -24,6 +21,48 @@ after(async () => {
 
 const dayOf = (page) => page.locator('.tb-date .sub').textContent();
 
+/**
+ * Numbers, in the page, each time it asks the host for the game, and notes for each day the top bar
+ * comes to show the number of the ask whose reply put it there.
+ */
+function numberGameAsks(page) {
+  return page.addInitScript(() => {
+    window.gameAsks = { sent: 0, lastRead: 0, showedDay: {} };
+    const send = window.fetch;
+    window.fetch = (input, init) => {
+      if (JSON.parse(init?.body ?? '{}').command !== 'get_state') return send(input, init);
+      const ask = ++window.gameAsks.sent;
+      return send(input, init).then((response) => {
+        const read = response.json.bind(response);
+        response.json = () =>
+          read().then((body) => {
+            window.gameAsks.lastRead = ask;
+            return body;
+          });
+        return response;
+      });
+    };
+    new MutationObserver(() => {
+      const { showedDay, lastRead } = window.gameAsks;
+      const day = document.querySelector('.tb-date .sub')?.textContent;
+      if (day !== undefined && !(day in showedDay)) showedDay[day] = lastRead;
+    }).observe(document, { childList: true, subtree: true, characterData: true });
+  });
+}
+
+/**
+ * Waits until the page shows the day, and checks that the reply that put it there was to an ask sent
+ * no later than the first after `asksBefore`: the first poll after the change brought it. This
+ * counts polls rather than time, which a busy machine stretches.
+ */
+async function shownWithinOnePoll(page, day, asksBefore) {
+  await page.waitForFunction((shown) => document.querySelector('.tb-date .sub')?.textContent === shown, day);
+  const showedBy = await page.evaluate((shown) => window.gameAsks.showedDay[shown], day);
+  assert.ok(showedBy <= asksBefore + 1, `${day} came with ask ${showedBy}, and ${asksBefore} were sent before it changed`);
+}
+
+const gameAsksSent = (page) => page.evaluate(() => window.gameAsks.sent);
+
 test('a game started through /rpc on one page reaches a second page within one poll', { skip }, async () => {
   const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
   const problems = [];
@@ -34,6 +73,7 @@ test('a game started through /rpc on one page reaches a second page within one p
     if (new URL(request.url()).pathname === '/rpc') commands.push(JSON.parse(request.postData()).command);
   });
 
+  await numberGameAsks(second);
   for (const page of [first, second]) {
     await page.goto(server.url);
     assert.equal(await page.evaluate(() => window.__VELDMARK_REMOTE__), true);
@@ -42,16 +82,13 @@ test('a game started through /rpc on one page reaches a second page within one p
 
   await foundClub(first, 'Vardle Athletic');
   assert.ok(commands.includes('new_game'), `the page sent ${commands.join(', ')}`);
-  await second.locator('.app-shell').waitFor({ timeout: onePoll });
+  await shownWithinOnePoll(second, await dayOf(first), await gameAsksSent(second));
   await second.getByText('Vardle Athletic').first().waitFor();
 
   const before = await dayOf(second);
   await first.getByRole('button', { name: '+1 Day' }).click();
   await first.waitForFunction((day) => document.querySelector('.tb-date .sub')?.textContent !== day, before);
-  const advanced = await dayOf(first);
-  await second.waitForFunction((day) => document.querySelector('.tb-date .sub')?.textContent === day, advanced, {
-    timeout: onePoll,
-  });
+  await shownWithinOnePoll(second, await dayOf(first), await gameAsksSent(second));
 
   await context.close();
   assert.deepEqual(problems, []);

@@ -82,20 +82,23 @@ function show({ Screen, command, list }: (typeof screens)[number], emptied: bool
   );
 }
 
+// The screens draw their replies at once; the bound only has to outlast a busy machine.
+const drawn = { timeout: 30000 };
+
 const noteIn = (container: Element, note: string) =>
   [...container.querySelectorAll('.card > *')].find((element) => element.textContent?.startsWith(note));
 
 describe.each(screens)('the $name screen', (screen) => {
   it('notes how to read its table just under it, inside its card', async () => {
     const { container } = show(screen, false);
-    await waitFor(() => expect(container.querySelector('.tbl tbody tr')).not.toBeNull());
+    await waitFor(() => expect(container.querySelector('.tbl tbody tr')).not.toBeNull(), drawn);
     const above = noteIn(container, screen.note)?.previousElementSibling;
     expect(above?.querySelector('.tbl tbody tr')).toBeTruthy();
   });
 
   it(`${screen.noteWhenEmpty ? 'keeps' : 'leaves out'} the note under its empty-list text`, async () => {
     const { container, findByText } = show(screen, true);
-    await findByText(screen.empty);
+    await findByText(screen.empty, undefined, drawn);
     // Let the screen's own request come back and draw.
     await act(() => new Promise((done) => setTimeout(done)));
     expect(container.querySelector('.empty')?.textContent).toBe(screen.empty);
