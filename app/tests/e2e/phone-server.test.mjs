@@ -1,8 +1,8 @@
 // The game on phones and tablets, by touch, against the real game server: a phone plays a club's
 // first days through (the XI placed with a finger, the calendar, a match day, a save) and takes the
 // Founder Draft, and every screen on a phone, a phone held sideways and a tablet leaves each control
-// in reach, with nothing wider than the page. One club serves the whole file, and the tests run in
-// order on it.
+// in reach, with nothing wider than the page. The founded club's dashboard opens at its top. One club
+// serves the whole file, and the tests run in order on it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
@@ -76,6 +76,22 @@ function reachFaults(controls) {
   return faults;
 }
 
+/**
+ * Names each matching element that a glance at the screen as it stands misses: one outside the
+ * screen or under another element, and one whose text is cut short.
+ */
+function sightFaults(elements) {
+  const faults = [];
+  for (const element of document.querySelectorAll(elements)) {
+    const text = `"${element.textContent.trim()}"`;
+    const box = element.getBoundingClientRect();
+    const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+    if (!element.contains(hit)) faults.push(`${text} is out of sight`);
+    if (element.scrollWidth > element.clientWidth) faults.push(`${text} shows ${element.clientWidth} of its ${element.scrollWidth} px`);
+  }
+  return faults;
+}
+
 async function assertInReach(page, what, controls = 'button, input, select, .tac-dot, .tac-card') {
   await page.locator('.toast').waitFor({ state: 'detached' });
   await page.locator('.content .spinner').waitFor({ state: 'detached' });
@@ -127,8 +143,13 @@ const dotPlace = (dot) => dot.evaluate((element) => [element.style.left, element
 test('on a phone a club is founded, its eleven set by touch, the calendar moved, a match day played and the game saved', { skip }, async () => {
   const { page, close } = await openDevice(phone);
   await page.getByLabel('Club name').fill(clubName);
+  // The dashboard opens at its top, however far down the form the player went to start the club.
+  await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
+  assert.ok((await page.evaluate(() => scrollY)) > 0, 'the form is longer than the screen');
   await page.getByRole('button', { name: 'Start Club' }).tap();
   await page.locator('.app-shell').waitFor();
+  assert.equal(await page.evaluate(() => scrollY), 0, 'the dashboard opens at its top');
+  assert.deepEqual(await page.evaluate(sightFaults, '.cal-controls button, .topbar > button'), []);
   await assertInReach(page, 'the dashboard');
 
   await tapScreen(page, 'Tactics');
