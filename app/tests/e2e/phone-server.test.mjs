@@ -1,8 +1,9 @@
 // The game on phones and tablets, by touch, against the real game server: a phone plays a club's
 // first days through (the XI placed with a finger, the calendar, a match day, a save) and takes the
 // Founder Draft, and every screen on a phone, a phone held sideways and a tablet leaves each control
-// in reach, with nothing wider than the page. The founded club's dashboard opens at its top. One club
-// serves the whole file, and the tests run in order on it.
+// in reach, with nothing wider than the page. The founded club's dashboard opens at its top, and the
+// top bar shows its figures with their captions and the club's name whole. One club serves the
+// whole file, and the tests run in order on it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
@@ -92,6 +93,13 @@ function sightFaults(elements) {
   return faults;
 }
 
+/** The top bar's figures stand under their captions, and the club's name is shown whole. */
+async function assertTopBarReadable(page, captions) {
+  const size = page.viewportSize();
+  assert.deepEqual(await page.locator('.tb-chip .cap').allTextContents(), captions);
+  assert.deepEqual(await page.evaluate(sightFaults, '.tb-chip .cap, .brand .name'), [], `the top bar at ${size.width}×${size.height}`);
+}
+
 async function assertInReach(page, what, controls = 'button, input, select, .tac-dot, .tac-card') {
   await page.locator('.toast').waitFor({ state: 'detached' });
   await page.locator('.content .spinner').waitFor({ state: 'detached' });
@@ -150,6 +158,7 @@ test('on a phone a club is founded, its eleven set by touch, the calendar moved,
   await page.locator('.app-shell').waitFor();
   assert.equal(await page.evaluate(() => scrollY), 0, 'the dashboard opens at its top');
   assert.deepEqual(await page.evaluate(sightFaults, '.cal-controls button, .topbar > button'), []);
+  await assertTopBarReadable(page, ['Balance', 'Currency', 'Gateway']);
   await assertInReach(page, 'the dashboard');
 
   await tapScreen(page, 'Tactics');
@@ -221,6 +230,7 @@ test('the draft is taken on a phone, and then every screen keeps its controls in
   for (const size of sizes) {
     const { page, close } = await openDevice(size);
     await page.locator('.app-shell').waitFor();
+    await assertTopBarReadable(page, ['Balance', 'Currency', 'Position']);
     await assertEveryScreenInReach(page);
     await tapScreen(page, 'Transfers');
     await page.locator('button:enabled', { hasText: 'Bid' }).first().tap();
