@@ -174,8 +174,6 @@ const centreOf = async (locator) => {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 };
 
-const dotPlace = (dot) => dot.evaluate((element) => [element.style.left, element.style.top]);
-
 test('on a phone a club is founded, its eleven set by touch, the calendar moved, a match day played and the game saved', { skip }, async () => {
   const { page, close } = await openDevice(phone);
   await page.getByLabel('Club name').fill(clubName);
@@ -205,16 +203,15 @@ test('on a phone a club is founded, its eleven set by touch, the calendar moved,
   await card.evaluate((element) => element.scrollIntoView({ block: 'nearest' }));
   const from = await centreOf(card);
   await touchDrag(page, [from, { x: from.x + 40, y: from.y }, await centreOf(lastPlace)]);
-  await lastPlace.and(page.locator(`[title^="${name} ("]`)).describe(`${name} in the last place`).waitFor();
+  await lastPlace.and(page.locator(`[title^="${name} ("]`)).waitFor();
   assert.equal(await placed.textContent(), '11/11');
 
   // A striker is moved into open space with a finger, and the page stays where it was.
   const striker = page.locator('.tac-dot').nth(9);
-  const [start, scrolled] = [await dotPlace(striker), await page.evaluate(() => scrollY)];
+  const scrolled = await page.evaluate(() => scrollY);
   const pitch = await page.locator('.tac-pitch').boundingBox();
   await touchDrag(page, [await centreOf(striker), { x: pitch.x + pitch.width * 0.3, y: pitch.y + pitch.height * 0.36 }]);
-  const moved = page.locator('[style*="left: 30%"][style*="top: 36%"]');
-  await striker.and(moved).describe(`the striker moved from ${start} to 30%, 36%`).waitFor();
+  await striker.and(page.locator('[style*="left: 30%"][style*="top: 36%"]')).waitFor();
   assert.equal(await page.evaluate(() => scrollY), scrolled);
   // The page confirms the save once the host has answered it, so the host holds the tactics by then.
   await page.getByRole('button', { name: 'Save tactics' }).tap();
