@@ -34,15 +34,16 @@ function useStartUp(): boolean {
 
 // The content column is one scroller for every screen (the page itself on a narrow screen): a
 // screen that replaces another opens at its top, while the same screen redrawn (a reply, a poll)
-// stays where the player scrolled it.
+// stays where the player scrolled it. The new-club form counts as a screen of its own, though its
+// screen key routes to the dashboard, so a club founded or loaded there opens at its top too.
 function useContentScrollPerScreen() {
-  const { screen } = useGame();
+  const { game, screen } = useGame();
   const content = useRef<HTMLElement>(null);
-  const routed = routedScreenKey(screen);
+  const shown = game === null ? 'new-club form' : routedScreenKey(screen);
   useLayoutEffect(() => {
     content.current?.scrollTo(0, 0);
     window.scrollTo(0, 0);
-  }, [routed]);
+  }, [shown]);
   return content;
 }
 

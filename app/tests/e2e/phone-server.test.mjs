@@ -1,8 +1,9 @@
 // The game on phones and tablets, by touch, against the real game server: a phone plays a club's
 // first days through (the XI placed with a finger, the calendar, a match day, a save) and takes the
 // Founder Draft, and every screen on a phone, a phone held sideways and a tablet leaves each control
-// in reach, with nothing wider than the page. One club serves the whole file, and the tests run in
-// order on it.
+// in reach, with nothing wider than the page. The founded club's dashboard opens at its top, and the
+// top bar shows its figures with their captions and the club's name whole. One club serves the
+// whole file, and the tests run in order on it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
@@ -28,9 +29,33 @@ after(async () => {
   await server?.stop();
 });
 
-/** A fresh touch device of the given size on the game, whose uncaught page errors fail the test. */
+/**
+ * Keeps in `window.toastsShown` each toast the page shows. A toast goes after a few seconds, which a
+ * loaded machine can let pass between two looks at the page.
+ */
+function recordToasts() {
+  window.toastsShown = [];
+  let shown = null;
+  new MutationObserver(() => {
+    const text = document.querySelector('.toast')?.textContent ?? null;
+    if (text !== null && text !== shown) window.toastsShown.push(text);
+    shown = text;
+  }).observe(document, { childList: true, subtree: true, characterData: true });
+}
+
+/** Waits until the page has shown a toast saying `text`. */
+function toastShown(page, text) {
+  return page.waitForFunction((wanted) => window.toastsShown.includes(wanted), text);
+}
+
+/**
+ * A fresh touch device of the given size on the game, whose uncaught page errors fail the test. Its
+ * waits allow for a machine busy with other work; one that fails still fails, only later.
+ */
 async function openDevice(size) {
   const context = await browser.newContext({ viewport: size, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  context.setDefaultTimeout(120_000);
+  await context.addInitScript(recordToasts);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
@@ -76,6 +101,29 @@ function reachFaults(controls) {
   return faults;
 }
 
+/**
+ * Names each matching element that a glance at the screen as it stands misses: one outside the
+ * screen or under another element, and one whose text is cut short.
+ */
+function sightFaults(elements) {
+  const faults = [];
+  for (const element of document.querySelectorAll(elements)) {
+    const text = `"${element.textContent.trim()}"`;
+    const box = element.getBoundingClientRect();
+    const hit = document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2);
+    if (!element.contains(hit)) faults.push(`${text} is out of sight`);
+    if (element.scrollWidth > element.clientWidth) faults.push(`${text} shows ${element.clientWidth} of its ${element.scrollWidth} px`);
+  }
+  return faults;
+}
+
+/** The top bar's figures stand under their captions, and the club's name is shown whole. */
+async function assertTopBarReadable(page, captions) {
+  const size = page.viewportSize();
+  assert.deepEqual(await page.locator('.tb-chip .cap').allTextContents(), captions);
+  assert.deepEqual(await page.evaluate(sightFaults, '.tb-chip .cap, .brand .name'), [], `the top bar at ${size.width}×${size.height}`);
+}
+
 async function assertInReach(page, what, controls = 'button, input, select, .tac-dot, .tac-card') {
   await page.locator('.toast').waitFor({ state: 'detached' });
   await page.locator('.content .spinner').waitFor({ state: 'detached' });
@@ -86,8 +134,10 @@ async function assertInReach(page, what, controls = 'button, input, select, .tac
 /** The menu's entries, and then each screen it opens. */
 async function assertEveryScreenInReach(page) {
   await page.locator('.nav-toggle').tap();
+  await page.locator('.nav-btn').first().waitFor();
   await assertInReach(page, 'the open menu', '.nav-btn');
   await page.locator('.nav-toggle').tap();
+  await page.locator('.nav-btn').first().waitFor({ state: 'hidden' });
   for (const label of await navLabels(page)) {
     await tapScreen(page, label);
     await assertInReach(page, label);
@@ -97,11 +147,15 @@ async function assertEveryScreenInReach(page) {
 /**
  * A finger's drag through the browser's own touch input, so that the page sees touch pointers and
  * the browser decides, as on a phone, whether the gesture scrolls: from the first point through each
- * of the others, in small steps.
+ * of the others, in small steps, resting on the last before it lifts. A finger that lifts while it
+ * moves flings, and the browser takes the next tap for the one that stops the fling, with no click.
+ * Each touch carries the time it was sent, so that the browser sees the rest however late it handles
+ * the touches on a loaded machine; a longer rest changes nothing.
  */
 async function touchDrag(page, [from, ...through]) {
   const cdp = await page.context().newCDPSession(page);
-  const touch = (type, points) => cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points });
+  const touch = (type, points) =>
+    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points, timestamp: Date.now() / 1000 });
   await touch('touchStart', [from]);
   let at = from;
   for (const to of through) {
@@ -110,11 +164,9 @@ async function touchDrag(page, [from, ...through]) {
     }
     at = to;
   }
+  await page.waitForTimeout(300);
   await touch('touchEnd', []);
   await cdp.detach();
-  // The browser turns a touch that follows hard on a drag into no click, and on a loaded machine
-  // its gestures lag: the finger rests a moment before it reaches for the next control.
-  await page.waitForTimeout(1500);
 }
 
 const centreOf = async (locator) => {
@@ -122,18 +174,26 @@ const centreOf = async (locator) => {
   return { x: box.x + box.width / 2, y: box.y + box.height / 2 };
 };
 
-const dotPlace = (dot) => dot.evaluate((element) => [element.style.left, element.style.top]);
-
 test('on a phone a club is founded, its eleven set by touch, the calendar moved, a match day played and the game saved', { skip }, async () => {
   const { page, close } = await openDevice(phone);
   await page.getByLabel('Club name').fill(clubName);
+  // The dashboard opens at its top, however far down the form the player went to start the club.
+  await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
+  assert.ok((await page.evaluate(() => scrollY)) > 0, 'the form is longer than the screen');
   await page.getByRole('button', { name: 'Start Club' }).tap();
   await page.locator('.app-shell').waitFor();
+  assert.equal(await page.evaluate(() => scrollY), 0, 'the dashboard opens at its top');
+  assert.deepEqual(await page.evaluate(sightFaults, '.cal-controls button, .topbar > button'), []);
+  await assertTopBarReadable(page, ['Balance', 'Currency', 'Gateway']);
   await assertInReach(page, 'the dashboard');
 
   await tapScreen(page, 'Tactics');
   const pool = page.locator('.tac-card:not(.injured)');
-  for (let filled = 0; filled < 10; filled++) await pool.first().tap();
+  const placed = page.locator('.card-title', { hasText: 'Starting XI' }).locator('.tag');
+  for (let filled = 1; filled <= 10; filled++) {
+    await pool.first().tap();
+    await placed.filter({ hasText: new RegExp(`^${filled}/11$`) }).waitFor();
+  }
   // The last place is filled by dragging the last listed player onto it: sideways out of the list,
   // which scrolls under an upward swipe, then up the pitch.
   const card = pool.last();
@@ -143,30 +203,37 @@ test('on a phone a club is founded, its eleven set by touch, the calendar moved,
   await card.evaluate((element) => element.scrollIntoView({ block: 'nearest' }));
   const from = await centreOf(card);
   await touchDrag(page, [from, { x: from.x + 40, y: from.y }, await centreOf(lastPlace)]);
-  assert.ok((await lastPlace.getAttribute('title')).startsWith(`${name} (`), `${name} fills the last place`);
-  assert.equal(await page.locator('.card-title', { hasText: 'Starting XI' }).locator('.tag').textContent(), '11/11');
+  await lastPlace.and(page.locator(`[title^="${name} ("]`)).waitFor();
+  assert.equal(await placed.textContent(), '11/11');
 
   // A striker is moved into open space with a finger, and the page stays where it was.
   const striker = page.locator('.tac-dot').nth(9);
-  const [start, scrolled] = [await dotPlace(striker), await page.evaluate(() => scrollY)];
+  const scrolled = await page.evaluate(() => scrollY);
   const pitch = await page.locator('.tac-pitch').boundingBox();
   await touchDrag(page, [await centreOf(striker), { x: pitch.x + pitch.width * 0.3, y: pitch.y + pitch.height * 0.36 }]);
-  assert.deepEqual(await dotPlace(striker), ['30%', '36%'], `the striker moved from ${start}`);
+  await striker.and(page.locator('[style*="left: 30%"][style*="top: 36%"]')).waitFor();
   assert.equal(await page.evaluate(() => scrollY), scrolled);
+  // The page confirms the save once the host has answered it, so the host holds the tactics by then.
   await page.getByRole('button', { name: 'Save tactics' }).tap();
-  const saved = async () => (await backend.data('get_state')).squads[0].tactics;
-  for (let wait = 0; wait < 50 && (await saved()).lineup.length === 0; wait++) await page.waitForTimeout(100);
-  const tactics = await saved();
+  await toastShown(page, 'XI and shape saved.');
+  const { tactics } = (await backend.data('get_state')).squads[0];
   assert.equal(tactics.lineup.length, 11);
   assert.deepEqual(tactics.positions[9], [30, 36]);
 
+  // A step that plays the club's match opens its report; these stop short of the match day, and the
+  // last stops on it, so that Play Next kicks off.
   const day = () => page.locator('.tb-date .sub').textContent();
+  let message;
   for (const step of ['+1 Day', '+1 Week', 'To Match']) {
     const was = await day();
+    const answered = page.waitForResponse((response) => response.request().postDataJSON()?.command === 'advance_day');
     await page.locator('.topbar').getByRole('button', { name: step }).tap();
+    const reply = (await (await answered).json()).data;
+    assert.equal(reply.played_match_id, null, `${step} plays no match`);
+    message = reply.message;
     await page.waitForFunction((text) => document.querySelector('.tb-date .sub').textContent !== text, was);
-    await page.locator('.overlay').getByRole('button', { name: '✕ Close' }).tap({ timeout: 500 }).catch(() => {});
   }
+  assert.equal(message, 'Matchday reached — set your tactics, then play your match.');
   await page.locator('.topbar').getByRole('button', { name: '▸ Play Next' }).tap();
   const stage = page.locator('.mx-stage.interactive');
   await stage.waitFor();
@@ -183,7 +250,7 @@ test('on a phone a club is founded, its eleven set by touch, the calendar moved,
   await page.locator('.topbar').getByRole('button', { name: 'Save / Load' }).tap();
   await page.getByLabel('Slot name').fill('pocket');
   await page.getByRole('button', { name: 'Save to “pocket”' }).tap();
-  await page.locator('.toast', { hasText: 'Saved to “pocket”.' }).waitFor();
+  await toastShown(page, 'Saved to “pocket”.');
   await close();
 });
 
@@ -194,15 +261,17 @@ test('the draft is taken on a phone, and then every screen keeps its controls in
   await setup.locator('.tbl tbody tr').first().waitFor();
   await assertInReach(setup, 'the Founder Draft');
   await setup.getByRole('button', { name: '⚙ Auto-build squad' }).tap();
-  await setup.locator('.toast', { hasText: 'Senior squad assembled' }).waitFor();
+  await toastShown(setup, 'Senior squad assembled — welcome to the primary division!');
   await closeSetup();
   await backend.data('scout_search', { focus: 'youth' });
   for (const size of sizes) {
     const { page, close } = await openDevice(size);
     await page.locator('.app-shell').waitFor();
+    await assertTopBarReadable(page, ['Balance', 'Currency', 'Position']);
     await assertEveryScreenInReach(page);
     await tapScreen(page, 'Transfers');
     await page.locator('button:enabled', { hasText: 'Bid' }).first().tap();
+    await page.getByRole('button', { name: 'Offer', exact: true }).waitFor();
     await assertInReach(page, 'a bid on the market');
     await close();
   }
