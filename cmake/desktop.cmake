@@ -47,7 +47,9 @@ target_link_libraries(veldmark_window PUBLIC veldmark_desktop PkgConfig::WEBKIT)
 add_executable(veldmark ${desktop_dir}/main.cpp)
 target_link_libraries(veldmark PRIVATE veldmark_window)
 
-# The window tests need a display; under xvfb-run they get one of their own.
+# The window tests need a display; under xvfb-run they get one of their own. It must not reset
+# when its last client leaves: the exit runs start windows while the last ones still close, and a
+# reset drops the connections that arrive meanwhile ("cannot open display").
 find_program(XVFB_RUN xvfb-run)
 file(GLOB window_test_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/tests/window/*.cpp)
 add_executable(test_window ${window_test_sources})
@@ -63,7 +65,8 @@ find_program(NODE node REQUIRED)
 target_compile_definitions(test_window PRIVATE VELDMARK_NODE="${NODE}"
   VELDMARK_HOSTED_BROWSER="${PROJECT_SOURCE_DIR}/app/tests/e2e/hosted-browser.mjs")
 if(XVFB_RUN)
-  add_test(NAME window COMMAND ${XVFB_RUN} -a $<TARGET_FILE:test_window> --gtest_brief=1)
+  add_test(NAME window COMMAND ${XVFB_RUN} -a -s "-screen 0 1280x1024x24 -noreset" $<TARGET_FILE:test_window>
+           --gtest_brief=1)
 else()
   add_test(NAME window COMMAND test_window --gtest_brief=1)
 endif()

@@ -9,7 +9,6 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -198,18 +197,21 @@ TEST_F(SaveSlots, SavesUnderTheLongestNameTheFolderTakes) {
   EXPECT_EQ(too_long.error(), "File name too long (os error 36)");
 }
 
-// The id of a process that has ended.
-pid_t ended_process() {
-  const pid_t child = ::fork();
-  if (child == 0) ::_exit(0);
-  ::waitpid(child, nullptr, 0);
-  return child;
+// An id that no process here has, nor will have: the system hands out ids
+// below pid_max. The id of a process that has ended would not do, since on a
+// busy machine another process may be handed it again at once.
+pid_t absent_process() {
+  std::ifstream limit("/proc/sys/kernel/pid_max");
+  pid_t pid_max = 0;
+  limit >> pid_max;
+  EXPECT_GT(pid_max, 0) << "cannot read pid_max";
+  return pid_max;
 }
 
 TEST_F(SaveSlots, ASaveRemovesTheTemporariesOfWritersThatDied) {
   start();
   fs::create_directories(saves);
-  const pid_t dead = ended_process();
+  const pid_t dead = absent_process();
   // Left by a process that died, and by this process's id when no save of
   // this process is writing it.
   const std::string abandoned[] = {fmt::format(".{:010}-{:020}.tmp", dead, 7),
@@ -274,7 +276,7 @@ TEST_F(SaveSlots, ASaveLeavesTheTemporariesThatOtherSavesHoldLocked) {
   start();
   fs::create_directories(saves);
   std::vector<std::string> in_progress = {fmt::format(".{:010}-{:020}.tmp", ::getpid(), 0),
-                                          fmt::format(".{:010}-{:020}.tmp", ended_process(), 0)};
+                                          fmt::format(".{:010}-{:020}.tmp", absent_process(), 0)};
   for (const std::string& name : in_progress) write_bytes(saves / name, "part of another save");
   const LockedFile same_id(saves / in_progress[0]);
   const LockedFile unknown_id(saves / in_progress[1]);

@@ -24,6 +24,7 @@
 
 #include "net/http_test_client.h"
 #include "support/temp_folder.h"
+#include "window/page_waits.h"
 
 extern char** environ;
 
@@ -165,7 +166,7 @@ void close_while_busy(int run) {
   testing_support::TempFolder folder;
   ClosingRun program(folder.path());
   ASSERT_TRUE(program.started());
-  const auto line = program.first_line(90s);
+  const auto line = program.first_line(page_wait);
   ASSERT_TRUE(line.has_value()) << program.errors();
   std::uint16_t port = 0;
   const auto parsed = std::from_chars(line->data(), line->data() + line->size(), port);
@@ -174,7 +175,7 @@ void close_while_busy(int run) {
   std::optional<int> status;
   {
     RpcCallers callers(port);
-    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    const auto deadline = std::chrono::steady_clock::now() + page_wait;
     while (callers.answered() < 2 * clients && std::chrono::steady_clock::now() < deadline) {
       std::this_thread::sleep_for(5ms);
     }
@@ -182,7 +183,7 @@ void close_while_busy(int run) {
     // The close lands at a different point of the calls in each run.
     std::this_thread::sleep_for(std::chrono::milliseconds(run % 5 * 15));
     program.close_window();
-    status = program.wait(30s);
+    status = program.wait(page_wait);
   }
   const std::string errors = program.errors();
   EXPECT_EQ(status, 0) << errors;

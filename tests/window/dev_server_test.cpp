@@ -17,6 +17,8 @@
 #include "desktop/shell/page_script.h"
 #include "net/remote_server.h"
 #include "support/temp_folder.h"
+#include "window/navigation_decisions.h"
+#include "window/page_waits.h"
 
 namespace veldmark {
 namespace {
@@ -50,8 +52,7 @@ class DevServerTest : public ::testing::Test {
                        if (event == WEBKIT_LOAD_FINISHED) ++test.finished_;
                      }),
                      this);
-    ASSERT_TRUE(run_loop_until([&] { return finished_ > 0; }, std::chrono::seconds(30)))
-        << "the start page never finished loading";
+    ASSERT_TRUE(run_loop_until([&] { return finished_ > 0; }, page_wait)) << "the start page never finished loading";
   }
 
   std::string server_origin() const { return "http://127.0.0.1:" + std::to_string(server_->port); }
@@ -88,10 +89,11 @@ TEST_F(DevServerTest, ADevelopmentBuildLoadsItsServersPageAndAnswersItsBridge) {
 TEST_F(DevServerTest, AReleaseBuildNeitherLoadsThatServersPageNorAnswersIt) {
   open("");
   // Our own page asks for the game once as it starts; that server's page would ask again.
-  ASSERT_TRUE(run_loop_until([&] { return calls_of("get_state") == 1; }, std::chrono::seconds(30)));
-  webkit_web_view_load_uri(window_.view, (server_origin() + "/index.html").c_str());
-  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
-  run_loop_until([&] { return std::chrono::steady_clock::now() > until; }, std::chrono::seconds(3));
+  ASSERT_TRUE(run_loop_until([&] { return calls_of("get_state") == 1; }, page_wait));
+  const NavigationDecisions decided;
+  const std::string servers_page = server_origin() + "/index.html";
+  webkit_web_view_load_uri(window_.view, servers_page.c_str());
+  ASSERT_TRUE(run_loop_until([&] { return decided.of(servers_page) > 0; }, page_wait)) << "the load was never decided";
   EXPECT_EQ(webkit_web_view_get_uri(window_.view), own_uri(config_, "index.html"));
   for (const auto& uri : started_) EXPECT_TRUE(uri.starts_with(own_uri(config_, ""))) << uri;
   EXPECT_EQ(calls_of("get_state"), 1);

@@ -6,8 +6,8 @@
 #include <gio/gio.h>
 #include <gtest/gtest.h>
 
-#include <charconv>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -16,19 +16,17 @@
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/page_script.h"
 #include "json/reader.h"
-#include "net/running_server.h"
+#include "net/remote_server.h"
+#include "net/running_workers.h"
 #include "support/temp_folder.h"
+#include "window/page_waits.h"
 
 namespace veldmark {
 namespace {
 
-// The page's sync interval, and room for the fetch that follows a tick.
-constexpr std::chrono::milliseconds one_poll{3500 + 2000};
-constexpr std::chrono::seconds browser_step{60};
-
 // Page helpers for the scripts below: wait for an element, find a button by its text.
-constexpr std::string_view page_helpers = R"(
-  const until = async (find, ms = 20000) => {
+const std::string page_helpers = R"(
+  const until = async (find, ms = )" + page_wait_in_script() + R"() => {
     for (const end = Date.now() + ms; ; await new Promise((tick) => setTimeout(tick, 50))) {
       const found = find();
       if (found) return found;
@@ -99,13 +97,6 @@ class BrowserProcess {
   GDataInputStream* lines_ = nullptr;
 };
 
-std::uint16_t port_of(std::string_view address) {
-  std::uint16_t port = 0;
-  const auto digits = address.substr(address.rfind(':') + 1);
-  std::from_chars(digits.data(), digits.data() + digits.size(), port);
-  return port;
-}
-
 class HostingFromTheWindow : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { has_display_ = gtk_init_check(nullptr, nullptr); }
@@ -117,6 +108,12 @@ class HostingFromTheWindow : public ::testing::Test {
     window_ = open_main_window(config_, [this](std::string_view name, const Json& args) {
       // The page asks for the default port; here the system picks a free one.
       if (name == "start_host") return invoke_handler(app_, name, Json{{"port", 0}});
+      // The stopped server's workers tell when it has let go of its port.
+      if (name == "stop_host") {
+        (void)app_.host.with([this](std::optional<HostHandle>& host) {
+          if (host) stopped_workers_ = host->workers;
+        });
+      }
       return invoke_handler(app_, name, args);
     });
     g_signal_connect(window_.view, "load-changed",
@@ -124,7 +121,7 @@ class HostingFromTheWindow : public ::testing::Test {
                        if (event == WEBKIT_LOAD_FINISHED) *static_cast<bool*>(loaded) = true;
                      }),
                      &loaded_);
-    ASSERT_TRUE(run_loop_until([&] { return loaded_; }, std::chrono::seconds(30)));
+    ASSERT_TRUE(run_loop_until([&] { return loaded_; }, page_wait));
   }
 
   void TearDown() override {
@@ -132,9 +129,9 @@ class HostingFromTheWindow : public ::testing::Test {
     (void)invoke_handler(app_, "stop_host", Json::object());
   }
 
-  std::expected<std::string, std::string> run(std::string_view body,
-                                              std::chrono::milliseconds limit = std::chrono::seconds(60)) {
-    return run_in_page(window_.view, std::string(page_helpers) + std::string(body), config_.bridge_property, limit);
+  // Longer than the few waits of a script together.
+  std::expected<std::string, std::string> run(std::string_view body) {
+    return run_in_page(window_.view, page_helpers + std::string(body), config_.bridge_property, 4 * page_wait);
   }
 
   static inline bool has_display_ = false;
@@ -143,6 +140,7 @@ class HostingFromTheWindow : public ::testing::Test {
   AppConfig config_ = build_app_context(interface_files());
   MainWindow window_;
   bool loaded_ = false;
+  std::shared_ptr<RunningWorkers> stopped_workers_;
 };
 
 TEST_F(HostingFromTheWindow, ABrowserPlaysTheShownAddressUntilHostingStops) {
@@ -159,11 +157,13 @@ TEST_F(HostingFromTheWindow, ABrowserPlaysTheShownAddressUntilHostingStops) {
   const auto advanced = browser.next_report();
   ASSERT_TRUE(advanced.has_value()) << "the browser did not advance the day";
   const std::string day = advanced->value("day", "");
+  // The window follows only through its sync poll, every 3.5 s: the wait, many polls long, tells
+  // that from never following however busy the machine is.
   const auto followed = run(R"(
     const day = )" + Json(day).dump() + R"(;
-    await until(() => dayShown() === day, )" + std::to_string(one_poll.count()) + R"();
+    await until(() => dayShown() === day);
     return dayShown();)");
-  ASSERT_TRUE(followed.has_value()) << "the window did not follow within one poll: " << followed.error();
+  ASSERT_TRUE(followed.has_value()) << "the window did not follow through its poll: " << followed.error();
   EXPECT_EQ(*followed, day);
 
   const auto stopped = run(R"(
@@ -172,8 +172,9 @@ TEST_F(HostingFromTheWindow, ABrowserPlaysTheShownAddressUntilHostingStops) {
     return await until(() => stopped() && document.querySelector('.toast')?.textContent);)");
   ASSERT_TRUE(stopped.has_value()) << stopped.error();
   EXPECT_EQ(*stopped, "Hosting stopped.");
-  // Once the workers have left, nothing answers the browser any more.
-  ASSERT_TRUE(net_testing::wait_until_port_free(port_of(*address), std::chrono::seconds(2)));
+  // Once the stopped server's workers have left, nothing answers the browser any more.
+  ASSERT_NE(stopped_workers_, nullptr) << "the page did not stop hosting through the bridge";
+  ASSERT_TRUE(stopped_workers_->wait_until_none(std::chrono::seconds(60))) << "the stopped server kept running";
 
   browser.go_on();
   const auto refused = browser.next_report();

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -22,14 +23,11 @@
 #include "desktop/dispatcher.h"
 #include "json/reader.h"
 #include "support/temp_folder.h"
+#include "window/navigation_decisions.h"
+#include "window/page_waits.h"
 
 namespace veldmark {
 namespace {
-
-void spin_for(std::chrono::milliseconds span) {
-  const auto until = std::chrono::steady_clock::now() + span;
-  run_loop_until([&] { return std::chrono::steady_clock::now() > until; }, span * 2);
-}
 
 // The web processes that WebKit started for this program's pages and that
 // still run.
@@ -56,7 +54,7 @@ std::vector<pid_t> page_processes() {
 // Kills the page's web process as a crash would end it, once it runs.
 bool kill_page_process() {
   std::vector<pid_t> running;
-  if (!run_loop_until([&] { return !(running = page_processes()).empty(); }, std::chrono::seconds(10))) return false;
+  if (!run_loop_until([&] { return !(running = page_processes()).empty(); }, page_wait)) return false;
   for (const pid_t process : running) kill(process, SIGKILL);
   return true;
 }
@@ -92,16 +90,19 @@ class MainWindowTest : public ::testing::Test {
                        if (event == WEBKIT_LOAD_FINISHED) ++test.finished_;
                      }),
                      this);
-    ASSERT_TRUE(run_loop_until([&] { return finished_ > 0; }, std::chrono::seconds(30)))
-        << "the start page never finished loading";
+    ASSERT_TRUE(run_loop_until([&] { return finished_ > 0; }, page_wait)) << "the start page never finished loading";
   }
 
+  // The next test then finds only its own window's page processes, not one of this window's still ending.
   void TearDown() override {
     if (window_.window != nullptr) gtk_widget_destroy(GTK_WIDGET(window_.window));
+    EXPECT_TRUE(run_loop_until([] { return page_processes().empty(); }, page_wait))
+        << "a page process outlived its window";
   }
 
+  // Longer than any wait of the scripts themselves.
   std::expected<std::string, std::string> run(std::string_view body) {
-    return run_in_page(window_.view, body, config_.bridge_property);
+    return run_in_page(window_.view, body, config_.bridge_property, 2 * page_wait);
   }
 
   void start_club() {
@@ -116,11 +117,11 @@ class MainWindowTest : public ::testing::Test {
   bool shows_the_club() {
     const int loads = finished_;
     if (!run_loop_until([&] { return finished_ > loads && gtk_widget_get_mapped(GTK_WIDGET(window_.view)); },
-                        std::chrono::seconds(10))) {
+                        page_wait)) {
       return false;
     }
     return run(R"(
-      const deadline = Date.now() + 10000;
+      const deadline = Date.now() + )" + page_wait_in_script() + R"(;
       while (!document.body.innerText.includes('Window FC') && Date.now() < deadline) {
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
@@ -139,7 +140,7 @@ class MainWindowTest : public ::testing::Test {
   // Kills the page's process and waits for the window to hear of it.
   bool crash_the_page() {
     const int ends = process_ends_;
-    return kill_page_process() && run_loop_until([&] { return process_ends_ > ends; }, std::chrono::seconds(10));
+    return kill_page_process() && run_loop_until([&] { return process_ends_ > ends; }, page_wait);
   }
 
   static inline bool has_display_ = false;
@@ -208,15 +209,37 @@ TEST_F(MainWindowTest, TheBridgeTakesOnlyPosts) {
 }
 
 TEST_F(MainWindowTest, RefusesEveryOtherOrigin) {
-  const auto result = run(R"(
-    window.open('https://example.org/');
-    location.href = 'https://example.org/';
-    return 'asked';)");
-  ASSERT_TRUE(result.has_value()) << result.error();
-  webkit_web_view_load_uri(window_.view, "http://127.0.0.1:9/");
   const std::string foreign_page = "<script>" + ping_call(config_) + "ping('POST');</script>";
-  webkit_web_view_load_html(window_.view, foreign_page.c_str(), "https://example.org/");
-  spin_for(std::chrono::milliseconds(1500));
+  struct Attempt {
+    std::string_view what;
+    std::function<void()> make;
+    std::string uri;
+  };
+  const Attempt attempts[] = {
+      {"the page's own navigation",
+       [&] {
+         ASSERT_EQ(run(R"(
+           window.open('https://example.org/');
+           location.href = 'https://example.org/';
+           return 'asked';)"),
+                   "asked");
+       },
+       "https://example.org/"},
+      {"a load asked of the view", [&] { webkit_web_view_load_uri(window_.view, "http://127.0.0.1:9/"); },
+       "http://127.0.0.1:9/"},
+      {"a foreign page's markup",
+       [&] { webkit_web_view_load_html(window_.view, foreign_page.c_str(), "https://example.org/"); },
+       "https://example.org/"},
+  };
+  // Each is made once the one before has been refused, and waited for until it has been too, since
+  // the view names the asked-for page as its own until then.
+  const NavigationDecisions decided;
+  for (const Attempt& attempt : attempts) {
+    SCOPED_TRACE(attempt.what);
+    const int before = decided.of(attempt.uri);
+    attempt.make();
+    ASSERT_TRUE(run_loop_until([&] { return decided.of(attempt.uri) > before; }, page_wait)) << "never decided";
+  }
   EXPECT_EQ(webkit_web_view_get_uri(window_.view), own_uri(config_, "index.html"));
   for (const auto& uri : started_) EXPECT_TRUE(uri.starts_with(own_uri(config_, ""))) << uri;
   EXPECT_EQ(std::ranges::count(called_, "ping"), 0);
@@ -279,17 +302,17 @@ TEST_F(MainWindowTest, APageThatKeepsDyingGivesWayToRetry) {
     const int loads = finished_;
     ASSERT_TRUE(crash_the_page()) << "crash " << crash;
     if (crash < 3) {
-      ASSERT_TRUE(run_loop_until([&] { return finished_ > loads; }, std::chrono::seconds(10))) << crash;
+      ASSERT_TRUE(run_loop_until([&] { return finished_ > loads; }, page_wait)) << crash;
     }
   }
-  spin_for(std::chrono::milliseconds(200));
+  const bool ended = run_loop_until([] { return page_processes().empty(); }, page_wait);
   const std::string reported = testing::internal::GetCapturedStderr();
   EXPECT_NE(reported.find("The page's web process crashed; the window offers Retry\n"), std::string::npos) << reported;
   GtkWidget* retry = find_button(GTK_WIDGET(window_.window), "Retry");
   ASSERT_NE(retry, nullptr);
   EXPECT_TRUE(gtk_widget_get_mapped(retry));
   EXPECT_FALSE(gtk_widget_get_mapped(GTK_WIDGET(window_.view)));
-  EXPECT_TRUE(page_processes().empty()) << "the page was loaded again";
+  EXPECT_TRUE(ended) << "the page was loaded again";
 
   gtk_button_clicked(GTK_BUTTON(retry));
   EXPECT_TRUE(shows_the_club()) << "Retry did not bring the club back";

@@ -11,6 +11,7 @@
 #include "desktop/app_config.h"
 #include "desktop/shell/main_window.h"
 #include "desktop/shell/page_script.h"
+#include "window/page_waits.h"
 
 namespace veldmark {
 namespace {
@@ -54,7 +55,7 @@ TEST_F(WindowStartTest, ShowsThePageBackgroundFromTheFirstFrame) {
                                                 gdk_window_get_height(capture.window));
                                           }),
                                           &capture);
-  const bool painted = run_loop_until([&] { return capture.pixels != nullptr; }, std::chrono::seconds(10));
+  const bool painted = run_loop_until([&] { return capture.pixels != nullptr; }, page_wait);
   g_signal_handler_disconnect(clock, handler);
   ASSERT_TRUE(painted) << "the window never painted a frame";
 

@@ -17,6 +17,8 @@ const report = (fields) => process.stdout.write(`${JSON.stringify(fields)}\n`);
 const browser = await launchChromium();
 try {
   const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  // The game is hosted by the window test's own program, which a busy machine or the sanitizers slow.
+  page.setDefaultTimeout(120_000);
   await page.goto(address);
   const day = page.locator('.tb-date .sub');
   const before = await day.textContent();

@@ -29,11 +29,19 @@ void script_finished(GObject* source, GAsyncResult* result, gpointer data) {
 
 bool run_loop_until(const std::function<bool()>& done, std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
+  // The loop sleeps between events rather than spinning, so that a busy machine's cores go to the
+  // page's own processes; a tick wakes it for conditions that no event announces, and for the deadline.
+  const guint tick = g_timeout_add(10, [](gpointer) -> gboolean { return G_SOURCE_CONTINUE; }, nullptr);
+  bool held = true;
   while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    g_main_context_iteration(nullptr, FALSE);
+    if (std::chrono::steady_clock::now() > deadline) {
+      held = false;
+      break;
+    }
+    g_main_context_iteration(nullptr, TRUE);
   }
-  return true;
+  g_source_remove(tick);
+  return held;
 }
 
 std::expected<std::string, std::string> run_in_page(WebKitWebView* view, std::string_view body,
