@@ -2,7 +2,7 @@
 // server. A backend describes what only it can do: how a club reaches a senior squad, how a page
 // is opened again, and whether the test may talk to it behind the page's back.
 import assert from 'node:assert/strict';
-import { countriesListed, foundClub, holdCommand } from './harness.mjs';
+import { countriesListed, foundClub, holdCommand, shownToasts, waitForToast } from './harness.mjs';
 
 export const clubName = 'Vardle Athletic';
 
@@ -111,17 +111,13 @@ export async function openScreen(page, label) {
   await page.locator('.nav-btn', { hasText: label }).click();
 }
 
-async function toastSays(page, text) {
-  await page.locator('.toast', { hasText: text }).waitFor();
-}
-
 /** Founds a club, plays the gateway through and lets the staff draft the senior squad. */
 async function reachSeniorSquad(page, backend) {
   await backend.foundClub(page, clubName);
   await backend.clearGateway(page);
   await openScreen(page, 'Founder Draft');
   await page.getByRole('button', { name: '⚙ Auto-build squad' }).click();
-  await toastSays(page, 'Senior squad assembled — welcome to the primary division!');
+  await waitForToast(page, 'Senior squad assembled — welcome to the primary division!');
 }
 
 export const clubFlows = {
@@ -162,7 +158,7 @@ export const clubFlows = {
     await page.getByRole('button', { name: 'Commit 2 picks → Enter division' }).waitFor();
 
     await page.getByRole('button', { name: '⚙ Auto-build squad' }).click();
-    await toastSays(page, 'Senior squad assembled — welcome to the primary division!');
+    await waitForToast(page, 'Senior squad assembled — welcome to the primary division!');
     await page.locator('.page-head h1', { hasText: clubName }).waitFor();
     await openScreen(page, 'Competition');
     assert.match(await page.locator('.page-head h1').textContent(), /Primary Division$/);
@@ -188,7 +184,7 @@ export const clubFlows = {
     assert.deepEqual([moved[5].x, moved[5].y], [before[5].x, before[5].y]);
 
     await page.getByRole('button', { name: 'Save tactics' }).click();
-    await toastSays(page, 'XI and shape saved.');
+    await waitForToast(page, 'XI and shape saved.');
     await backend.reopen(page, 'Tactics');
     assert.equal(await page.getByLabel('Formation').inputValue(), '4-4-2');
     assert.deepEqual(await dots(page), moved);
@@ -206,16 +202,18 @@ export const clubFlows = {
     await wage.fill('60000.4');
     assert.equal(await wage.inputValue(), '60000');
     await page.getByLabel(`Contract years for ${name}`).selectOption('2');
-    // The player may still say no; a refusal leaves the offer open for another try.
-    const answer = page.locator('.toast', { hasText: /accepted|rejected/ });
+    // The player may still say no; a refusal leaves the offer open for another try. A refusal
+    // repeated while the last still shows would show nothing new, so each try waits for it to go.
+    let answer;
     for (let attempt = 0; attempt < 8; attempt++) {
+      const since = (await shownToasts(page)).length;
       await row.getByRole('button', { name: 'Offer' }).click();
-      await answer.waitFor();
-      if (/accepted/.test(await answer.textContent())) break;
+      answer = await waitForToast(page, /accepted|rejected/, since);
+      if (/accepted/.test(answer)) break;
       assert.ok(await wage.isVisible(), 'a refused offer stays open');
-      await answer.waitFor({ state: 'detached' });
+      await page.locator('.toast').waitFor({ state: 'detached' });
     }
-    assert.match(await answer.textContent(), /accepted/);
+    assert.match(answer, /accepted/);
     await row.getByRole('button', { name: 'Renew' }).waitFor();
   },
 
@@ -225,15 +223,15 @@ export const clubFlows = {
     const toggle = page.locator('button.switch');
     if ((await toggle.getAttribute('aria-pressed')) === 'true') {
       await toggle.click();
-      await toastSays(page, 'You now run training.');
+      await waitForToast(page, 'You now run training.');
     }
     assert.equal(await toggle.textContent(), 'Manual');
     await page.getByRole('button', { name: /^Technical/ }).click();
-    await toastSays(page, 'Training focus set to technical.');
+    await waitForToast(page, 'Training focus set to technical.');
     assert.equal(await page.locator('.seg-item.on .h').textContent(), 'Technical');
 
     await toggle.click();
-    await toastSays(page, 'Training delegated to staff.');
+    await waitForToast(page, 'Training delegated to staff.');
     assert.equal(await toggle.textContent(), 'Delegated');
     assert.equal(await page.locator('.card-title', { hasText: 'Weekly focus' }).locator('.tag').textContent(), 'Managed by staff');
     assert.ok(await page.getByRole('button', { name: /^Balanced/ }).isDisabled());
@@ -251,7 +249,7 @@ export const clubFlows = {
     const costText = await card.locator('.facility-foot > span').textContent();
     const balanceText = await balance(page);
     await card.getByRole('button', { name: 'Upgrade' }).click();
-    await toastSays(page, 'Upgrade complete.');
+    await waitForToast(page, 'Upgrade complete.');
     assert.notEqual(await card.locator('.pill').textContent(), level);
 
     const cost = parseMoney(costText.replace('Next level: ', ''));
@@ -276,7 +274,7 @@ export const clubFlows = {
     const before = await balance(page);
     await openScreen(page, 'Scouting');
     await page.getByRole('button', { name: /^◎ Scout Youth/ }).click();
-    await toastSays(page, 'Scouts report back with new names.');
+    await waitForToast(page, 'Scouts report back with new names.');
     const swept = page.locator('.card', { hasText: 'Send the scouts' }).locator('.push-right div').last();
     await page.waitForFunction(
       (old) => document.querySelector('.tb-chip[title="Club balance"] b')?.textContent !== old,

@@ -58,6 +58,49 @@ export function launchChromium() {
   });
 }
 
+/**
+ * Keeps in `window.toastsShown` the text of each toast the page shows, in order. A toast goes after
+ * a few seconds, which a loaded machine can let pass between two looks at the page.
+ */
+function recordToasts() {
+  window.toastsShown = [];
+  let shown = null;
+  new MutationObserver(() => {
+    const text = document.querySelector('.toast')?.textContent ?? null;
+    if (text !== null && text !== shown) window.toastsShown.push(text);
+    shown = text;
+  }).observe(document, { childList: true, subtree: true, characterData: true });
+}
+
+/** A fresh context of the browser, each page of which records the toasts it shows. */
+export async function newContext(browser, options) {
+  const context = await browser.newContext(options);
+  await context.addInitScript(recordToasts);
+  return context;
+}
+
+/** The texts of the toasts the page has shown since it loaded, from the `since`-th on. */
+export function shownToasts(page, since = 0) {
+  return page.evaluate((from) => window.toastsShown.slice(from), since);
+}
+
+/**
+ * Waits until the page has shown, from its `since`-th toast on, a toast saying `wanted`: that whole
+ * text, or what a pattern matches. Returns the toast's text. A step whose toast may say what an
+ * earlier one said passes the number shown before it.
+ */
+export async function waitForToast(page, wanted, since = 0) {
+  const pattern = wanted instanceof RegExp ? { source: wanted.source, flags: wanted.flags } : null;
+  const found = await page.waitForFunction(
+    ({ text, pattern, since }) => {
+      const matcher = pattern && new RegExp(pattern.source, pattern.flags);
+      return window.toastsShown.slice(since).find((shown) => (matcher ? matcher.test(shown) : shown === text));
+    },
+    { text: pattern ? null : wanted, pattern, since },
+  );
+  return found.jsonValue();
+}
+
 /** Founds a club from the new-game form and waits for the shell. */
 export async function foundClub(page, clubName) {
   await page.getByLabel('Club name').fill(clubName);

@@ -2,7 +2,7 @@
 // pretend hosting and in-memory slots.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { foundClub, serveDist } from './harness.mjs';
+import { foundClub, serveDist, waitForToast } from './harness.mjs';
 import { pagePerTest } from './page-hooks.mjs';
 
 let site;
@@ -25,7 +25,7 @@ test('hosting starts and stops, and an address copies to the clipboard', async (
 
   await tab.page.getByRole('button', { name: 'Start hosting' }).click();
   await tab.page.getByText('Hosting is live').waitFor();
-  assert.equal(await tab.page.locator('.toast').textContent(), 'Hosting started — your game is live on the network.');
+  await waitForToast(tab.page, 'Hosting started — your game is live on the network.');
   assert.match(await tab.page.locator('.pt-steps').textContent(), /go to the address below — 192\.168\.1\.42:8777\./);
   const urls = await tab.page.locator('.pt-url code').allTextContents();
   assert.deepEqual(urls, ['http://192.168.1.42:8777', 'http://localhost:8777']);
@@ -51,7 +51,7 @@ test('saving needs a slot name, and a trimmed name is what is saved', async () =
 
   await tab.page.getByLabel('Slot name').fill('  my save  ');
   await tab.page.getByRole('button', { name: '💾 Save to “  my save  ”' }).click();
-  await tab.page.locator('.toast', { hasText: 'Saved to “my save”.' }).waitFor();
+  await waitForToast(tab.page, 'Saved to “my save”.');
   const row = tab.page.locator('tbody tr', { hasText: 'my save' });
   assert.match(await row.textContent(), /^my saveVardle AthleticDay 0 · schema v\d+youth_gatewayLoad$/);
   assert.equal(await row.locator('.pill').getAttribute('class'), 'pill blue');

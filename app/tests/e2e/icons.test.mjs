@@ -2,7 +2,7 @@
 // a font shows for a character it lacks.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { launchChromium, serveDist } from './harness.mjs';
+import { launchChromium, newContext, serveDist } from './harness.mjs';
 
 const icons = ['📱', '🏟', '💾', '🟨', '🟥', '⏭', '＋'];
 // An unassigned code point: no font has it, so it shows the missing-glyph box.
@@ -22,7 +22,7 @@ after(async () => {
 });
 
 test('the icons draw wider than the missing-glyph box in the page font', async () => {
-  const page = await browser.newPage();
+  const page = await (await newContext(browser)).newPage();
   await page.goto(site.url);
   const widths = await page.evaluate((texts) => {
     const measure = (text) => {

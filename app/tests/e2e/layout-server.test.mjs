@@ -8,7 +8,7 @@ import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { clubName, openScreen, serverBackend } from './club-flows.mjs';
 import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
-import { foundClub, launchChromium } from './harness.mjs';
+import { foundClub, launchChromium, newContext, waitForToast } from './harness.mjs';
 
 const sizes = [
   { width: 1000, height: 680 },
@@ -41,7 +41,7 @@ before(async () => {
   server = await startGameServer();
   backend = serverBackend(server.url);
   browser = await launchChromium();
-  page = await browser.newPage({ viewport: sizes[1] });
+  page = await (await newContext(browser, { viewport: sizes[1] })).newPage();
   await page.goto(backend.url);
   await foundClub(page, clubName);
   await backend.clearGateway(page);
@@ -117,7 +117,7 @@ test('every screen leaves its controls in reach and its cards within their colum
     await assertLaidOut('Founder Draft');
   }
   await page.getByRole('button', { name: '⚙ Auto-build squad' }).click();
-  await page.locator('.toast').waitFor();
+  await waitForToast(page, 'Senior squad assembled — welcome to the primary division!');
   await backend.data('scout_search', { focus: 'youth' });
   await backend.data('save_game', { slot: longSlot });
   await page.reload();
@@ -281,7 +281,8 @@ const windowBridge = `window[${JSON.stringify(bridgeProperty)}] = {
 };`;
 
 test('in the desktop window, which shows no badge, the sidebar scrolls as a whole', { skip }, async () => {
-  const desktop = await browser.newPage({ viewport: sizes[0] });
+  const desktopWindow = await newContext(browser, { viewport: sizes[0] });
+  const desktop = await desktopWindow.newPage();
   await desktop.addInitScript(windowBridge);
   await desktop.goto(backend.url);
   await desktop.locator('.app-shell').waitFor();
@@ -294,6 +295,6 @@ test('in the desktop window, which shows no badge, the sidebar scrolls as a whol
     const nav = sidebar.querySelector('nav');
     return { taller, brandMovesUp: brandTop() < before, navScrollsAlone: nav.scrollHeight > nav.clientHeight };
   });
-  await desktop.close();
+  await desktopWindow.close();
   assert.deepEqual(scrolled, { taller: true, brandMovesUp: true, navScrollsAlone: false });
 });

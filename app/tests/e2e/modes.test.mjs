@@ -3,7 +3,7 @@ import assert from 'node:assert/strict';
 import { readFile } from 'node:fs/promises';
 import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
-import { launchChromium, serveDist } from './harness.mjs';
+import { launchChromium, newContext, serveDist } from './harness.mjs';
 
 const { property } = JSON.parse(await readFile(resolve(import.meta.dirname, '../../src/client/bridge.json'), 'utf8'));
 
@@ -22,7 +22,7 @@ after(async () => {
 
 /** Opens the page with a script run first, and records the scripts and /rpc bodies it asks for. */
 async function openWith(initScript) {
-  const context = await browser.newContext();
+  const context = await newContext(browser);
   const page = await context.newPage();
   const scripts = [];
   const rpcBodies = [];

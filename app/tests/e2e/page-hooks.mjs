@@ -1,10 +1,11 @@
 // The hooks of a test file that drives pages in Chromium: one browser for the whole file and, for
-// each test, a fresh 1400×900 page whose uncaught page errors fail that test.
+// each test, a fresh 1400×900 page that records its toasts and whose uncaught page errors fail that
+// test.
 import assert from 'node:assert/strict';
 import { after, afterEach, before, beforeEach } from 'node:test';
 import { serverBackend } from './club-flows.mjs';
 import { skipWithoutServer, startGameServer } from './game-server.mjs';
-import { launchChromium } from './harness.mjs';
+import { launchChromium, newContext } from './harness.mjs';
 
 /**
  * Registers the hooks and returns the tab the tests read: its `page`, its `context` and the
@@ -22,7 +23,7 @@ export function pagePerTest({ open, close = async () => {}, skip = false }) {
   });
   beforeEach(async () => {
     if (skip) return;
-    tab.context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+    tab.context = await newContext(browser, { viewport: { width: 1400, height: 900 } });
     tab.page = await tab.context.newPage();
     tab.problems = [];
     tab.page.on('pageerror', (error) => tab.problems.push(error.message));

@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
 import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
-import { launchChromium } from './harness.mjs';
+import { launchChromium, newContext, waitForToast } from './harness.mjs';
 
 const phone = { width: 390, height: 844 };
 const sizes = [phone, { width: 844, height: 390 }, { width: 768, height: 1024 }];
@@ -30,32 +30,12 @@ after(async () => {
 });
 
 /**
- * Keeps in `window.toastsShown` each toast the page shows. A toast goes after a few seconds, which a
- * loaded machine can let pass between two looks at the page.
- */
-function recordToasts() {
-  window.toastsShown = [];
-  let shown = null;
-  new MutationObserver(() => {
-    const text = document.querySelector('.toast')?.textContent ?? null;
-    if (text !== null && text !== shown) window.toastsShown.push(text);
-    shown = text;
-  }).observe(document, { childList: true, subtree: true, characterData: true });
-}
-
-/** Waits until the page has shown a toast saying `text`. */
-function toastShown(page, text) {
-  return page.waitForFunction((wanted) => window.toastsShown.includes(wanted), text);
-}
-
-/**
  * A fresh touch device of the given size on the game, whose uncaught page errors fail the test. Its
  * waits allow for a machine busy with other work; one that fails still fails, only later.
  */
 async function openDevice(size) {
-  const context = await browser.newContext({ viewport: size, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  const context = await newContext(browser, { viewport: size, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   context.setDefaultTimeout(120_000);
-  await context.addInitScript(recordToasts);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
@@ -215,7 +195,7 @@ test('on a phone a club is founded, its eleven set by touch, the calendar moved,
   assert.equal(await page.evaluate(() => scrollY), scrolled);
   // The page confirms the save once the host has answered it, so the host holds the tactics by then.
   await page.getByRole('button', { name: 'Save tactics' }).tap();
-  await toastShown(page, 'XI and shape saved.');
+  await waitForToast(page, 'XI and shape saved.');
   const { tactics } = (await backend.data('get_state')).squads[0];
   assert.equal(tactics.lineup.length, 11);
   assert.deepEqual(tactics.positions[9], [30, 36]);
@@ -250,7 +230,7 @@ test('on a phone a club is founded, its eleven set by touch, the calendar moved,
   await page.locator('.topbar').getByRole('button', { name: 'Save / Load' }).tap();
   await page.getByLabel('Slot name').fill('pocket');
   await page.getByRole('button', { name: 'Save to “pocket”' }).tap();
-  await toastShown(page, 'Saved to “pocket”.');
+  await waitForToast(page, 'Saved to “pocket”.');
   await close();
 });
 
@@ -261,7 +241,7 @@ test('the draft is taken on a phone, and then every screen keeps its controls in
   await setup.locator('.tbl tbody tr').first().waitFor();
   await assertInReach(setup, 'the Founder Draft');
   await setup.getByRole('button', { name: '⚙ Auto-build squad' }).tap();
-  await toastShown(setup, 'Senior squad assembled — welcome to the primary division!');
+  await waitForToast(setup, 'Senior squad assembled — welcome to the primary division!');
   await closeSetup();
   await backend.data('scout_search', { focus: 'youth' });
   for (const size of sizes) {

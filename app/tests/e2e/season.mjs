@@ -1,12 +1,10 @@
 // A whole season through the interface, as a new player would play it. The steps work on any
 // backend the page talks to: its in-page simulation, or the game's own server at a base URL.
 import assert from 'node:assert/strict';
-import { launchChromium } from './harness.mjs';
+import { launchChromium, newContext, shownToasts, waitForToast } from './harness.mjs';
 
 const topBar = (page) => page.locator('.topbar');
 const playButton = (page) => page.locator('.cal-controls .btn.primary');
-/** The toast shown right now, without waiting for one. */
-const toastNow = (page) => page.evaluate(() => document.querySelector('.toast')?.textContent ?? null);
 const overlay = (page) => page.locator('.mx-overlay');
 const errorBanner = (page) => page.locator('.content .error-banner');
 
@@ -31,12 +29,6 @@ async function closeReplay(page) {
   if ((await overlay(page).count()) > 0) {
     await overlay(page).getByRole('button', { name: '✕ Close' }).click();
   }
-}
-
-/** Waits for a toast saying what the given pattern says, and returns its text. */
-async function toastMatching(page, pattern) {
-  await page.waitForFunction((source) => new RegExp(source).test(document.querySelector('.toast')?.textContent ?? ''), pattern.source);
-  return toastNow(page);
 }
 
 /**
@@ -76,10 +68,13 @@ export async function playLiveMatch(page, { substitute = false } = {}) {
  * a match the calendar played by itself opens its replay, which is closed again.
  */
 export async function advanceWeek(page, playDueMatch = playLiveMatch) {
+  const since = (await shownToasts(page)).length;
   await topBar(page).getByRole('button', { name: '+1 Week' }).click();
   await settle(page);
   await closeReplay(page);
-  if ((await toastNow(page))?.includes('You have a match today')) await playDueMatch(page);
+  // The step's answer, shown once the step is done, says when it stopped at a match to play.
+  const answers = await shownToasts(page, since);
+  if (answers.some((text) => text.includes('You have a match today'))) await playDueMatch(page);
   assert.deepEqual(await errorBanner(page).allTextContents(), []);
 }
 
@@ -130,7 +125,7 @@ export async function clearGatewayAndDraft(page, maxWeeks, playDueMatch = playLi
   }
   await draftReady.click();
   await page.getByRole('button', { name: '⚙ Auto-build squad' }).click();
-  await toastMatching(page, /Senior squad assembled/);
+  await waitForToast(page, /Senior squad assembled/);
   await page.locator('.nav-btn', { hasText: 'Founder Draft' }).waitFor({ state: 'detached' });
 }
 
@@ -151,12 +146,12 @@ async function replayPlayedMatch(page) {
 async function scoutAndSign(page) {
   await openScreen(page, 'Scouting');
   await page.getByRole('button', { name: /Scout Youth/ }).click();
-  await toastMatching(page, /Scouts report back with new names\./);
+  await waitForToast(page, 'Scouts report back with new names.');
   const sign = page.locator('tbody button:not(:disabled)', { hasText: 'Sign' }).first();
   await sign.waitFor();
   const name = await sign.locator('xpath=ancestor::tr/td[1]').evaluate((cell) => cell.firstChild.textContent);
   await sign.click();
-  assert.equal(await toastMatching(page, /^Signed .+\.$/), `Signed ${name}.`);
+  assert.equal(await waitForToast(page, /^Signed .+\.$/), `Signed ${name}.`);
 }
 
 /**
@@ -175,8 +170,9 @@ async function answerIncomingOffer(page) {
   await openMarket(page);
   const offers = page.locator('.card', { hasText: 'Incoming offers' });
   if ((await offers.count()) === 0) return false;
+  const since = (await shownToasts(page)).length;
   await offers.getByRole('button', { name: 'Accept' }).first().click();
-  await toastMatching(page, /^Sold /);
+  await waitForToast(page, /^Sold /, since);
   // The sale is done once the market, and the budget it gives, have been read again.
   await settle(page);
   return true;
@@ -192,12 +188,10 @@ async function bidForTarget(page) {
   await row.getByRole('button', { name: 'Bid' }).click();
   const offer = row.getByRole('button', { name: 'Offer' });
   if (await offer.isDisabled()) await row.locator('input[type=number]').fill('50000');
-  const before = await toastNow(page);
+  const since = (await shownToasts(page)).length;
   await offer.click();
-  await page.waitForFunction((old) => {
-    const text = document.querySelector('.toast')?.textContent;
-    return text !== undefined && text !== old;
-  }, before);
+  // The seller's answer, yes or no.
+  await waitForToast(page, /./, since);
   assert.deepEqual(await errorBanner(page).allTextContents(), []);
 }
 
@@ -205,7 +199,7 @@ async function saveAdvanceAndLoad(page, slot) {
   await topBar(page).getByRole('button', { name: 'Save / Load' }).click();
   await page.getByLabel('Slot name').fill(slot);
   await page.getByRole('button', { name: `💾 Save to “${slot}”` }).click();
-  await toastMatching(page, new RegExp(`^Saved to “${slot}”\\.$`));
+  await waitForToast(page, `Saved to “${slot}”.`);
   await page.locator('tbody tr', { hasText: slot }).waitFor();
   const savedDay = await dayText(page);
 
@@ -214,7 +208,7 @@ async function saveAdvanceAndLoad(page, slot) {
 
   await topBar(page).getByRole('button', { name: 'Save / Load' }).click();
   await page.locator('tbody tr', { hasText: slot }).getByRole('button', { name: 'Load' }).click();
-  await toastMatching(page, new RegExp(`^Loaded “${slot}”\\.$`));
+  await waitForToast(page, `Loaded “${slot}”.`);
   assert.equal(await dayText(page), savedDay);
 }
 
@@ -263,7 +257,7 @@ export function seededRandomScript(seed) {
 export async function playSeasonAt(baseUrl, { seed, ...options } = {}) {
   const browser = await launchChromium();
   try {
-    const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+    const page = await (await newContext(browser, { viewport: { width: 1400, height: 900 } })).newPage();
     const problems = [];
     page.on('pageerror', (error) => problems.push(error.message));
     if (seed !== undefined) await page.addInitScript(seededRandomScript(seed));

@@ -1,7 +1,7 @@
 // The built page in a plain browser, where it plays on its in-page simulation.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { foundClub, serveDist } from './harness.mjs';
+import { foundClub, serveDist, waitForToast } from './harness.mjs';
 import { pagePerTest } from './page-hooks.mjs';
 
 let site;
@@ -40,8 +40,7 @@ test('a club name holding HTML shows as those characters', async () => {
 test('advancing the calendar plays the next fixture and opens the match centre', async () => {
   await foundClub(tab.page, 'Vardle Athletic');
   await tab.page.getByRole('button', { name: '+1 Day' }).click();
-  await tab.page.locator('.toast').waitFor();
-  assert.match(await tab.page.locator('.toast').textContent(), /\d+–\d+/);
+  await waitForToast(tab.page, /\d+–\d+/);
   assert.match(await tab.page.locator('.tb-date .sub').textContent(), /^Day 7 · /);
   assert.equal(await tab.page.locator('.nav-btn.active').textContent(), '◈Match Center');
 });

@@ -2,7 +2,7 @@
 // page's sync poll, which a page served with the remote flag runs from the start.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { foundClub, launchChromium } from './harness.mjs';
+import { foundClub, launchChromium, newContext } from './harness.mjs';
 import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
 
 let server;
@@ -64,7 +64,7 @@ async function shownWithinOnePoll(page, day, asksBefore) {
 const gameAsksSent = (page) => page.evaluate(() => window.gameAsks.sent);
 
 test('a game started through /rpc on one page reaches a second page within one poll', { skip }, async () => {
-  const context = await browser.newContext({ viewport: { width: 1400, height: 900 } });
+  const context = await newContext(browser, { viewport: { width: 1400, height: 900 } });
   const problems = [];
   const [first, second] = [await context.newPage(), await context.newPage()];
   const commands = [];
