@@ -554,8 +554,7 @@ TEST_F(RemoteLoad, StoppingUnderLoadFreesThePortForAFreshServer) {
   // their connections open would never end; how soon a stop ends under load
   // is a figure of the benchmarks.
   OpenEndedPlay play;
-  ClientTally during;
-  std::thread load([&] { during = run_browsers(port.number(), 16, 100'000, 4, &play); });
+  std::thread load([&] { run_browsers(port.number(), 16, 100'000, 4, &play); });
   EXPECT_TRUE(within(patience, [&] { return play.ok_replies >= 16; }));
   EXPECT_TRUE(stop_and_wait_patiently(*started));
   play.give_up = true;
