@@ -31,11 +31,12 @@ class PairingReporter : public benchmark::ConsoleReporter {
       if ((run.run_type != Run::RT_Iteration && !median) || run.error_occurred) continue;
       // A benchmark's median comes after its repetitions and replaces them.
       std::string name = run.run_name.str();
-      seconds_[name] = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+      // Keyed without the argument, iteration count and time kind that the run's full name carries.
+      seconds_[run.run_name.function_name] =
+          run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
       if (auto bytes = run.counters.find("save_bytes"); bytes != run.counters.end()) {
         save_bytes_[name] = bytes->second.value;
       }
-      // Keyed without the argument and iteration count that the run's full name carries.
       if (auto held = run.counters.find("held_kib"); held != run.counters.end()) {
         held_kib_[run.run_name.function_name] = held->second.value;
       }
@@ -131,6 +132,24 @@ class PairingReporter : public benchmark::ConsoleReporter {
     if (idle_1000 != held_kib_.end() && idle_256 != held_kib_.end()) {
       std::printf("%-28s %12.0f KiB %12.0f KiB %7.2fx  (1,000 idle sockets against 256, the most kept)\n",
                   "idle connections heap", idle_1000->second, idle_256->second, idle_1000->second / idle_256->second);
+    }
+    const double* idle_server = seconds("/idle_server", "first_answer");
+    constexpr std::pair<const char*, const char*> crowds[] = {
+        {"/beside_1000_idle", "1,000 idle sockets from its own address"},
+        {"/trickling_bodies", "4 addresses holding every place with trickling bodies"},
+        {"/slow_readers", "16 addresses holding every place with unread replies"}};
+    for (const auto& [side, crowd] : crowds) {
+      const double* crowded = seconds(side, "first_answer");
+      if (crowded == nullptr || idle_server == nullptr) continue;
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  (a new client's get_state beside %s, against the server idle)\n",
+                  ("first answer" + std::string(side)).c_str(), *crowded * 1e3, *idle_server * 1e3,
+                  *crowded / *idle_server, crowd);
+    }
+    const double* stop_loaded = seconds("/ours", "stop_under_load");
+    const double* stop_idle = seconds("/reference", "stop_under_load");
+    if (stop_loaded != nullptr && stop_idle != nullptr) {
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  (until every worker left, 16 connections asking, against idle)\n",
+                  "stop under load", *stop_loaded * 1e3, *stop_idle * 1e3, *stop_loaded / *stop_idle);
     }
     constexpr std::tuple<const char*, const char*, const char*> attacks[] = {
         {"endless_extension_rss", "endless extension RSS", "an endless chunk extension"},

@@ -8,6 +8,9 @@
 // building a generic value and dumping it.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -195,6 +198,14 @@ asio::ip::address_v4 idle_source(std::size_t socket) {
   return asio::ip::address_v4(0x7f000200u + 1u + static_cast<std::uint32_t>(socket / 64));
 }
 
+// Both ends of a thousand connections live in this process.
+void raise_descriptor_limit() {
+  rlimit descriptors{};
+  getrlimit(RLIMIT_NOFILE, &descriptors);
+  descriptors.rlim_cur = std::max<rlim_t>(descriptors.rlim_cur, std::min<rlim_t>(descriptors.rlim_max, 4096));
+  setrlimit(RLIMIT_NOFILE, &descriptors);
+}
+
 // The heap held once the argument's count of sockets have connected and
 // stay silent. Both ends live in this process; the server keeps at most 256
 // and closes the oldest idle ones to make room for the rest.
@@ -202,10 +213,7 @@ void idle_connections_memory(benchmark::State& state) {
   const auto& game = veldmark::bench::late_game();
   if (!game) return state.SkipWithError("the late game could not be built");
   const auto count = static_cast<std::size_t>(state.range(0));
-  rlimit descriptors{};
-  getrlimit(RLIMIT_NOFILE, &descriptors);
-  descriptors.rlim_cur = std::max<rlim_t>(descriptors.rlim_cur, std::min<rlim_t>(descriptors.rlim_max, 4096));
-  setrlimit(RLIMIT_NOFILE, &descriptors);
+  raise_descriptor_limit();
   double held = 0;
   for (auto _ : state) {
     BenchServer server(*game);
@@ -376,6 +384,137 @@ void remote_reply_reference(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * bytes));
 }
 
+// The time a new client takes to be answered: from its connect to the last
+// byte of the late game's view, while a crowd holds the server's places,
+// beside the same request to the server idle. A fresh server and crowd for
+// each timing, so that every client finds the server full.
+enum class Crowd { none, idle_sockets, trickling_bodies, slow_readers };
+
+struct CrowdShape {
+  // From 127.0.3.1 on, `each` from every address; idle sockets all come from
+  // 127.0.0.1, the new client's own address.
+  int addresses;
+  int each;
+  std::string opening;
+  // A slow reader's receive window and segments are as small as the system
+  // allows, so that the server's first reply fills what lies between them.
+  bool slow_reader;
+};
+
+CrowdShape shape_of(Crowd crowd) {
+  const std::string get_state = R"({"command":"get_state"})";
+  switch (crowd) {
+    case Crowd::none:
+      return {0, 0, "", false};
+    case Crowd::idle_sockets:
+      return {1, 1000, "", false};
+    case Crowd::trickling_bodies:
+      return {4, 64, "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n{", false};
+    case Crowd::slow_readers: {
+      std::string pipelined;
+      for (int i = 0; i < 4; ++i) {
+        pipelined += "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(get_state.size()) +
+                     "\r\n\r\n" + get_state;
+      }
+      return {16, 16, pipelined, true};
+    }
+  }
+  return {};
+}
+
+// Connects the crowd and sends each its opening; a slow reader is in place
+// once the server has answered it or dropped it, so that nothing the crowd
+// asked of the game still waits. False when the crowd could not be set up.
+bool place_crowd(Crowd crowd, tcp::endpoint server, asio::io_context& io, std::vector<tcp::socket>& sockets) {
+  const CrowdShape shape = shape_of(crowd);
+  for (int address = 0; address < shape.addresses; ++address) {
+    const asio::ip::address_v4 source(crowd == Crowd::idle_sockets ? 0x7f000001u
+                                                                   : 0x7f000301u + static_cast<std::uint32_t>(address));
+    for (int i = 0; i < shape.each; ++i) {
+      beast::error_code error;
+      tcp::socket& socket = sockets.emplace_back(io);
+      socket.open(tcp::v4(), error);
+      if (!error && shape.slow_reader) socket.set_option(asio::socket_base::receive_buffer_size(1), error);
+      constexpr int smallest_segment = 536;
+      if (!error && shape.slow_reader &&
+          setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_MAXSEG, &smallest_segment, sizeof smallest_segment) != 0) {
+        return false;
+      }
+      if (!error) socket.bind({source, 0}, error);
+      if (!error) socket.connect(server, error);
+      if (error) return false;
+      // One the server refused may fail to take its opening; that is for the server to decide.
+      if (!shape.opening.empty()) asio::write(socket, asio::buffer(shape.opening), error);
+    }
+  }
+  if (!shape.slow_reader) return true;
+  for (tcp::socket& socket : sockets) {
+    pollfd answered{socket.native_handle(), POLLIN, 0};
+    if (poll(&answered, 1, 60'000) != 1) return false;
+  }
+  return true;
+}
+
+void first_answer(benchmark::State& state, Crowd crowd) {
+  const auto& game = veldmark::bench::late_game();
+  if (!game) return state.SkipWithError("the late game could not be built");
+  raise_descriptor_limit();
+  const auto request = loopback_request(http::verb::post, "/rpc", R"({"command":"get_state"})");
+  for (auto _ : state) {
+    BenchServer server(*game);
+    if (!server.running()) return state.SkipWithError("the server did not start");
+    asio::io_context io;
+    std::vector<tcp::socket> sockets;
+    if (!place_crowd(crowd, server.endpoint(), io, sockets)) return state.SkipWithError("the crowd was not in place");
+    const auto asked = Clock::now();
+    beast::tcp_stream client(io);
+    beast::flat_buffer buffer;
+    http::response<http::string_body> response;
+    beast::error_code error;
+    client.connect(server.endpoint(), error);
+    if (!error) http::write(client, request, error);
+    if (!error) http::read(client, buffer, response, error);
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - asked).count());
+    if (error || response.result() != http::status::ok) return state.SkipWithError("the new client was not answered");
+  }
+}
+
+// The time from setting a server's stop flag until its last worker has left,
+// while 16 keep-alive connections ask for the game one request after
+// another, beside the same stop of the server idle. The server notices the
+// flag on a 400 ms beat from its start, so the stop comes at the same point
+// of that beat each time, 200 ms before the server looks.
+void stop_under_load(benchmark::State& state, int loading) {
+  const auto& game = veldmark::bench::late_game();
+  if (!game) return state.SkipWithError("the late game could not be built");
+  const auto request = loopback_request(http::verb::post, "/rpc", R"({"command":"get_state"})");
+  for (auto _ : state) {
+    veldmark::SharedGame shared = veldmark::make_shared_game();
+    shared->with([&](std::optional<veldmark::GameState>& slot) { slot = *game; });
+    const auto started_at = Clock::now();
+    auto started = veldmark::start_remote_server(shared, std::filesystem::temp_directory_path(), 0, "127.0.0.1");
+    if (!started) return state.SkipWithError("the server did not start");
+    const tcp::endpoint endpoint(asio::ip::address_v4::loopback(), started->port);
+    asio::io_context io;
+    std::vector<std::vector<double>> latencies(static_cast<std::size_t>(loading));
+    std::vector<std::shared_ptr<LoadConnection>> clients;
+    for (auto& list : latencies) {
+      clients.push_back(std::make_shared<LoadConnection>(io, request, list));
+      if (!clients.back()->connect(endpoint)) return state.SkipWithError("a connection could not connect");
+      clients.back()->start_round(1'000'000);
+    }
+    std::vector<std::thread> threads;
+    for (int i = 0; i < client_threads && loading > 0; ++i) threads.emplace_back([&] { io.run(); });
+    std::this_thread::sleep_until(started_at + std::chrono::milliseconds(600));
+    const auto stopped_at = Clock::now();
+    started->stop->store(true);
+    const bool left = started->workers->wait_until_none(std::chrono::seconds(10));
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - stopped_at).count());
+    for (auto& thread : threads) thread.join();
+    if (!left) return state.SkipWithError("a worker did not leave");
+  }
+}
+
 }  // namespace
 
 BENCHMARK(remote_get_state)->Name("remote_64_conns/ours")->Unit(benchmark::kMillisecond);
@@ -390,3 +529,33 @@ BENCHMARK(endless_extension_memory)->Name("endless_extension_rss")->Iterations(1
 BENCHMARK(unread_replies_memory)->Name("unread_replies_rss")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(remote_reply_ours)->Name("remote_reply_text/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(remote_reply_reference)->Name("remote_reply_text/reference")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(first_answer, idle_server, Crowd::none)
+    ->Name("first_answer/idle_server")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_answer, idle_sockets, Crowd::idle_sockets)
+    ->Name("first_answer/beside_1000_idle")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_answer, trickling_bodies, Crowd::trickling_bodies)
+    ->Name("first_answer/trickling_bodies")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(first_answer, slow_readers, Crowd::slow_readers)
+    ->Name("first_answer/slow_readers")
+    ->Iterations(3)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stop_under_load, loaded, 16)
+    ->Name("stop_under_load/ours")
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(stop_under_load, idle, 0)
+    ->Name("stop_under_load/reference")
+    ->Iterations(2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);

@@ -1,14 +1,13 @@
 #include "desktop/host_commands.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <stdexcept>
 #include <string>
-#include <thread>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -47,24 +46,26 @@ class PortHolder {
   bool held_ = false;
 };
 
-// A port nothing listens on right now.
-std::uint16_t free_port() {
-  std::uint16_t port = PortHolder().port();
-  EXPECT_TRUE(wait_until_port_free(port, std::chrono::seconds(1)));
-  return port;
+// The workers of the server in the host slot; none when nothing is hosted.
+std::shared_ptr<RunningWorkers> workers_of(AppState& app) {
+  std::shared_ptr<RunningWorkers> workers;
+  (void)app.host.with([&](std::optional<HostHandle>& host) {
+    if (host) workers = host->workers;
+  });
+  return workers;
 }
+
+std::string port_args(std::uint16_t port) { return R"({"port":)" + std::to_string(port) + "}"; }
 
 class HostCommands : public ::testing::Test {
  protected:
   void TearDown() override {
-    // A test that left the server running stops it, so that its port is free for the next.
-    std::uint16_t port = 0;
-    (void)app.host.with([&](std::optional<HostHandle>& host) {
-      if (host) port = host->port;
-    });
+    // A test that left the server running stops it, and its workers leave
+    // before the next test starts.
+    const std::shared_ptr<RunningWorkers> workers = workers_of(app);
     (void)stop_host(app);
-    if (port != 0) {
-      EXPECT_TRUE(wait_until_port_free(port, std::chrono::seconds(2)));
+    if (workers) {
+      EXPECT_TRUE(workers->wait_until_none(stop_patience));
     }
   }
 
@@ -95,6 +96,9 @@ class HostCommands : public ::testing::Test {
     return status.value_or(Json());
   }
 
+  // The port a test hosts on when it looks at the port after a stop: no
+  // other socket of the machine is given it meanwhile.
+  const HeldPort held;
   testing_support::TempFolder folder;
   AppState app{folder.path() / "saves"};
 };
@@ -125,10 +129,10 @@ TEST_F(HostCommands, RefusesAPortThatIsNoU16BeforeStartingAnything) {
 }
 
 TEST_F(HostCommands, ServesTheWindowsGameUntilStopped) {
-  const Json status = start_anywhere();
+  const std::uint16_t port = held.number();
+  const Json status = json::parse(ok("start_host", port_args(port))).value_or(Json());
   ASSERT_EQ(status["hosting"], true);
-  const std::uint16_t port = status["port"];
-  ASSERT_NE(port, 0);
+  ASSERT_EQ(status["port"], port);
   // The LAN address depends on the machine; the loopback address always comes last.
   ASSERT_FALSE(status["urls"].empty());
   EXPECT_EQ(status["urls"].back(), "http://localhost:" + std::to_string(port));
@@ -145,13 +149,14 @@ TEST_F(HostCommands, ServesTheWindowsGameUntilStopped) {
   ASSERT_EQ((*remote)["ok"], true) << advanced.body();
   EXPECT_EQ(json::parse(ok("get_state")), (*remote)["data"]["state"]);
 
+  const std::shared_ptr<RunningWorkers> workers = workers_of(app);
   EXPECT_EQ(ok("stop_host"), not_hosting);
   EXPECT_EQ(ok("host_status"), not_hosting);
-  EXPECT_TRUE(wait_until_port_free(port, std::chrono::seconds(1)));
+  EXPECT_TRUE(workers->wait_until_none(stop_patience));
   EXPECT_FALSE(HttpTestClient(port).connected());
 
   // The same port serves again once the old workers have let it go.
-  auto again = json::parse(ok("start_host", R"({"port":)" + std::to_string(port) + "}"));
+  auto again = json::parse(ok("start_host", port_args(port)));
   ASSERT_TRUE(again.has_value());
   EXPECT_EQ((*again)["port"], port);
   auto served = json::parse(fetch(port, rpc_request(R"({"command":"get_state"})")).body());
@@ -161,8 +166,8 @@ TEST_F(HostCommands, ServesTheWindowsGameUntilStopped) {
 
 TEST_F(HostCommands, StartingWhileHostingKeepsTheRunningServer) {
   const Json status = start_anywhere();
-  const std::uint16_t other = free_port();
-  for (std::string args : {R"({"port":)" + std::to_string(other) + "}", std::string("{}"), std::string("[]")}) {
+  const std::uint16_t other = held.number();
+  for (std::string args : {port_args(other), std::string("{}"), std::string("[]")}) {
     EXPECT_EQ(json::parse(ok("start_host", args)), status) << args;
   }
   EXPECT_TRUE(port_is_free(other));
@@ -195,8 +200,8 @@ rlim_t lowest_free_descriptor() {
 
 TEST_F(HostCommands, AStartThatRunsOutOfDescriptorsLeavesHostingUsable) {
   if (testing_support::runtime_needs_descriptors) GTEST_SKIP() << "the sanitizers need descriptors of their own";
-  const std::uint16_t port = free_port();
-  const std::string args = R"({"port":)" + std::to_string(port) + "}";
+  const std::uint16_t port = held.number();
+  const std::string args = port_args(port);
   const rlim_t lowest = lowest_free_descriptor();
   // One more descriptor each time, so that the start runs out at each of
   // its steps in turn: its event loop, the listening socket, the LAN probe.
@@ -227,8 +232,9 @@ TEST_F(HostCommands, AStartThatRunsOutOfDescriptorsLeavesHostingUsable) {
   EXPECT_EQ(fetch(port, rpc_request(R"({"command":"get_state"})")).body(),
             R"({"error":"No game in progress","ok":false})");
 
+  const std::shared_ptr<RunningWorkers> workers = workers_of(app);
   EXPECT_EQ(ok("stop_host"), not_hosting);
-  ASSERT_TRUE(wait_until_port_free(port, std::chrono::seconds(2)));
+  ASSERT_TRUE(workers->wait_until_none(stop_patience));
   const Json again = json::parse(ok("start_host", args)).value_or(Json());
   EXPECT_EQ(again["hosting"], true);
   EXPECT_EQ(again["port"], port);
@@ -236,6 +242,7 @@ TEST_F(HostCommands, AStartThatRunsOutOfDescriptorsLeavesHostingUsable) {
 
 TEST_F(HostCommands, APoisonedHostLockIsReportedForGoodAndTheServerRunsOn) {
   const std::uint16_t port = start_anywhere()["port"];
+  const std::shared_ptr<RunningWorkers> workers = workers_of(app);
   std::shared_ptr<std::atomic<bool>> stop;
   EXPECT_THROW((void)app.host.with([&](std::optional<HostHandle>& host) {
     stop = host->stop;
@@ -252,22 +259,17 @@ TEST_F(HostCommands, APoisonedHostLockIsReportedForGoodAndTheServerRunsOn) {
   EXPECT_EQ(error("get_state"), "No game in progress");
 
   stop->store(true);
-  EXPECT_TRUE(wait_until_port_free(port, std::chrono::seconds(2)));
-}
-
-// The workers of the server in the host slot.
-std::shared_ptr<RunningWorkers> workers_of(AppState& app) {
-  std::shared_ptr<RunningWorkers> workers;
-  (void)app.host.with([&](std::optional<HostHandle>& host) { workers = host->workers; });
-  return workers;
+  EXPECT_TRUE(workers->wait_until_none(stop_patience));
 }
 
 TEST_F(HostCommands, StoppingClosesAReplyNobodyReadsAndTheSamePortServesAgain) {
   ok("new_game", R"({"opts":{"club_name":"Harbour Town","country":"Iberia","difficulty":"easy","seed":21}})");
-  const std::uint16_t port = start_anywhere()["port"];
+  const std::uint16_t port = held.number();
+  ok("start_host", port_args(port));
   const std::shared_ptr<RunningWorkers> workers = workers_of(app);
   // A client that asks for the game again and again and reads none of the
-  // replies, until the server's write waits on it.
+  // replies, until the server's write waits on it, which holds the
+  // connection for the 30 s of its deadline unless the stop closes it.
   boost::asio::io_context io;
   tcp::socket client(io);
   client.open(tcp::v4());
@@ -278,22 +280,25 @@ TEST_F(HostCommands, StoppingClosesAReplyNobodyReadsAndTheSamePortServesAgain) {
   std::string requests;
   for (int i = 0; i < 500; ++i) requests += get_state;
   boost::asio::write(client, boost::asio::buffer(requests));
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  // The server has taken the connection once its first reply arrives.
+  pollfd replied{client.native_handle(), POLLIN, 0};
+  ASSERT_EQ(poll(&replied, 1, static_cast<int>(client_deadline.count() * 1000)), 1);
 
   EXPECT_EQ(ok("stop_host"), not_hosting);
-  EXPECT_TRUE(workers->wait_until_none(std::chrono::milliseconds(0)));
-  const Json again = json::parse(ok("start_host", R"({"port":)" + std::to_string(port) + "}")).value_or(Json());
+  EXPECT_TRUE(workers->wait_until_none(stop_patience));
+  const Json again = json::parse(ok("start_host", port_args(port))).value_or(Json());
   EXPECT_EQ(again["hosting"], true);
   EXPECT_EQ(again["port"], port);
 }
 
 TEST_F(HostCommands, TheProgramsEndStopsTheServerBehindAPoisonedHostLock) {
-  const std::uint16_t port = start_anywhere()["port"];
+  const std::uint16_t port = held.number();
+  ok("start_host", port_args(port));
   const std::shared_ptr<RunningWorkers> workers = workers_of(app);
   const auto fault = [](std::optional<HostHandle>&) { throw std::runtime_error("a fault while hosting"); };
   EXPECT_THROW((void)app.host.with(fault), std::runtime_error);
   stop_host_before_exit(app);
-  EXPECT_TRUE(workers->wait_until_none(std::chrono::milliseconds(0)));
+  EXPECT_TRUE(workers->wait_until_none(stop_patience));
   EXPECT_TRUE(port_is_free(port));
 }
 

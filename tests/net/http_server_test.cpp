@@ -445,8 +445,7 @@ TEST(RemoteServerStart, PutsTheLanUrlFirstWhenTheProbeFindsOne) {
   ASSERT_TRUE(started.has_value()) << started.error();
   const std::string port = std::to_string(started->port);
   EXPECT_EQ(started->urls, (std::vector<std::string>{"http://" + *own + ":" + port, "http://localhost:" + port}));
-  started->stop->store(true);
-  EXPECT_TRUE(wait_until_port_free(started->port, std::chrono::seconds(5)));
+  EXPECT_TRUE(stop_and_wait_patiently(*started));
 }
 
 TEST(RemoteServerStart, ProbeTargetsThatGiveNoLanAddress) {
@@ -467,15 +466,19 @@ TEST(RemoteServerStart, APortInUseAnswersTheSystemsSentence) {
 TEST(RemoteServerStop, FreesThePortAndAFreshServerCanTakeIt) {
   TempFolder folder;
   SharedGame game = make_shared_game();
-  auto started = start_remote_server(game, folder.path(), 0, "127.0.0.1");
+  const HeldPort port;
+  // The idle client's deadline is long: only the stop closes it in time.
+  auto started = start_remote_server(game, folder.path(), port.number(), "127.0.0.1", patient_limits);
   ASSERT_TRUE(started.has_value()) << started.error();
-  HttpTestClient idle(started->port);
-  ASSERT_TRUE(idle.connected());
-  started->stop->store(true);
-  EXPECT_TRUE(wait_until_port_free(started->port, std::chrono::seconds(1)));
+  // Answered once, so the server holds the connection, idle from then on.
+  HttpTestClient idle(port.number());
+  Response response;
+  ASSERT_FALSE(idle.round_trip(make_request(http::verb::get, "/"), response));
+  EXPECT_TRUE(stop_and_wait_patiently(*started));
   EXPECT_TRUE(idle.closed_by_server());
-  RunningServer again(game, folder.path(), {}, started->port);
-  EXPECT_EQ(again.port(), started->port);
+  EXPECT_FALSE(HttpTestClient(port.number()).connected());
+  RunningServer again(game, folder.path(), {}, port.number());
+  EXPECT_EQ(again.port(), port.number());
   EXPECT_EQ(fetch(again.port(), make_request(http::verb::get, "/")).result(), http::status::ok);
 }
 

@@ -148,6 +148,44 @@ inline Request rpc_request(std::string body) {
   return request;
 }
 
+// Whether a request failed because the server had closed the connection
+// before any of its reply came, as a kept-alive connection shows when the
+// server's idle deadline passed just as the request went out.
+inline bool closed_before_answering(beast::error_code error) {
+  return error == http::error::end_of_stream || error == asio::error::connection_reset ||
+         error == asio::error::broken_pipe;
+}
+
+// A client that keeps its connection as a browser does: requests go one
+// after another on a kept-alive connection, and one that finds it closed
+// before answering goes once more on a new connection. A failure on a new
+// connection, a refusal say, stands.
+class BrowserClient {
+ public:
+  explicit BrowserClient(std::uint16_t port) : port_(port) {}
+
+  beast::error_code round_trip(const Request& request, Response& response) {
+    const bool kept_alive = connection_.has_value();
+    beast::error_code error = on_a_connection(request, response);
+    if (kept_alive && closed_before_answering(error)) {
+      connection_.reset();
+      error = on_a_connection(request, response);
+    }
+    if (error) connection_.reset();
+    return error;
+  }
+
+ private:
+  beast::error_code on_a_connection(const Request& request, Response& response) {
+    if (!connection_) connection_.emplace(port_);
+    if (!connection_->connected()) return connection_->error();
+    return connection_->round_trip(request, response);
+  }
+
+  std::uint16_t port_;
+  std::optional<HttpTestClient> connection_;
+};
+
 // One request on a connection of its own; an empty response with status 0
 // when it failed.
 inline Response fetch(std::uint16_t port, Request request) {
