@@ -2,10 +2,11 @@
 // index from the same server; the heap held with 1,000 idle connections open
 // beside 256, the most it keeps; the resident memory while one connection
 // sends a chunk extension that never ends, beside the server idle; the
-// resident memory while 64 connections pipeline get_state on a game whose
-// every kept text is at its bound and never read the replies, beside the
-// server idle; and the remote reply written straight in key order beside
-// building a generic value and dumping it.
+// resident memory while 64 connections pipeline get_state on the largest game
+// the commands make and never read the replies, beside the server idle; the
+// remote reply written straight in key order beside building a generic value
+// and dumping it; a new client's first answer while a crowd holds the
+// server's places, and a stop under load, each beside the server idle.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <netinet/in.h>

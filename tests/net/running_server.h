@@ -8,7 +8,6 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -40,15 +39,6 @@ inline bool port_is_free(std::uint16_t port) {
   probe.set_option(boost::asio::socket_base::reuse_address(true), error);
   probe.bind({boost::asio::ip::address_v4::any(), port}, error);
   return !error;
-}
-
-inline bool wait_until_port_free(std::uint16_t port, std::chrono::milliseconds limit) {
-  const auto give_up = std::chrono::steady_clock::now() + limit;
-  while (!port_is_free(port)) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
 }
 
 // A port the system picks, held for the test's servers as long as this
