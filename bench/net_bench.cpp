@@ -23,6 +23,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
@@ -530,26 +531,20 @@ BENCHMARK(endless_extension_memory)->Name("endless_extension_rss")->Iterations(1
 BENCHMARK(unread_replies_memory)->Name("unread_replies_rss")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(remote_reply_ours)->Name("remote_reply_text/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(remote_reply_reference)->Name("remote_reply_text/reference")->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(first_answer, idle_server, Crowd::none)
-    ->Name("first_answer/idle_server")
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(first_answer, idle_sockets, Crowd::idle_sockets)
-    ->Name("first_answer/beside_1000_idle")
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(first_answer, trickling_bodies, Crowd::trickling_bodies)
-    ->Name("first_answer/trickling_bodies")
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(first_answer, slow_readers, Crowd::slow_readers)
-    ->Name("first_answer/slow_readers")
-    ->Iterations(3)
-    ->UseManualTime()
-    ->Unit(benchmark::kMillisecond);
+// The first answer to an idle server is the reference of the three crowds.
+[[maybe_unused]] const bool first_answers_registered = [] {
+  constexpr std::pair<const char*, Crowd> crowds[] = {{"first_answer/idle_server", Crowd::none},
+                                                      {"first_answer/beside_1000_idle", Crowd::idle_sockets},
+                                                      {"first_answer/trickling_bodies", Crowd::trickling_bodies},
+                                                      {"first_answer/slow_readers", Crowd::slow_readers}};
+  for (const auto& [name, crowd] : crowds) {
+    benchmark::RegisterBenchmark(name, first_answer, crowd)
+        ->Iterations(3)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 BENCHMARK_CAPTURE(stop_under_load, loaded, 16)
     ->Name("stop_under_load/ours")
     ->Iterations(2)
