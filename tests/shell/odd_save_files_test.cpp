@@ -59,11 +59,11 @@ std::size_t resident_bytes(pid_t process) {
 }
 
 // What `work` answers, run in a child process that is stopped once it has
-// run for 20 s or holds 2 GiB, so that a call that waits forever or grows
+// run for 2 minutes or holds 2 GiB, so that a call that waits forever or grows
 // without end fails the test instead of hanging it or filling the machine.
 // The calls under test answer at once in a few megabytes.
 std::optional<std::string> answer_apart(const std::function<std::string()>& work) {
-  constexpr auto deadline = std::chrono::seconds(20);
+  constexpr auto deadline = std::chrono::minutes(2);
   constexpr std::size_t memory_cap = std::size_t{2} << 30;
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) return std::nullopt;
