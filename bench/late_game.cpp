@@ -1,6 +1,7 @@
 #include "late_game.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -36,9 +37,9 @@ bool renew_contracts(std::optional<GameState>& slot) {
   return true;
 }
 
-// A club through the Youth Gateway and the Founder Draft, then `seasons`
-// senior seasons with its contracts renewed after each.
-std::optional<GameState> play_seasons(int seasons) {
+}  // namespace
+
+std::optional<GameState> play_seasons(int seasons, const std::function<void(const GameState&)>& after_each_day) {
   std::optional<GameState> slot;
   NewGameOptions options;
   options.club_name = "Harbour City Rovers";
@@ -52,6 +53,7 @@ std::optional<GameState> play_seasons(int seasons) {
   bool draft_open = false;
   for (int step = 0; step < 200 && !draft_open; ++step) {
     if (!advance(slot, draft_open)) return std::nullopt;
+    if (after_each_day) after_each_day(*slot);
   }
   std::vector<ArgValue> commit{std::vector<std::uint64_t>{}, true};
   if (!draft_open || !run_command(slot, "founder_draft_commit", commit)) return std::nullopt;
@@ -61,6 +63,7 @@ std::optional<GameState> play_seasons(int seasons) {
   for (int step = 0; step < 200 * seasons && played < seasons; ++step) {
     const auto message = advance(slot, draft_open);
     if (!message) return std::nullopt;
+    if (after_each_day) after_each_day(*slot);
     if (!message->ends_with(season_turned)) continue;
     ++played;
     if (!renew_contracts(slot)) return std::nullopt;
@@ -68,8 +71,6 @@ std::optional<GameState> play_seasons(int seasons) {
   if (played < seasons) return std::nullopt;
   return slot;
 }
-
-}  // namespace
 
 Answer<Reply> run_command(std::optional<GameState>& slot, std::string_view name, std::span<ArgValue> args) {
   const CommandEntry* entry = find_command(name);

@@ -4,6 +4,7 @@
 // as a client plays it: a club of the largest league (Iberia, 20 clubs)
 // through the Youth Gateway, the Founder Draft and three senior seasons.
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -17,6 +18,13 @@ inline constexpr std::string_view season_turned = " A new season begins.";
 
 // One command through the table, as the dispatchers call it.
 Answer<Reply> run_command(std::optional<GameState>& slot, std::string_view name, std::span<ArgValue> args = {});
+
+// A club through the Youth Gateway and the Founder Draft, then `seasons`
+// senior seasons with its contracts renewed after each; `after_each_day`, when
+// given, sees the game after every advance. Nothing when a command on the way
+// was refused.
+std::optional<GameState> play_seasons(int seasons,
+                                      const std::function<void(const GameState&)>& after_each_day = {});
 
 // The game just after its third senior season ended; nothing when a command
 // on the way was refused. Built once, on first use.

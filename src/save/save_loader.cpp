@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "save/load_bounds.h"
 #include "save/record_text_reader.h"
 #include "state/game_state_codec.h"
 #include "state/state_helpers.h"
@@ -88,7 +89,9 @@ std::expected<MigratedSave, SaveError> migrate_save(SaveEnvelope envelope, const
   return MigratedSave{std::move(metadata), std::move(outcome->payload), stored, migrated};
 }
 
-std::expected<GameState, std::string> read_save_text(std::string_view text, const MigrationRegistry& registry) {
+// The game saved in `text`, whatever it holds, or the sentence of its fault.
+static std::expected<GameState, std::string> decode_save_text(std::string_view text,
+                                                             const MigrationRegistry& registry) {
   // Nearly every save is of the current schema and sound; it is read without
   // building a generic value of the game. A save that needs migrating, or
   // that the direct reading refuses, takes the general route, which is the
@@ -107,6 +110,14 @@ std::expected<GameState, std::string> read_save_text(std::string_view text, cons
                            migrated->from_version));
   }
   return std::move(*game);
+}
+
+std::expected<GameState, std::string> read_save_text(std::string_view text, const MigrationRegistry& registry) {
+  auto game = decode_save_text(text, registry);
+  if (game) {
+    if (auto within = check_load_bounds(*game); !within) return std::unexpected(std::move(within.error()));
+  }
+  return game;
 }
 
 std::expected<GameState, std::string> read_save_text(std::string_view text) {

@@ -23,6 +23,7 @@
 #include "rules/new_game.h"
 #include "shell/game_access.h"
 #include "state/state_helpers.h"
+#include "support/oversized_saves.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -419,6 +420,29 @@ TEST_F(SaveSlots, LoadingAnswersNoSaveForAnythingUnreadable) {
   });
   ASSERT_TRUE(still.has_value());
   EXPECT_EQ(*still, "Running");
+}
+
+TEST_F(SaveSlots, ASaveBeyondALoadBoundIsLeftOutOfTheListingAndRefusedWithTheGameUnchanged) {
+  start("Running");
+  fs::create_directories(saves);
+  std::vector<std::string> loadable;
+  for (const auto& bounded : testing_support::oversized_save_cases) {
+    GameState grown = sample_game("Grown");
+    bounded.grow(grown);
+    write_bytes(save_slot_path(saves, bounded.name), api_save_game(grown, bounded.name)->text);
+    if (bounded.refusal.empty()) loadable.emplace_back(bounded.name);
+  }
+  std::ranges::sort(loadable);
+  EXPECT_EQ(slots_of(list_save_slots(saves)), loadable);
+  for (const auto& bounded : testing_support::oversized_save_cases) {
+    if (bounded.refusal.empty()) continue;
+    const auto loaded = load_game_slot(game, saves, bounded.name);
+    ASSERT_FALSE(loaded.has_value()) << bounded.name;
+    EXPECT_EQ(loaded.error(), bounded.refusal);
+  }
+  auto still = with_running_game(game, [](GameState& running) -> Answer<GameState> { return running; });
+  ASSERT_TRUE(still.has_value());
+  EXPECT_EQ(*still, sample_game("Running"));
 }
 
 TEST_F(SaveSlots, SavingWithoutAGameStillMakesTheFolder) {

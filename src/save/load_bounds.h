@@ -1,0 +1,34 @@
+#pragma once
+
+// What a game read from a save may hold. A save file comes from anywhere (a
+// friend, a download, another program), and every text and list it brings
+// in is shown back in replies and written into the next save, so each is
+// bounded when the game is loaded, far above what the commands and a long
+// career make. Texts are counted in characters, as the commands count them.
+
+#include <cstddef>
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "state/game_state.h"
+
+namespace veldmark {
+
+// One bounded text or list: what the refusal calls it, what it counts, the
+// most it may hold, and the largest the game holds of it.
+struct LoadBound {
+  std::string_view what;
+  std::string_view unit;
+  std::size_t limit;
+  std::size_t (*largest)(const GameState& game);
+};
+
+// Every bound, in the order they are checked.
+std::span<const LoadBound> load_bounds();
+
+// The refusal of a game that holds more than a bound allows, naming it.
+std::expected<void, std::string> check_load_bounds(const GameState& game);
+
+}  // namespace veldmark
