@@ -153,7 +153,9 @@ class PairingReporter : public benchmark::ConsoleReporter {
     }
     constexpr std::tuple<const char*, const char*, const char*> attacks[] = {
         {"endless_extension_rss", "endless extension RSS", "an endless chunk extension"},
-        {"unread_replies_rss", "unread replies RSS", "64 connections pipelining get_state unread, largest game,"}};
+        {"unread_replies_rss", "unread replies RSS", "64 connections pipelining get_state unread, largest game,"},
+        {"unread_replies_rss_loaded", "  largest loadable game",
+         "the same, on the largest game a save may hold; goal under 100 MB,"}};
     for (const auto& [name, figure, attack_text] : attacks) {
       const auto run = rss_mib_.find(name);
       if (run == rss_mib_.end()) continue;

@@ -41,6 +41,11 @@
 #include "late_game.h"
 #include "net/remote_server.h"
 #include "rules/kept_text.h"
+#include "save/load_bounds.h"
+#include "save/save_loader.h"
+#include "save/save_writer.h"
+#include "shell/save_file.h"
+#include "state/state_helpers.h"
 
 namespace {
 
@@ -317,11 +322,93 @@ std::optional<veldmark::GameState> largest_game() {
   return slot;
 }
 
+// The bound on what a loaded game holds, named as a save's refusal names it.
+std::size_t load_limit(std::string_view what) {
+  for (const veldmark::LoadBound& bound : veldmark::load_bounds()) {
+    if (bound.what == what) return bound.limit;
+  }
+  return 0;
+}
+
+// The largest game that a save may bring in, as far as the game view shows
+// it: the largest game the commands make, with every text the view shows at
+// its load bound in control characters (each written as a six-byte escape),
+// the user's club listing its teams as often as it may, each team as many
+// players, its line-up and positions at their bounds, as many fixtures of the
+// user's teams, full tables, inbox and objectives. Nothing when its save is
+// refused or passes the file bound.
+std::optional<veldmark::GameState> largest_loadable_game(std::size_t& save_bytes) {
+  auto slot = largest_game();
+  if (!slot) return std::nullopt;
+  veldmark::GameState& game = *slot;
+  auto text = [](std::string_view what) { return std::string(load_limit(what), '\x01'); };
+  for (veldmark::Club& club : game.clubs) {
+    club.name = text("a club's name");
+    club.short_name = text("a club's short name");
+    club.city = text("a club's city");
+    club.primary_color = text("a club's primary colour");
+    club.secondary_color = text("a club's secondary colour");
+    club.founding_story = text("a club's founding story");
+  }
+  veldmark::Club& club = *veldmark::find_by_id(game.clubs, game.player_club);
+  club.finance.ledger.assign(load_limit("a club's ledger"),
+                             veldmark::LedgerEntry{1, -1, text("a ledger entry's reason")});
+  for (veldmark::Stadium& stadium : game.stadiums) stadium.name = text("a stadium's name");
+  for (veldmark::Competition& competition : game.competitions) competition.name = text("a competition's name");
+  game.country.name = text("the country's name");
+  game.country.adjective = text("the country's adjective");
+  for (veldmark::Player& player : game.players) {
+    player.first_name = text("a player's first name");
+    player.last_name = text("a player's last name");
+  }
+  std::vector<std::uint64_t> squad;
+  for (const veldmark::Player& player : game.players) {
+    if (squad.size() < load_limit("a team's list of players")) squad.push_back(player.id);
+  }
+  for (veldmark::Team& team : game.teams) {
+    team.players = squad;
+    team.tactics.formation = text("a team's formation");
+    team.tactics.lineup.assign(load_limit("a team's line-up"), std::numeric_limits<std::uint64_t>::max());
+    team.tactics.positions.assign(load_limit("a team's list of positions"), {100, 100});
+  }
+  club.teams.resize(load_limit("a club's list of teams"), club.teams.front());
+  const std::uint64_t user_team = club.teams.front();
+  std::uint64_t rival_team = 0;
+  for (const veldmark::Team& team : game.teams) {
+    if (team.club != club.id) rival_team = team.id;
+  }
+  std::erase_if(game.fixtures, [&](const veldmark::Fixture& fixture) {
+    return veldmark::contains_id(club.teams, fixture.home) || veldmark::contains_id(club.teams, fixture.away);
+  });
+  for (std::uint32_t round = 0; round < load_limit("the list of fixtures of the user's teams"); ++round) {
+    game.fixtures.push_back(veldmark::Fixture{.id = std::numeric_limits<std::uint64_t>::max() - round,
+                                              .competition = game.competitions.front().id,
+                                              .round = round,
+                                              .day = round,
+                                              .home = user_team,
+                                              .away = rival_team,
+                                              .result = std::nullopt});
+  }
+  for (veldmark::Standings& standings : game.standings) {
+    standings.rows.assign(load_limit("a league table"), veldmark::TableRow{.team = rival_team});
+  }
+  game.inbox.assign(load_limit("the inbox"), veldmark::InboxItem{1, text("an inbox item's title"),
+                                                                 text("an inbox item's text"),
+                                                                 text("an inbox item's kind")});
+  game.objectives.assign(load_limit("the list of objectives"),
+                         veldmark::Objective{text("an objective's title"), text("an objective's detail"), false});
+  auto saved = veldmark::write_save_text(game, "largest");
+  if (!saved || saved->size() > veldmark::save_file_limit || !veldmark::read_save_text(*saved)) return std::nullopt;
+  save_bytes = saved->size();
+  return slot;
+}
+
 // The resident memory while 64 connections each send 16 get_state requests
 // at once and never read a reply, at its height over two seconds, beside the
 // same process with the server idle just before.
-void unread_replies_memory(benchmark::State& state) {
-  const auto game = largest_game();
+void unread_replies_memory(benchmark::State& state, bool loaded) {
+  std::size_t save_bytes = 0;
+  const auto game = loaded ? largest_loadable_game(save_bytes) : largest_game();
   if (!game) return state.SkipWithError("a text or list at its bound was refused");
   std::string pipelined;
   for (int i = 0; i < 16; ++i) {
@@ -352,6 +439,7 @@ void unread_replies_memory(benchmark::State& state) {
     }
   }
   state.counters["reply_kib"] = static_cast<double>(reply.size()) / 1024.0;
+  if (loaded) state.counters["save_bytes"] = static_cast<double>(save_bytes);
   count_resident(state, attacked, idle);
 }
 
@@ -528,7 +616,14 @@ BENCHMARK(idle_connections_memory)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(endless_extension_memory)->Name("endless_extension_rss")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(unread_replies_memory)->Name("unread_replies_rss")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(unread_replies_memory, made, false)
+    ->Name("unread_replies_rss")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(unread_replies_memory, loaded, true)
+    ->Name("unread_replies_rss_loaded")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(remote_reply_ours)->Name("remote_reply_text/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(remote_reply_reference)->Name("remote_reply_text/reference")->Unit(benchmark::kMicrosecond);
 // The first answer to an idle server is the reference of the three crowds.
