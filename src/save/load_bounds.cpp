@@ -21,8 +21,10 @@ namespace {
 // the largest loadable game's view under 2 MB.
 
 // The texts a player names: a club, its city, a formation. The commands
-// keep 200 characters; every club's name shares the bound.
-constexpr std::size_t kept_name_limit = 256;
+// keep 200 characters, and the view repeats a club's name in every row that
+// names it, so loading keeps the commands' own bound; every club's name
+// shares it.
+constexpr std::size_t kept_name_limit = 200;
 // Names the game makes, and short texts: a player's or staff member's name
 // (9), a competition (31), a stadium (28), the country (7), a club's short
 // name (5), an inbox title (31), an objective title (36), a ledger reason (41).
@@ -31,20 +33,20 @@ constexpr std::size_t short_text_limit = 100;
 constexpr std::size_t colour_limit = 16;
 // Sentences: a founding story (212), an inbox item's text (140), an
 // objective's detail (76), a match event (71), scouting notes.
-constexpr std::size_t sentence_limit = 600;
+constexpr std::size_t sentence_limit = 400;
 
 // A line-up and its list of positions: a side fields eleven, and the
 // commands keep 64.
 constexpr std::size_t tactics_limit = 128;
 // The players a team lists (28).
-constexpr std::size_t squad_limit = 64;
+constexpr std::size_t squad_limit = 48;
 // The teams a club lists (3); the view shows each of the user's.
-constexpr std::size_t club_teams_limit = 6;
+constexpr std::size_t club_teams_limit = 4;
 // The fixtures of the user's teams (62), each a row of the view.
-constexpr std::size_t user_fixtures_limit = 160;
+constexpr std::size_t user_fixtures_limit = 128;
 // The clubs of a competition and the rows of its table (20); the view shows
 // up to three tables.
-constexpr std::size_t competition_clubs_limit = 48;
+constexpr std::size_t competition_clubs_limit = 40;
 // The staff (4) and facilities (6) a club lists.
 constexpr std::size_t club_staff_limit = 64;
 constexpr std::size_t club_facilities_limit = 64;

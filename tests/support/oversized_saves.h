@@ -26,9 +26,9 @@ inline Club& user_club_of(GameState& game) { return *find_by_id(game.clubs, game
 inline std::string control_characters(std::size_t count) { return std::string(count, '\x01'); }
 
 inline const OversizedSaveCase oversized_save_cases[] = {
-    {"club_name_at_bound", [](GameState& game) { user_club_of(game).name = characters(256); }, ""},
-    {"club_name_past_bound", [](GameState& game) { game.clubs.back().name = characters(257); },
-     "This save cannot be loaded: a club's name holds more than 256 characters."},
+    {"club_name_at_bound", [](GameState& game) { user_club_of(game).name = characters(200); }, ""},
+    {"club_name_past_bound", [](GameState& game) { game.clubs.back().name = characters(201); },
+     "This save cannot be loaded: a club's name holds more than 200 characters."},
     {"player_name_past_bound", [](GameState& game) { game.players.back().last_name = control_characters(101); },
      "This save cannot be loaded: a player's last name holds more than 100 characters."},
     {"lineup_at_bound", [](GameState& game) { game.teams.front().tactics.lineup.assign(128, 9000); }, ""},
@@ -36,23 +36,23 @@ inline const OversizedSaveCase oversized_save_cases[] = {
      "This save cannot be loaded: a team's line-up holds more than 128 entries."},
     {"positions_past_bound", [](GameState& game) { game.teams.back().tactics.positions.assign(129, {50, 50}); },
      "This save cannot be loaded: a team's list of positions holds more than 128 entries."},
-    {"squad_past_bound", [](GameState& game) { game.teams.front().players.assign(65, 9000); },
-     "This save cannot be loaded: a team's list of players holds more than 64 entries."},
+    {"squad_past_bound", [](GameState& game) { game.teams.front().players.assign(49, 9000); },
+     "This save cannot be loaded: a team's list of players holds more than 48 entries."},
     {"user_teams_past_bound",
      [](GameState& game) {
        Club& club = user_club_of(game);
-       club.teams.resize(7, club.teams.front());
+       club.teams.resize(5, club.teams.front());
      },
-     "This save cannot be loaded: a club's list of teams holds more than 6 entries."},
+     "This save cannot be loaded: a club's list of teams holds more than 4 entries."},
     {"user_fixtures_past_bound",
      [](GameState& game) {
        const std::uint64_t team = user_club_of(game).teams.front();
-       for (std::uint32_t round = 0; round < 161; ++round) {
+       for (std::uint32_t round = 0; round < 129; ++round) {
          game.fixtures.push_back(Fixture{.id = 90'000 + round, .competition = 0, .round = round, .day = round,
                                          .home = team, .away = 0, .result = std::nullopt});
        }
      },
-     "This save cannot be loaded: the list of fixtures of the user's teams holds more than 160 entries."},
+     "This save cannot be loaded: the list of fixtures of the user's teams holds more than 128 entries."},
     {"inbox_past_bound",
      [](GameState& game) { game.inbox.resize(401, InboxItem{.day = 1, .title = "Note", .body = "", .kind = "system"}); },
      "This save cannot be loaded: the inbox holds more than 400 entries."},
