@@ -25,15 +25,20 @@ namespace {
 // names it, so loading keeps the commands' own bound; every club's name
 // shares it.
 constexpr std::size_t kept_name_limit = 200;
-// Names the game makes, and short texts: a player's or staff member's name
-// (9), a competition (31), a stadium (28), the country (7), a club's short
-// name (5), an inbox title (31), an objective title (36), a ledger reason (41).
+// Texts the game makes around a kept name: a stadium's (28) is named for
+// the city, a club's short name (5) is taken from its name, a ledger reason
+// (41) names a player or a club.
+constexpr std::size_t named_text_limit = 400;
+// Names the game makes: a player's or staff member's (9), a competition's
+// (31), the country's (7), an inbox item's kind (8).
 constexpr std::size_t short_text_limit = 100;
 // A colour is "#rrggbb" (7).
 constexpr std::size_t colour_limit = 16;
-// Sentences: a founding story (212), an inbox item's text (140), an
-// objective's detail (76), a match event (71), scouting notes.
-constexpr std::size_t sentence_limit = 400;
+// Sentences: a founding story (212), an inbox item's title (31) and text
+// (140), an objective's detail (76), a match event (71), scouting notes.
+// The game's sentences name clubs and players, a club's name at 200
+// characters among them, and some list players one after another.
+constexpr std::size_t sentence_limit = 2'000;
 
 // A line-up and its list of positions: a side fields eleven, and the
 // commands keep 64.
@@ -158,7 +163,7 @@ constexpr auto bounds = std::to_array<LoadBound>({
     {"the country's name", chars, short_text_limit, [](const GameState& g) { return characters(g.country.name); }},
     {"the country's adjective", chars, short_text_limit, [](const GameState& g) { return characters(g.country.adjective); }},
     {"a club's name", chars, kept_name_limit, [](const GameState& g) { return longest<&Club::name>(g.clubs); }},
-    {"a club's short name", chars, short_text_limit, [](const GameState& g) { return longest<&Club::short_name>(g.clubs); }},
+    {"a club's short name", chars, named_text_limit, [](const GameState& g) { return longest<&Club::short_name>(g.clubs); }},
     {"a club's city", chars, kept_name_limit, [](const GameState& g) { return longest<&Club::city>(g.clubs); }},
     {"a club's primary colour", chars, colour_limit,
      [](const GameState& g) { return longest<&Club::primary_color>(g.clubs); }},
@@ -166,7 +171,7 @@ constexpr auto bounds = std::to_array<LoadBound>({
      [](const GameState& g) { return longest<&Club::secondary_color>(g.clubs); }},
     {"a club's founding story", chars, sentence_limit,
      [](const GameState& g) { return longest<&Club::founding_story>(g.clubs); }},
-    {"a ledger entry's reason", chars, short_text_limit, ledger_reason},
+    {"a ledger entry's reason", chars, named_text_limit, ledger_reason},
     {"a team's formation", chars, kept_name_limit, formation},
     {"a player's first name", chars, short_text_limit,
      [](const GameState& g) { return longest<&Player::first_name>(g.players); }},
@@ -177,14 +182,14 @@ constexpr auto bounds = std::to_array<LoadBound>({
      [](const GameState& g) { return longest<&StaffMember::last_name>(g.staff); }},
     {"a competition's name", chars, short_text_limit,
      [](const GameState& g) { return longest<&Competition::name>(g.competitions); }},
-    {"a stadium's name", chars, short_text_limit, [](const GameState& g) { return longest<&Stadium::name>(g.stadiums); }},
+    {"a stadium's name", chars, named_text_limit, [](const GameState& g) { return longest<&Stadium::name>(g.stadiums); }},
     {"a match event's text", chars, sentence_limit, event_text},
     {"a scouting report's notes", chars, sentence_limit,
      [](const GameState& g) { return longest<&ScoutReport::notes>(g.scout_reports); }},
-    {"an inbox item's title", chars, short_text_limit, [](const GameState& g) { return longest<&InboxItem::title>(g.inbox); }},
+    {"an inbox item's title", chars, sentence_limit, [](const GameState& g) { return longest<&InboxItem::title>(g.inbox); }},
     {"an inbox item's text", chars, sentence_limit, [](const GameState& g) { return longest<&InboxItem::body>(g.inbox); }},
     {"an inbox item's kind", chars, short_text_limit, [](const GameState& g) { return longest<&InboxItem::kind>(g.inbox); }},
-    {"an objective's title", chars, short_text_limit,
+    {"an objective's title", chars, sentence_limit,
      [](const GameState& g) { return longest<&Objective::title>(g.objectives); }},
     {"an objective's detail", chars, sentence_limit,
      [](const GameState& g) { return longest<&Objective::detail>(g.objectives); }},

@@ -427,7 +427,13 @@ TEST_F(SaveSlots, ASaveBeyondALoadBoundIsLeftOutOfTheListingAndRefusedWithTheGam
   fs::create_directories(saves);
   std::vector<std::string> loadable;
   for (const auto& bounded : testing_support::oversized_save_cases) {
-    GameState grown = sample_game("Grown");
+    // Made with a club name and a city at the commands' bound.
+    NewGameOptions options;
+    options.club_name = testing_support::characters(200);
+    options.city = testing_support::characters(200);
+    options.country = "Nederland";
+    options.seed = 4;
+    GameState grown = generate_new_game(options);
     bounded.grow(grown);
     write_bytes(save_slot_path(saves, bounded.name), api_save_game(grown, bounded.name)->text);
     if (bounded.refusal.empty()) loadable.emplace_back(bounded.name);
