@@ -136,7 +136,9 @@ class PairingReporter : public benchmark::ConsoleReporter {
     const double* idle_server = seconds("/idle_server", "first_answer");
     constexpr std::pair<const char*, const char*> crowds[] = {
         {"/beside_1000_idle", "1,000 idle sockets from its own address"},
+        {"/no_descriptors", "1,000 idle sockets from 40 addresses, the server out of descriptors"},
         {"/trickling_bodies", "4 addresses holding every place with trickling bodies"},
+        {"/one_address", "256 trickling bodies from one address"},
         {"/slow_readers", "16 addresses holding every place with unread replies"}};
     for (const auto& [side, crowd] : crowds) {
       const double* crowded = seconds(side, "first_answer");

@@ -6,8 +6,10 @@
 // the commands make and never read the replies, beside the server idle; the
 // remote reply written straight in key order beside building a generic value
 // and dumping it; a new client's first answer while a crowd holds the
-// server's places, and a stop under load, each beside the server idle.
+// server's places or its descriptors, and a stop under load, each beside the
+// server idle.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -21,6 +23,7 @@
 #include <fstream>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -46,6 +49,7 @@
 #include "save/save_writer.h"
 #include "shell/save_file.h"
 #include "state/state_helpers.h"
+#include "support/descriptor_limit.h"
 
 namespace {
 
@@ -475,10 +479,18 @@ void remote_reply_reference(benchmark::State& state) {
 }
 
 // The time a new client takes to be answered: from its connect to the last
-// byte of the late game's view, while a crowd holds the server's places,
-// beside the same request to the server idle. A fresh server and crowd for
-// each timing, so that every client finds the server full.
-enum class Crowd { none, idle_sockets, trickling_bodies, slow_readers };
+// byte of the late game's view, while a crowd holds the server's places or
+// its descriptors, beside the same request to the server idle. A fresh
+// server and crowd for each timing, so that every client finds the server
+// full.
+enum class Crowd {
+  none,
+  idle_sockets,
+  idle_beyond_descriptors,
+  trickling_bodies,
+  trickling_from_one_address,
+  slow_readers,
+};
 
 struct CrowdShape {
   // From 127.0.3.1 on, `each` from every address; idle sockets all come from
@@ -489,40 +501,61 @@ struct CrowdShape {
   // A slow reader's receive window and segments are as small as the system
   // allows, so that the server's first reply fills what lies between them.
   bool slow_reader;
+  // Whether the crowd connects once the server may open only
+  // `descriptors_left_to_server` more descriptors, so that it runs out of
+  // them before its places run out, and the rest of the crowd waits in the
+  // listening socket's queue ahead of the new client.
+  bool scarce_descriptors;
 };
+
+// Fewer than the server's 256 places.
+constexpr int descriptors_left_to_server = 200;
 
 CrowdShape shape_of(Crowd crowd) {
   const std::string get_state = R"({"command":"get_state"})";
+  const std::string trickling_body = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n{";
   switch (crowd) {
     case Crowd::none:
-      return {0, 0, "", false};
+      return {0, 0, "", false, false};
     case Crowd::idle_sockets:
-      return {1, 1000, "", false};
+      return {1, 1000, "", false, false};
+    case Crowd::idle_beyond_descriptors:
+      return {40, 25, "", false, true};
     case Crowd::trickling_bodies:
-      return {4, 64, "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n{", false};
+      return {4, 64, trickling_body, false, false};
+    case Crowd::trickling_from_one_address:
+      return {1, 256, trickling_body, false, false};
     case Crowd::slow_readers: {
       std::string pipelined;
       for (int i = 0; i < 4; ++i) {
         pipelined += "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(get_state.size()) +
                      "\r\n\r\n" + get_state;
       }
-      return {16, 16, pipelined, true};
+      return {16, 16, pipelined, true, false};
     }
   }
   return {};
 }
 
-// Connects the crowd and sends each its opening; a slow reader is in place
-// once the server has answered it or dropped it, so that nothing the crowd
-// asked of the game still waits. False when the crowd could not be set up.
-bool place_crowd(Crowd crowd, tcp::endpoint server, asio::io_context& io, std::vector<tcp::socket>& sockets) {
+// A crowd's sockets, and the lowered limit on descriptors that it leaves the
+// server while it stands.
+struct PlacedCrowd {
+  std::vector<tcp::socket> sockets;
+  std::optional<veldmark::testing_support::DescriptorLimit> scarce;
+};
+
+// Opens and binds the crowd's sockets, then connects them and sends each
+// its opening; a slow reader is in place once the server has answered it or
+// dropped it, so that nothing the crowd asked of the game still waits.
+// False when the crowd could not be set up.
+bool place_crowd(Crowd crowd, tcp::endpoint server, asio::io_context& io, PlacedCrowd& placed) {
   const CrowdShape shape = shape_of(crowd);
   for (int address = 0; address < shape.addresses; ++address) {
     const asio::ip::address_v4 source(crowd == Crowd::idle_sockets ? 0x7f000001u
                                                                    : 0x7f000301u + static_cast<std::uint32_t>(address));
     for (int i = 0; i < shape.each; ++i) {
       beast::error_code error;
-      tcp::socket& socket = sockets.emplace_back(io);
+      tcp::socket& socket = placed.sockets.emplace_back(io);
       socket.open(tcp::v4(), error);
       if (!error && shape.slow_reader) socket.set_option(asio::socket_base::receive_buffer_size(1), error);
       constexpr int smallest_segment = 536;
@@ -531,14 +564,25 @@ bool place_crowd(Crowd crowd, tcp::endpoint server, asio::io_context& io, std::v
         return false;
       }
       if (!error) socket.bind({source, 0}, error);
-      if (!error) socket.connect(server, error);
       if (error) return false;
-      // One the server refused may fail to take its opening; that is for the server to decide.
-      if (!shape.opening.empty()) asio::write(socket, asio::buffer(shape.opening), error);
     }
   }
+  if (shape.scarce_descriptors && !placed.sockets.empty()) {
+    // New descriptors take the lowest free number, and every number below it is in use.
+    const int lowest_free = fcntl(placed.sockets.front().native_handle(), F_DUPFD, 0);
+    if (lowest_free < 0) return false;
+    close(lowest_free);
+    if (!placed.scarce.emplace(static_cast<rlim_t>(lowest_free + descriptors_left_to_server)).applied()) return false;
+  }
+  for (tcp::socket& socket : placed.sockets) {
+    beast::error_code error;
+    socket.connect(server, error);
+    if (error) return false;
+    // One the server refused may fail to take its opening; that is for the server to decide.
+    if (!shape.opening.empty()) asio::write(socket, asio::buffer(shape.opening), error);
+  }
   if (!shape.slow_reader) return true;
-  for (tcp::socket& socket : sockets) {
+  for (tcp::socket& socket : placed.sockets) {
     pollfd answered{socket.native_handle(), POLLIN, 0};
     if (poll(&answered, 1, 60'000) != 1) return false;
   }
@@ -554,13 +598,17 @@ void first_answer(benchmark::State& state, Crowd crowd) {
     BenchServer server(*game);
     if (!server.running()) return state.SkipWithError("the server did not start");
     asio::io_context io;
-    std::vector<tcp::socket> sockets;
-    if (!place_crowd(crowd, server.endpoint(), io, sockets)) return state.SkipWithError("the crowd was not in place");
-    const auto asked = Clock::now();
+    // Opened before the crowd, which may leave no descriptor for it.
     beast::tcp_stream client(io);
+    beast::error_code error;
+    client.socket().open(tcp::v4(), error);
+    if (error) return state.SkipWithError("the new client's socket could not be opened");
+    // Gone, and the server's descriptors with it, before the server stops.
+    PlacedCrowd placed;
+    if (!place_crowd(crowd, server.endpoint(), io, placed)) return state.SkipWithError("the crowd was not in place");
+    const auto asked = Clock::now();
     beast::flat_buffer buffer;
     http::response<http::string_body> response;
-    beast::error_code error;
     client.connect(server.endpoint(), error);
     if (!error) http::write(client, request, error);
     if (!error) http::read(client, buffer, response, error);
@@ -626,12 +674,15 @@ BENCHMARK_CAPTURE(unread_replies_memory, loaded, true)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(remote_reply_ours)->Name("remote_reply_text/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(remote_reply_reference)->Name("remote_reply_text/reference")->Unit(benchmark::kMicrosecond);
-// The first answer to an idle server is the reference of the three crowds.
+// The first answer to an idle server is the reference of every crowd.
 [[maybe_unused]] const bool first_answers_registered = [] {
-  constexpr std::pair<const char*, Crowd> crowds[] = {{"first_answer/idle_server", Crowd::none},
-                                                      {"first_answer/beside_1000_idle", Crowd::idle_sockets},
-                                                      {"first_answer/trickling_bodies", Crowd::trickling_bodies},
-                                                      {"first_answer/slow_readers", Crowd::slow_readers}};
+  constexpr std::pair<const char*, Crowd> crowds[] = {
+      {"first_answer/idle_server", Crowd::none},
+      {"first_answer/beside_1000_idle", Crowd::idle_sockets},
+      {"first_answer/no_descriptors", Crowd::idle_beyond_descriptors},
+      {"first_answer/trickling_bodies", Crowd::trickling_bodies},
+      {"first_answer/one_address", Crowd::trickling_from_one_address},
+      {"first_answer/slow_readers", Crowd::slow_readers}};
   for (const auto& [name, crowd] : crowds) {
     benchmark::RegisterBenchmark(name, first_answer, crowd)
         ->Iterations(3)

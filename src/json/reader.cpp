@@ -125,12 +125,17 @@ std::optional<char> TextReader::peek_token() {
 
 std::expected<Value, ParseError> TextReader::read_value() {
   Value value;
-  if (!parse_value(value)) return std::unexpected(std::move(failure_));
+  if (!parse_value(&value)) return std::unexpected(std::move(failure_));
   return value;
 }
 
+std::expected<void, ParseError> TextReader::skip_value() {
+  if (!parse_value(nullptr)) return std::unexpected(std::move(failure_));
+  return {};
+}
+
 std::expected<void, ParseError> TextReader::enter() {
-  if (!take_opening()) return std::unexpected(std::move(failure_));
+  if (!take_value() || !take_opening()) return std::unexpected(std::move(failure_));
   return {};
 }
 
@@ -148,6 +153,7 @@ std::expected<std::optional<std::string_view>, ParseError> TextReader::next_key_
 }
 
 std::expected<std::string_view, ParseError> TextReader::read_string_view() {
+  if (!take_value()) return std::unexpected(std::move(failure_));
   ++index_;
   std::string_view text;
   if (!parse_string(text)) return std::unexpected(std::move(failure_));
@@ -175,8 +181,17 @@ std::expected<void, ParseError> TextReader::finish() {
   return {};
 }
 
+bool TextReader::take_value() {
+  if (values_left_ == 0) return fail(peek_error(syntax::value_limit));
+  --values_left_;
+  return true;
+}
+
 bool TextReader::take_opening() {
   if (--remaining_depth_ == 0) return fail(peek_error(syntax::recursion_limit));
+  // An array or an object counts once more than a scalar, for the storage
+  // of its own that it takes besides its place in its parent.
+  if (!take_value()) return false;
   ++index_;
   return true;
 }
@@ -226,33 +241,37 @@ bool TextReader::take_closing(char closing) {
   return true;
 }
 
-bool TextReader::parse_value(Value& out) {
+bool TextReader::parse_value(Value* out) {
   if (!skip_space()) return fail(peek_error(syntax::eof_value));
+  if (!take_value()) return false;
+  // A scalar is small, so one that is only read is built all the same and dropped.
+  Value scalar;
   const char next = text_[index_];
   switch (next) {
     case 'n':
       ++index_;
       if (!parse_ident("ull")) return false;
-      out = nullptr;
-      return true;
+      scalar = nullptr;
+      break;
     case 't':
       ++index_;
       if (!parse_ident("rue")) return false;
-      out = true;
-      return true;
+      scalar = true;
+      break;
     case 'f':
       ++index_;
       if (!parse_ident("alse")) return false;
-      out = false;
-      return true;
+      scalar = false;
+      break;
     case '-':
       ++index_;
-      return parse_number(false, out);
+      if (!parse_number(false, scalar)) return false;
+      break;
     case '"': {
       ++index_;
       std::string_view text;
       if (!parse_string(text)) return false;
-      out = std::string(text);
+      if (out != nullptr) *out = std::string(text);
       return true;
     }
     case '[':
@@ -260,13 +279,24 @@ bool TextReader::parse_value(Value& out) {
     case '{':
       return parse_object(out);
     default:
-      if (is_digit(next)) return parse_number(true, out);
-      return fail(peek_error(syntax::expected_value));
+      if (!is_digit(next)) return fail(peek_error(syntax::expected_value));
+      if (!parse_number(true, scalar)) return false;
   }
+  if (out != nullptr) *out = std::move(scalar);
+  return true;
 }
 
-bool TextReader::parse_array(Value& out) {
+bool TextReader::parse_array(Value* out) {
   if (!take_opening()) return false;
+  if (out == nullptr) {
+    bool first = true;
+    for (;;) {
+      bool more = false;
+      if (!take_element(first, more)) return false;
+      if (!more) return take_closing(']');
+      if (!parse_value(nullptr)) return false;
+    }
+  }
   // The elements gather on a stack shared by every level, so that the array
   // is allocated once at its final size rather than grown.
   const std::size_t base = pending_elements_.size();
@@ -276,12 +306,12 @@ bool TextReader::parse_array(Value& out) {
     if (!take_element(first, more)) return false;
     if (!more) break;
     Value element;
-    if (!parse_value(element)) return false;
+    if (!parse_value(&element)) return false;
     pending_elements_.push_back(std::move(element));
   }
   if (!take_closing(']')) return false;
-  out = Value::array();
-  auto& elements = out.get_ref<Value::array_t&>();
+  *out = Value::array();
+  auto& elements = out->get_ref<Value::array_t&>();
   elements.reserve(pending_elements_.size() - base);
   std::move(pending_elements_.begin() + static_cast<std::ptrdiff_t>(base), pending_elements_.end(),
             std::back_inserter(elements));
@@ -289,22 +319,29 @@ bool TextReader::parse_array(Value& out) {
   return true;
 }
 
-bool TextReader::parse_object(Value& out) {
+bool TextReader::parse_object(Value* out) {
   if (!take_opening()) return false;
-  out = Value::object();
-  auto& members = out.get_ref<Value::object_t&>();
+  Value::object_t* members = nullptr;
+  if (out != nullptr) {
+    *out = Value::object();
+    members = &out->get_ref<Value::object_t&>();
+  }
   bool first = true;
   for (;;) {
     std::optional<std::string_view> key;
     if (!take_key(first, key)) return false;
     if (!key) break;
+    if (members == nullptr) {
+      if (!take_colon() || !parse_value(nullptr)) return false;
+      continue;
+    }
     // The member is placed before its value is read, which reuses the key's
     // storage. Texts written by the game hold their keys in order, so the end
     // is the usual place; a repeated key finds its member, whose value the
     // later one replaces.
-    Value& slot = members.emplace_hint(members.end(), std::string(*key), nullptr)->second;
+    Value& slot = members->emplace_hint(members->end(), std::string(*key), nullptr)->second;
     if (!take_colon()) return false;
-    if (!parse_value(slot)) return false;
+    if (!parse_value(&slot)) return false;
   }
   if (!take_closing('}')) return false;
   return true;

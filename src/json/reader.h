@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,15 +26,25 @@ std::expected<Value, ParseError> parse(std::string_view text);
 // A pull reader over one JSON text, for reading a record straight from the
 // text field by field. Every error carries the line and column where reading
 // stopped.
+//
+// A reader may be given a limit on the values it reads, built or skipped:
+// each scalar counts once, each array and object twice, a key not at all.
+// A few bytes of text can stand for a value that takes a hundred in memory,
+// so the limit, not the length of the text, is what bounds the memory that
+// reading a document can take.
 class TextReader {
  public:
-  explicit TextReader(std::string_view text) : text_(text) {}
+  explicit TextReader(std::string_view text, std::size_t value_limit = std::numeric_limits<std::size_t>::max())
+      : text_(text), values_left_(value_limit) {}
 
   // The next byte that is not white space, left unread; nothing at the end.
   std::optional<char> peek_token();
 
   // Reads one whole value.
   std::expected<Value, ParseError> read_value();
+  // Reads one whole value as read_value() does, failing where it fails, but
+  // builds nothing of it.
+  std::expected<void, ParseError> skip_value();
 
   // Consumes the '{' or '[' just peeked, counting one level of nesting.
   std::expected<void, ParseError> enter();
@@ -79,10 +90,14 @@ class TextReader {
   bool take_separator(bool& first, char closing, std::string_view missing_comma);
   bool take_closing(char closing);
 
+  // Counts one more value against the limit.
+  bool take_value();
+
   // The parsing steps return false after storing their failure in failure_.
-  bool parse_value(Value& out);
-  bool parse_array(Value& out);
-  bool parse_object(Value& out);
+  // A value is built into `out`, or only read when `out` is null.
+  bool parse_value(Value* out);
+  bool parse_array(Value* out);
+  bool parse_object(Value* out);
   // The string after its opening quote: a view into the text, or into
   // unescaped_ when it holds an escape.
   bool parse_string(std::string_view& out);
@@ -99,6 +114,7 @@ class TextReader {
   std::string_view text_;
   std::size_t index_ = 0;
   int remaining_depth_ = 128;
+  std::size_t values_left_;
   ParseError failure_;
   std::string unescaped_;
   std::vector<Value> pending_elements_;

@@ -26,23 +26,36 @@ std::expected<T, json::ParseError> value_from_text(json::TextReader& reader);
 
 namespace text_detail {
 
+// The next value as the generic readers take it, for naming what was found:
+// a scalar whole, and an array or an object, which they name by its kind
+// alone, only skipped and given as an empty one of its kind. `start` is set
+// to where the value begins. An object is read whole when `whole_object` is
+// set, for an enumeration, which may be written as an object holding its name.
+inline std::expected<Json, json::ParseError> value_or_kind_from_text(json::TextReader& reader, std::size_t& start,
+                                                                    bool whole_object) {
+  const auto next = reader.peek_token();
+  start = reader.offset();
+  if (next != '[' && (next != '{' || whole_object)) return reader.read_value();
+  if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
+  return next == '[' ? Json::array() : Json::object();
+}
+
 template <class T>
 std::expected<T, json::ParseError> scalar_from_text(json::TextReader& reader) {
-  reader.peek_token();
-  const std::size_t start = reader.offset();
-  auto value = reader.read_value();
+  std::size_t start = 0;
+  auto value = value_or_kind_from_text(reader, start, NamedEnum<T>);
   if (!value) return std::unexpected(std::move(value.error()));
   auto read = value_from_json<T>(*value);
   if (!read) return std::unexpected(reader.error_after_value(start, std::move(read.error())));
   return std::move(*read);
 }
 
-// A value of the wrong kind where a container was expected: read it whole to
+// A value of the wrong kind where a container was expected, read only to
 // name what was found (at the end of the text, reading it gives the EOF error).
 template <class T>
 std::expected<T, json::ParseError> wrong_kind(json::TextReader& reader, std::string_view expected) {
-  const std::size_t start = reader.offset();
-  auto value = reader.read_value();
+  std::size_t start = 0;
+  auto value = value_or_kind_from_text(reader, start, false);
   if (!value) return std::unexpected(std::move(value.error()));
   return std::unexpected(reader.error_after_value(start, json::invalid_type(*value, expected)));
 }
@@ -99,7 +112,7 @@ inline std::expected<void, json::ParseError> count_remaining_elements(json::Text
     auto more = reader.next_element(first);
     if (!more) return std::unexpected(std::move(more.error()));
     if (!*more) return {};
-    if (auto skipped = reader.read_value(); !skipped) return std::unexpected(std::move(skipped.error()));
+    if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
     ++length;
   }
 }
@@ -167,7 +180,7 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
     if (auto colon = reader.expect_colon(); !colon) return std::unexpected(std::move(colon.error()));
     if (index == count) {
       // A key of no field is skipped with its value, whatever it holds.
-      if (auto skipped = reader.read_value(); !skipped) return std::unexpected(std::move(skipped.error()));
+      if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
       continue;
     }
     if (auto read = read_field_from_text(index, record, reader); !read) return std::unexpected(std::move(read.error()));

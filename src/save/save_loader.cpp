@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <fmt/format.h>
 
+#include "json/syntax_messages.h"
 #include "save/load_bounds.h"
 #include "save/record_text_reader.h"
 #include "state/game_state_codec.h"
@@ -36,7 +37,7 @@ namespace {
 // nothing for any other save, and for any fault or repeated key, whose
 // sentence the general route gives.
 std::optional<GameState> read_current_save(std::string_view text) {
-  json::TextReader reader(text);
+  json::TextReader reader(text, save_value_limit);
   auto save = value_from_text<CurrentSave>(reader);
   if (!save || !reader.finish() || save->metadata.save_schema_version != current_save_schema) return std::nullopt;
   return std::move(save->payload);
@@ -45,7 +46,7 @@ std::optional<GameState> read_current_save(std::string_view text) {
 }  // namespace
 
 std::expected<SaveEnvelope, json::ParseError> parse_save_envelope(std::string_view text) {
-  json::TextReader reader(text);
+  json::TextReader reader(text, save_value_limit);
   auto envelope = value_from_text<SaveEnvelope>(reader);
   if (!envelope) return envelope;
   if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
@@ -98,6 +99,9 @@ static std::expected<GameState, std::string> decode_save_text(std::string_view t
   // one that words every error.
   if (auto game = read_current_save(text)) return std::move(*game);
   auto envelope = parse_save_envelope(text);
+  if (!envelope && envelope.error().message == json::syntax::value_limit) {
+    return std::unexpected(std::string(too_many_values));
+  }
   if (!envelope) return std::unexpected(fmt_save_error(SerializationFailure{std::move(envelope.error())}));
   auto migrated = migrate_save(std::move(*envelope), registry, loader_game_version);
   if (!migrated) return std::unexpected(fmt_save_error(migrated.error()));

@@ -17,6 +17,16 @@ namespace veldmark {
 // The game version this loader records in the metadata it migrates.
 inline constexpr std::string_view loader_game_version = "0.1.10";
 
+// The most values a save file may hold, its envelope included, each array
+// and object counted twice (json::TextReader). The largest game of a long
+// career saves about 200,000; reading stops past the limit, so that a file of
+// a few bytes per value, each of which takes up to a hundred bytes built,
+// costs at most about 64 MB beside its text.
+inline constexpr std::size_t save_value_limit = 600'000;
+
+// The sentence for a file past that limit.
+inline constexpr std::string_view too_many_values = "The file holds more than a save can.";
+
 // One schema upgrade: rewrites a payload at `from_version` into `to_version`,
 // or says why it cannot.
 struct MigrationStep {

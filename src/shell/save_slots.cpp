@@ -13,6 +13,7 @@
 #include <expected>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -230,6 +231,47 @@ NameParts split_name(std::string_view name) {
   return {name.substr(0, dot), name.substr(dot + 1), true};
 }
 
+// Whether an entry of the saves folder is taken for a save, by its name
+// alone: its extension is "vmsave", byte for byte.
+bool names_a_save(const NameParts& parts) { return parts.has_extension && parts.extension == "vmsave"; }
+
+// The saves in the folder, counted by their names as the listing takes
+// them, without opening any.
+std::size_t count_saves(const fs::path& saves_dir) {
+  std::size_t count = 0;
+  for_each_entry(saves_dir, [&](std::string_view name) { count += names_a_save(split_name(name)) ? 1 : 0; });
+  return count;
+}
+
+// Whether any entry has the name, a link or a folder as well as a file.
+bool name_taken(const fs::path& path) {
+  struct stat status {};
+  return ::lstat(path.c_str(), &status) == 0;
+}
+
+// Held by a save that adds a slot from its count of the folder until its
+// file is in place, so that the saves of this process's threads cannot all
+// count the last free place as theirs.
+std::mutex adding_a_slot;
+
+// Writes the save text to the slot's file. A save that would add a slot
+// first makes sure the folder has room for it.
+Answer<void> write_slot(const fs::path& saves_dir, std::string_view slot, std::string_view text) {
+  const fs::path target = save_slot_path(saves_dir, slot);
+  std::unique_lock<std::mutex> adding;
+  if (!name_taken(target)) {
+    adding = std::unique_lock(adding_a_slot);
+    if (!name_taken(target) && count_saves(saves_dir) >= save_slot_limit) {
+      return std::unexpected(fmt::format(
+          "The saves folder is full — it keeps {} saved games. Save over one of them, or delete a save file from "
+          "the folder, to make room.",
+          save_slot_limit));
+    }
+  }
+  if (auto written = replace_file(target, text); !written) return std::unexpected(io_error_text(written.error()));
+  return {};
+}
+
 // What one save file holds, read and decoded now: its summary, or nothing
 // for a file that cannot be read.
 std::optional<ListedSave> decode_save_file(const std::string& path, const std::string& slot) {
@@ -269,8 +311,8 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir
   remove_abandoned_temporaries(saves_dir);
   auto saved = with_running_game(game, [&](const GameState& running) { return api_save_game(running, slot); });
   if (!saved) return std::unexpected(std::move(saved.error()));
-  if (auto written = replace_file(save_slot_path(saves_dir, slot), saved->text); !written) {
-    return std::unexpected(io_error_text(written.error()));
+  if (auto written = write_slot(saves_dir, slot, saved->text); !written) {
+    return std::unexpected(std::move(written.error()));
   }
   return std::move(saved->summary);
 }
@@ -303,7 +345,7 @@ std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir, unsigned
   std::vector<std::size_t> changed;
   for_each_entry(saves_dir, [&](std::string_view name) {
     const NameParts parts = split_name(name);
-    if (!parts.has_extension || parts.extension != "vmsave") return;
+    if (!names_a_save(parts)) return;
     std::string slot = json::is_valid_utf8(parts.stem) ? std::string(parts.stem) : std::string();
     std::string path = saves_dir / name;
     struct stat status {};

@@ -3,6 +3,7 @@
 // Games kept as files in named save slots inside one saves folder. Both the
 // desktop and the remote dispatcher save, load and list through these.
 
+#include <cstddef>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -14,6 +15,13 @@
 #include "shell/shared_game.h"
 
 namespace veldmark {
+
+// The most slots the saves folder keeps. A player names each slot by hand
+// and keeps a few dozen at most, saving over old ones; the bound stops a
+// client that saves under ever new names from filling the disk. It holds
+// the folder to a few GB at the largest save a game reaches, and the
+// listing, which reads every save, to a few seconds.
+inline constexpr std::size_t save_slot_limit = 500;
 
 // The slot's file: its sanitised name with ".vmsave", always directly inside
 // the saves folder.
@@ -29,6 +37,11 @@ std::string io_error_text(const std::error_code& error);
 // Writes the running game to the slot's file. The file is replaced in one
 // step, so a failed write leaves the previous save whole. The temporary
 // files that saves cut short by a crash left in the folder go on the way.
+// A save over a slot that has a file always goes ahead; one that would add
+// a slot to a folder that holds `save_slot_limit` of them is refused and
+// writes nothing. Saves that add a slot run one at a time in this process,
+// so that two cannot both find room for one; another program saving into
+// the same folder at once is not held back.
 Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const std::filesystem::path& saves_dir, std::string_view slot);
 
 // Reads the slot's file and puts its game in place of the running one. A

@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "json/reader.h"
+#include "shell/save_slots.h"
+#include "support/full_saves_folder.h"
 #include "support/kept_inputs.h"
 #include "support/temp_folder.h"
 
@@ -189,6 +191,16 @@ TEST_F(Dispatcher, PlaysSavesAndLoadsAWholeGame) {
   ASSERT_TRUE(listed.has_value());
   ASSERT_EQ(listed->size(), 1u);
   EXPECT_EQ((*listed)[0]["slot"], "Week_three_");
+}
+
+TEST_F(Dispatcher, AFullSavesFolderTakesNoNewSlotButASaveOverOneOfItsSlots) {
+  const std::filesystem::path saves = folder.path() / "saves";
+  const std::string started = ok("new_game", new_game_args);
+  testing_support::fill_saves_folder(saves, save_slot_limit);
+  EXPECT_EQ(error("save_game", R"({"slot":"new"})"), testing_support::full_saves_folder_refusal);
+  EXPECT_FALSE(std::filesystem::exists(saves / "new.vmsave"));
+  EXPECT_TRUE(ok("save_game", R"({"slot":"kept_0"})").starts_with(R"({"slot":"kept_0",)"));
+  EXPECT_EQ(ok("load_game", R"({"slot":"kept_0"})"), started);
 }
 
 TEST_F(Dispatcher, KeepsEachInputUpToItsBoundAndRefusesALongerOneChangingNothing) {

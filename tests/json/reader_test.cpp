@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -69,6 +70,46 @@ TEST(JsonReader, SyntaxErrorsCarryTheirMessageAndPosition) {
     auto result = parse(c.text);
     ASSERT_FALSE(result.has_value()) << c.text;
     EXPECT_EQ(result.error(), (ParseError{c.message, c.line, c.column})) << c.text;
+    // Skipping a value fails where reading it does.
+    TextReader skipping(c.text);
+    auto skipped = skipping.skip_value();
+    if (skipped) skipped = skipping.finish();
+    ASSERT_FALSE(skipped.has_value()) << c.text;
+    EXPECT_EQ(skipped.error(), result.error()) << c.text;
+  }
+}
+
+struct LimitCase {
+  std::string text;
+  std::size_t limit;
+  // Where the value past the limit begins; nothing when the text is within it.
+  std::optional<std::size_t> refused_at_column;
+};
+
+TEST(JsonReader, ValuesPastTheLimitAreRefusedWhetherReadOrSkipped) {
+  const LimitCase cases[] = {
+      // An array or an object counts twice, a key not at all.
+      {"[1,2]", 4, std::nullopt},
+      {"[1,2]", 3, 4},
+      {R"({"a":1,"b":"x"})", 4, std::nullopt},
+      {R"({"a":1,"b":"x"})", 3, 12},
+      {R"([{},[[]]])", 8, std::nullopt},
+      {R"([{},[[]]])", 7, 6},
+      {"7", 0, 1},
+  };
+  for (const auto& c : cases) {
+    TextReader reading(c.text, c.limit);
+    TextReader skipping(c.text, c.limit);
+    const auto read = reading.read_value();
+    const auto skipped = skipping.skip_value();
+    if (!c.refused_at_column) {
+      EXPECT_TRUE(read.has_value() && skipped.has_value()) << c.text << " within " << c.limit;
+      continue;
+    }
+    const ParseError refusal{"value limit exceeded", 1, *c.refused_at_column};
+    ASSERT_FALSE(read.has_value() || skipped.has_value()) << c.text << " within " << c.limit;
+    EXPECT_EQ(read.error(), refusal) << c.text << " within " << c.limit;
+    EXPECT_EQ(skipped.error(), refusal) << c.text << " within " << c.limit;
   }
 }
 

@@ -196,7 +196,9 @@ TEST_F(RemoteLoad, FaultyAndIdleClientsDoNotStopTheServer) {
     mid_reply.write(request);
     mid_reply.close();
   }
-  // Twelve sockets sit idle or half-sent, yet another client is answered at once.
+  // Twelve sockets sit idle or half-sent, yet every call of another client
+  // is answered, and the server closes all twelve. How soon a new client is
+  // answered beside idle sockets is a figure of the benchmarks.
   const ClientTally browser = play_as_browser(port, 0, 50, 5);
   EXPECT_EQ(browser.failures, 0);
   EXPECT_EQ(browser.ok_replies, 50);
@@ -440,22 +442,27 @@ TEST_F(RemoteLoad, AConnectionWhoseRequestHasBegunIsNotIdle) {
   // The oldest of the address's connections begins a request; the rest wait idle.
   HttpTestClient begun(server.port(), source);
   ASSERT_FALSE(begun.write_raw("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
-  asio::io_context io;
-  std::vector<tcp::socket> idle;
+  // Each is answered once and kept alive, as a browser's is, one after
+  // another: so the server has taken each in and has waited for its next
+  // request since well before the newcomer, the oldest longest of all,
+  // however busy the machine.
+  std::vector<std::unique_ptr<HttpTestClient>> idle;
   for (int i = 1; i < 64; ++i) {
-    idle.emplace_back(io);
-    ASSERT_FALSE(connect_from(idle.back(), "127.0.0.2", server.port())) << i;
+    idle.push_back(std::make_unique<HttpTestClient>(server.port(), source));
+    Response response;
+    ASSERT_FALSE(idle.back()->round_trip(make_request(http::verb::get, "/"), response)) << i;
   }
 
-  // One more from the address that holds its share: an idle one gives way.
-  // Which one depends on how far a busy server has got with the newest; the
-  // one whose request has begun is the oldest, and it never does.
-  tcp::socket newcomer(io);
-  ASSERT_FALSE(connect_from(newcomer, "127.0.0.2", server.port()));
-  EXPECT_TRUE(within(patience, [&] { return std::ranges::any_of(idle, closed_by_server); }));
+  // One more from the address that holds its share: the oldest idle one
+  // gives way, and the one whose request has begun, older still, does not.
+  HttpTestClient newcomer(server.port(), source);
+  ASSERT_TRUE(newcomer.connected());
+  EXPECT_TRUE(idle.front()->closed_by_server());
+  // Only the oldest gave way: the newest is still served.
+  Response response;
+  EXPECT_FALSE(idle.back()->round_trip(make_request(http::verb::get, "/"), response));
   const std::string body = rpc_body("get_state");
   ASSERT_FALSE(begun.write_raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
-  Response response;
   ASSERT_FALSE(begun.read(response));
   EXPECT_TRUE(is_ok_reply(response));
 }

@@ -7,6 +7,8 @@
 
 #include "api/reply.h"
 #include "json/reader.h"
+#include "shell/save_slots.h"
+#include "support/full_saves_folder.h"
 #include "support/kept_inputs.h"
 #include "support/temp_folder.h"
 
@@ -199,6 +201,18 @@ TEST_F(RemoteDispatcher, SavesLoadsAndListsSlots) {
   EXPECT_EQ(record<GameView>("load_game", R"({"slot":"quicksave"})").day, 0u);
   EXPECT_EQ(record<GameView>("get_state").day, 0u);
   EXPECT_EQ(refusal("load_game", R"({"slot":"nowhere"})"), "No save in slot 'nowhere'");
+}
+
+TEST_F(RemoteDispatcher, AFullSavesFolderTakesNoNewSlotButASaveOverOneOfItsSlots) {
+  record<GameView>("new_game", harbour_town);
+  testing_support::fill_saves_folder(saves_, save_slot_limit);
+  for (std::string_view args : {"{}", R"({"slot":"new"})"}) {
+    EXPECT_EQ(refusal("save_game", args), testing_support::full_saves_folder_refusal) << args;
+  }
+  EXPECT_FALSE(std::filesystem::exists(saves_ / "quicksave.vmsave"));
+  EXPECT_FALSE(std::filesystem::exists(saves_ / "new.vmsave"));
+  EXPECT_EQ(record<SaveSlotSummary>("save_game", R"({"slot":"kept_0"})").club_name, "Harbour Town");
+  EXPECT_EQ(record<GameView>("load_game", R"({"slot":"kept_0"})").club.name, "Harbour Town");
 }
 
 }  // namespace

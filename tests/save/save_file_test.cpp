@@ -200,6 +200,13 @@ std::string envelope_text(std::string_view metadata, std::string_view payload) {
 
 std::string payload_of_small_game() { return *json::write_compact(game_state_to_value(small_game())); }
 
+// `count` zeros with commas between.
+std::string repeated_zeros(std::size_t count) {
+  std::string zeros;
+  for (std::size_t i = 0; i < count; ++i) zeros += i == 0 ? "0" : ",0";
+  return zeros;
+}
+
 std::string metadata_with_schema(std::string_view schema) {
   return R"({"save_schema_version": )" + std::string(schema) +
          R"(, "game_version_created": "a", "last_game_version_loaded": "a", "world_seed": 1})";
@@ -243,6 +250,15 @@ TEST(SaveLoading, RefusesEachFaultWithItsSentence) {
       {"{\"metadata\": 7}", "serialization error: invalid type: integer `7`, expected struct SaveMetadata at line 1 column 15"},
       {"{\n  \"metadata\": {\n    \"save_schema_version\": 1,\n  }\n}",
        "serialization error: trailing comma at line 4 column 3"},
+      // A container where another kind is expected is named by its kind.
+      {envelope_text(metadata_with_schema("[1, {}]"), payload),
+       "serialization error: invalid type: sequence, expected u32 at line 1 column 38"},
+      {envelope_text(R"({"label": {"a": [1]}})", payload),
+       "serialization error: invalid type: map, expected a string at line 1 column 24"},
+      {envelope_text(R"({"country_generation_seeds": {"a": [1]}})", payload),
+       "serialization error: invalid type: map, expected a sequence at line 1 column 43"},
+      {envelope_text(metadata_with_schema("1"), "[" + repeated_zeros(save_value_limit) + "]"),
+       std::string(too_many_values)},
   };
   for (const auto& c : cases) {
     auto loaded = read_save_text(c.text);

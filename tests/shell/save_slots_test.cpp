@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <latch>
 #include <thread>
 #include <utility>
 
@@ -23,6 +24,7 @@
 #include "rules/new_game.h"
 #include "shell/game_access.h"
 #include "state/state_helpers.h"
+#include "support/full_saves_folder.h"
 #include "support/oversized_saves.h"
 #include "support/temp_folder.h"
 
@@ -504,6 +506,85 @@ TEST_F(SaveSlots, AFailedWriteLeavesTheOldSaveWhole) {
   auto loaded = load_game_slot(game, saves, "slot");
   ASSERT_TRUE(loaded.has_value()) << loaded.error();
   EXPECT_EQ(loaded->club.name, "First Club");
+}
+
+TEST_F(SaveSlots, AFullFolderTakesNoNewSlotButASaveOverAnyOfItsSlots) {
+  using testing_support::filler_slot;
+  start();
+  struct Case {
+    std::string_view what;
+    std::size_t slots;
+    std::vector<std::string> odd_entries;
+    std::string slot;
+    bool saved;
+  };
+  const Case cases[] = {
+      {"a new slot with one place left", save_slot_limit - 1, {}, "new", true},
+      {"a new slot among entries that are no slot",
+       save_slot_limit - 1,
+       {"notes.txt", "Backup.VMSAVE", "kept_0.vmsave.bak", "old", ".vmsave"},
+       "new",
+       true},
+      {"a new slot in a full folder", save_slot_limit, {}, "new", false},
+      {"the empty slot in a full folder", save_slot_limit, {}, "", false},
+      {"a slot of the full folder", save_slot_limit, {}, filler_slot(0), true},
+      {"a name that gives a slot of the full folder", save_slot_limit, {}, "kept 7", true},
+      {"the empty slot, whose file the folder holds", save_slot_limit, {".vmsave"}, "", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const fs::path case_saves = saves / fmt::format("{}", &c - cases);
+    testing_support::fill_saves_folder(case_saves, c.slots);
+    for (const std::string& name : c.odd_entries) write_bytes(case_saves / name, "no save");
+    const std::vector<std::string> before = entries_of(case_saves);
+    auto saved = save_game_slot(game, case_saves, c.slot);
+    const fs::path file = save_slot_path(case_saves, c.slot);
+    if (!c.saved) {
+      ASSERT_FALSE(saved.has_value());
+      EXPECT_EQ(saved.error(), testing_support::full_saves_folder_refusal);
+      EXPECT_EQ(entries_of(case_saves), before);
+      continue;
+    }
+    ASSERT_TRUE(saved.has_value()) << saved.error();
+    EXPECT_EQ(saved->slot, c.slot);
+    std::vector<std::string> after = before;
+    const std::string name = file.filename().string();
+    if (std::find(after.begin(), after.end(), name) == after.end()) after.push_back(name);
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(entries_of(case_saves), after);
+    auto loaded = load_game_slot(game, case_saves, c.slot);
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    EXPECT_EQ(loaded->club.name, "Harbour Town");
+  }
+}
+
+// Each save runs on a game of its own, so that none waits for another's
+// game lock and all of them reach the folder together.
+TEST_F(SaveSlots, SavesRacingForTheLastPlaceInTheFolderLetOneIn) {
+  constexpr std::size_t racers = 8;
+  std::vector<GameSlot> games(racers);
+  for (GameSlot& racer : games) ASSERT_TRUE(replace_game(racer, sample_game("Racer")));
+  testing_support::fill_saves_folder(saves, save_slot_limit - 1);
+  std::vector<Answer<SaveSlotSummary>> answers(racers);
+  std::latch all_ready(racers);
+  std::vector<std::thread> threads;
+  for (std::size_t index = 0; index < racers; ++index) {
+    threads.emplace_back([&, index] {
+      all_ready.arrive_and_wait();
+      answers[index] = save_game_slot(games[index], saves, fmt::format("racer-{}", index));
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  std::size_t saved = 0;
+  for (const auto& answer : answers) {
+    if (answer) {
+      ++saved;
+    } else {
+      EXPECT_EQ(answer.error(), testing_support::full_saves_folder_refusal);
+    }
+  }
+  EXPECT_EQ(saved, 1u);
+  EXPECT_EQ(entries_of(saves).size(), save_slot_limit);
 }
 
 TEST(SaveSummaries, SortByBytesKeepingEqualSlotsInOrder) {

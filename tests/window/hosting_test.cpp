@@ -17,6 +17,7 @@
 #include "desktop/shell/page_script.h"
 #include "json/reader.h"
 #include "net/remote_server.h"
+#include "net/running_server.h"
 #include "net/running_workers.h"
 #include "support/temp_folder.h"
 #include "window/page_waits.h"
@@ -106,8 +107,10 @@ class HostingFromTheWindow : public ::testing::Test {
     auto opts = json::parse(R"({"opts":{"club_name":"Window FC","country":"Iberia","difficulty":"easy","seed":5}})");
     ASSERT_TRUE(invoke_handler(app_, "new_game", *opts).value().has_value());
     window_ = open_main_window(config_, [this](std::string_view name, const Json& args) {
-      // The page asks for the default port; here the system picks a free one.
-      if (name == "start_host") return invoke_handler(app_, name, Json{{"port", 0}});
+      // The page asks for the default port; here it hosts on a port the test
+      // holds, so that no other server of the machine is given it once
+      // hosting stops, and only this one could answer the browser there.
+      if (name == "start_host") return invoke_handler(app_, name, Json{{"port", held_.number()}});
       // The stopped server's workers tell when it has let go of its port.
       if (name == "stop_host") {
         (void)app_.host.with([this](std::optional<HostHandle>& host) {
@@ -135,6 +138,7 @@ class HostingFromTheWindow : public ::testing::Test {
   }
 
   static inline bool has_display_ = false;
+  const net_testing::HeldPort held_;
   testing_support::TempFolder folder_;
   AppState app_{folder_.path() / "saves"};
   AppConfig config_ = build_app_context(interface_files());

@@ -298,3 +298,34 @@ test('in the desktop window, which shows no badge, the sidebar scrolls as a whol
   await desktopWindow.close();
   assert.deepEqual(scrolled, { taller: true, brandMovesUp: true, navScrollsAlone: false });
 });
+
+/** Where a name of the line's teams overlaps the score between them, as drawn. */
+function namesOverScore(line) {
+  const textBox = (element) => {
+    const range = document.createRange();
+    range.selectNodeContents(element);
+    return range.getBoundingClientRect();
+  };
+  const score = textBox(line.querySelector('.score'));
+  const faults = [];
+  for (const name of line.querySelectorAll('.side > :not(.swatch)')) {
+    const box = textBox(name);
+    if (box.left < score.right && score.left < box.right && box.top < score.bottom && score.top < box.bottom) {
+      faults.push(`"${name.textContent}" runs from ${box.left} to ${box.right} over the score at ${score.left}–${score.right}`);
+    }
+  }
+  return faults;
+}
+
+test('with the longest club name the form takes, the next fixture\'s names keep clear of "vs"', { skip }, async () => {
+  // A world whose first rival's two-word name wraps beside this one at the smallest window size.
+  const longestName = 'Koninklijke Sportvereniging Oosterwolden';
+  assert.equal(longestName.length, 40);
+  await backend.data('new_game', { opts: { club_name: longestName, country: '', difficulty: 'medium', seed: 7 } });
+  await page.setViewportSize({ width: 1000, height: 700 });
+  await page.reload();
+  await openScreen(page, 'Dashboard');
+  const line = page.locator('.card', { has: page.locator('.card-title', { hasText: 'Next fixture' }) }).locator('.fixture-line');
+  assert.match(await line.textContent(), new RegExp(`vs${longestName}$`));
+  assert.deepEqual(await line.evaluate(namesOverScore), []);
+});

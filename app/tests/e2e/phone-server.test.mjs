@@ -256,3 +256,51 @@ test('the draft is taken on a phone, and then every screen keeps its controls in
     await close();
   }
 });
+
+/**
+ * Names what keeps a saved game's Load button or phase from sight without a sideways swipe, in the
+ * card of the given title: a page or a box of the card that scrolls sideways, and a button or pill
+ * that reaches past the card or the screen.
+ */
+function savedGameFaults(title) {
+  const card = [...document.querySelectorAll('.card')].find((element) => element.querySelector('.card-title')?.textContent.startsWith(title));
+  const faults = [];
+  if (document.documentElement.scrollWidth > innerWidth) faults.push(`the page is ${document.documentElement.scrollWidth} px wide`);
+  for (const box of [card, ...card.querySelectorAll('*')]) {
+    const scrolls = ['auto', 'scroll'].includes(getComputedStyle(box).overflowX);
+    if (scrolls && box.scrollWidth > box.clientWidth) faults.push(`${box.className} scrolls sideways over ${box.scrollWidth} px`);
+  }
+  const room = card.getBoundingClientRect();
+  for (const shown of card.querySelectorAll('tbody :is(button, .pill)')) {
+    const box = shown.getBoundingClientRect();
+    if (box.left < Math.max(room.left, 0) || box.right > Math.min(room.right, innerWidth)) {
+      faults.push(`"${shown.textContent}" lies at x = ${box.left}–${box.right}, past the card's ${room.left}–${room.right}`);
+    }
+  }
+  return faults;
+}
+
+/** Taps the Load button of a slot in the card of the given title, once nothing there needs a sideways swipe. */
+async function tapLoad(page, title, slot) {
+  const card = page.locator('.card', { has: page.locator('.card-title', { hasText: title }) });
+  await card.locator('tbody tr').nth(1).waitFor();
+  assert.deepEqual(await page.evaluate(savedGameFaults, title), [], `${title} at ${JSON.stringify(page.viewportSize())}`);
+  await card.locator('tbody tr', { has: page.getByText(slot, { exact: true }) }).getByRole('button', { name: 'Load' }).tap();
+  await waitForToast(page, `Loaded “${slot}”.`);
+  assert.equal(await page.locator('.page-head h1').textContent(), clubName);
+}
+
+test('on a phone a saved game is loaded from the first screen, and another from the Saves screen, with no sideways swipe', { skip }, async () => {
+  // "pocket" holds the club before its gateway was played; this slot holds it in the division.
+  await backend.data('save_game', { slot: 'senior' });
+  await server.restart();
+  backend = serverBackend(server.url);
+  const { page, close } = await openDevice(phone);
+  await tapLoad(page, 'Continue a saved game', 'pocket');
+  assert.deepEqual(await page.locator('.tb-chip .cap').allTextContents(), ['Balance', 'Currency', 'Gateway']);
+  await page.locator('.toast').waitFor({ state: 'detached' });
+  await tapScreen(page, 'Saves');
+  await tapLoad(page, 'Saved games', 'senior');
+  assert.deepEqual(await page.locator('.tb-chip .cap').allTextContents(), ['Balance', 'Currency', 'Position']);
+  await close();
+});

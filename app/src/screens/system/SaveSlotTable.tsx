@@ -31,7 +31,7 @@ export function SaveSlotTable({ slots, busy, setBusy }: SaveSlotTableProps) {
 
   return (
     <div class="tbl-scroll">
-      <table class="tbl">
+      <table class="tbl save-slots">
         <thead>
           <tr>
             <th>Slot</th>
@@ -44,23 +44,23 @@ export function SaveSlotTable({ slots, busy, setBusy }: SaveSlotTableProps) {
         <tbody>
           {slots.map((row) => (
             <tr key={row.slot}>
-              <td>
+              <td class="slot">
                 <b class="clip" title={row.slot}>
                   {row.slot}
                 </b>
               </td>
-              <td>
+              <td class="club">
                 <span class="clip" title={row.club_name}>
                   {row.club_name}
                 </span>
               </td>
-              <td class="faint">
+              <td class="faint progress">
                 Day {row.day} · schema v{row.schema_version}
               </td>
-              <td class="center">
+              <td class="center phase">
                 <Pill tone={row.phase === 'senior' ? 'green' : 'blue'}>{row.phase}</Pill>
               </td>
-              <td class="num">
+              <td class="num load">
                 <button type="button" class="btn sm" disabled={busy} onClick={() => load(row.slot)}>
                   Load
                 </button>
