@@ -40,7 +40,7 @@ class PairingReporter : public benchmark::ConsoleReporter {
       if (auto held = run.counters.find("held_kib"); held != run.counters.end()) {
         held_kib_[run.run_name.function_name] = held->second.value;
       }
-      for (const char* counter : {"attack_rss_mib", "idle_rss_mib"}) {
+      for (const char* counter : {"attack_rss_mib", "idle_rss_mib", "reply_kib", "save_bytes"}) {
         if (auto found = run.counters.find(counter); found != run.counters.end()) {
           rss_mib_[run.run_name.function_name][counter] = found->second.value;
         }
@@ -166,6 +166,17 @@ class PairingReporter : public benchmark::ConsoleReporter {
       if (attack == run->second.end() || idle == run->second.end()) continue;
       std::printf("%-28s %12.1f MiB %12.1f MiB %7.2fx  (%s against the server idle)\n", figure, attack->second,
                   idle->second, attack->second / idle->second, attack_text);
+    }
+    const auto made = rss_mib_.find("unread_replies_rss");
+    const auto loaded = rss_mib_.find("unread_replies_rss_loaded");
+    if (made != rss_mib_.end() && loaded != rss_mib_.end() && made->second.contains("reply_kib") &&
+        loaded->second.contains("reply_kib") && loaded->second.contains("save_bytes")) {
+      const double made_reply = made->second.at("reply_kib");
+      const double loaded_reply = loaded->second.at("reply_kib");
+      std::printf("%-28s %12.1f KiB %12.1f KiB %7.2fx  (its get_state beside the largest game the commands make; goal "
+                  "under 2 MB; its save %.1f MB)\n",
+                  "  largest loadable get_state", loaded_reply, made_reply, loaded_reply / made_reply,
+                  loaded->second.at("save_bytes") / 1e6);
     }
   }
 

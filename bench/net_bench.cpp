@@ -345,7 +345,12 @@ std::optional<veldmark::GameState> largest_loadable_game(std::size_t& save_bytes
   auto slot = largest_game();
   if (!slot) return std::nullopt;
   veldmark::GameState& game = *slot;
-  auto text = [](std::string_view what) { return std::string(load_limit(what), '\x01'); };
+  // Control characters as far as they fit, each written as six bytes, and
+  // plain ones to fill the bound.
+  auto text = [](std::string_view what) {
+    const std::size_t bytes = load_limit(what);
+    return std::string(bytes / 6, '\x01') + std::string(bytes % 6, 'x');
+  };
   for (veldmark::Club& club : game.clubs) {
     club.name = text("a club's name");
     club.short_name = text("a club's short name");

@@ -89,6 +89,15 @@ bool append_string(std::string& out, std::string_view text) {
   return true;
 }
 
+std::size_t written_size(std::string_view text) {
+  std::size_t size = text.size();
+  for (const char character : text) {
+    const auto byte = static_cast<unsigned char>(character);
+    if (byte < 0x80 && needs_escape[byte]) size += escapes[byte].size() - 1;
+  }
+  return size;
+}
+
 bool append_compact(std::string& out, const nlohmann::json& value) {
   if (value.is_object()) {
     out.push_back('{');

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <expected>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ std::expected<std::string, std::string> write_pretty(const nlohmann::json& value
 // Building blocks for writers that lay out records themselves. Each returns
 // false, with `out` partly written, when a string is not valid UTF-8.
 bool append_string(std::string& out, std::string_view text);
+// The bytes append_string writes for valid UTF-8 `text` between its quotes:
+// an escape for a control character, a quote or a backslash, any other
+// byte as it is.
+std::size_t written_size(std::string_view text);
 bool append_compact(std::string& out, const nlohmann::json& value);
 // Writes `value` as it stands on a line indented `depth` levels.
 bool append_pretty(std::string& out, const nlohmann::json& value, int depth);

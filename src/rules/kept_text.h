@@ -4,7 +4,7 @@
 // team's formation) come back in every reply that shows them and in every
 // save, so each is bounded on the way in, far above any real name: the
 // longest place names, Bangkok's ceremonial name among them, fit well within.
-// Texts read from a save are taken as they are.
+// Texts read from a save have bounds of their own, at least as wide.
 
 #include <cstddef>
 #include <expected>

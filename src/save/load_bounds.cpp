@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "json/writer.h"
 #include "state/state_helpers.h"
 
 namespace veldmark {
@@ -16,41 +17,46 @@ namespace {
 // commands themselves keep (200 characters in a kept text, 64 entries in a
 // line-up or a list of positions). The game view repeats club names in every
 // fixture and table row it shows and lists every player of the user's teams,
-// and a character may be written as six bytes (a control character's
-// escape), so the texts and lists the view walks are bounded together to keep
-// the largest loadable game's view under 2 MB.
+// so the texts and lists the view walks are bounded together, keeping the
+// largest loadable game's view near 1 MB.
+//
+// A text is measured in the bytes the game writes for it, in a save and in
+// every reply: six for a control character (its escape), two for a quote or
+// a backslash, and its UTF-8 bytes for any other character. So a bound says
+// what the text costs wherever it goes, whatever characters it holds.
 
 // The texts a player names: a club, its city, a formation. The commands
-// keep 200 characters, and the view repeats a club's name in every row that
-// names it, so loading keeps the commands' own bound; every club's name
-// shares it.
-constexpr std::size_t kept_name_limit = 200;
-// Texts the game makes around a kept name: a stadium's (28) is named for
-// the city, a club's short name (5) is taken from its name, a ledger reason
-// (41) names a player or a club.
-constexpr std::size_t named_text_limit = 400;
-// Names the game makes: a player's or staff member's (9), a competition's
-// (31), the country's (7), an inbox item's kind (8).
+// keep 200 characters, which write as at most 1,200 bytes; every club's name
+// shares the bound, since a save names them all alike.
+constexpr std::size_t kept_name_limit = 1'200;
+// Texts the game makes around one kept name: a stadium's (28) is named for
+// the city, a ledger reason (41) names a player or a club, an inbox item's
+// title (32) and an objective's (36) may name the club.
+constexpr std::size_t named_text_limit = 1'600;
+// Names the game makes: a player's or staff member's (10), a competition's
+// (31), the country's (7), a club's short name (5), an inbox item's kind (8).
 constexpr std::size_t short_text_limit = 100;
 // A colour is "#rrggbb" (7).
 constexpr std::size_t colour_limit = 16;
-// Sentences: a founding story (212), an inbox item's title (31) and text
-// (140), an objective's detail (76), a match event (71), scouting notes.
-// The game's sentences name clubs and players, a club's name at 200
-// characters among them, and some list players one after another.
-constexpr std::size_t sentence_limit = 2'000;
+// Sentences: a founding story (212), which names both the club and its
+// city, an inbox item's text (142), which may list the user's players one
+// after another, an objective's detail (80), a match event (71), scouting
+// notes (0).
+constexpr std::size_t sentence_limit = 3'000;
 
 // A line-up and its list of positions: a side fields eleven, and the
 // commands keep 64.
 constexpr std::size_t tactics_limit = 128;
-// The players a team lists (28).
-constexpr std::size_t squad_limit = 48;
+// The players a team lists (28); the user may sign more than the draft and
+// the academy bring.
+constexpr std::size_t squad_limit = 64;
 // The teams a club lists (3); the view shows each of the user's.
 constexpr std::size_t club_teams_limit = 4;
-// The fixtures of the user's teams (62), each a row of the view.
-constexpr std::size_t user_fixtures_limit = 128;
-// The clubs of a competition and the rows of its table (20); the view shows
-// up to three tables.
+// The fixtures of the user's teams (62), each a row of the view; the
+// schedule makes them, a season at a time.
+constexpr std::size_t user_fixtures_limit = 100;
+// The clubs of a competition and the rows of its table (20, the largest
+// league); the view shows up to three tables.
 constexpr std::size_t competition_clubs_limit = 40;
 // The staff (4) and facilities (6) a club lists.
 constexpr std::size_t club_staff_limit = 64;
@@ -90,11 +96,6 @@ constexpr std::size_t scouting_pool_limit = 10'000;
 constexpr std::size_t transfer_offers_limit = 10'000;
 constexpr std::size_t draft_pool_limit = 10'000;
 
-// Characters of a text read from a save, which is valid UTF-8: every byte
-// but a continuation byte begins one.
-std::size_t characters(const std::string& text) {
-  return static_cast<std::size_t>(std::ranges::count_if(text, [](char byte) { return (byte & 0xC0) != 0x80; }));
-}
 
 template <class Record, class Size>
 std::size_t largest_of(const std::vector<Record>& records, Size size) {
@@ -106,7 +107,7 @@ std::size_t largest_of(const std::vector<Record>& records, Size size) {
 // The largest of a text field over a list of records.
 template <auto field, class Record>
 std::size_t longest(const std::vector<Record>& records) {
-  return largest_of(records, [](const Record& record) { return characters(record.*field); });
+  return largest_of(records, [](const Record& record) { return json::written_size(record.*field); });
 }
 
 // The longest of a list field over a list of records.
@@ -138,7 +139,7 @@ std::size_t ledger_reason(const GameState& game) {
 }
 
 std::size_t formation(const GameState& game) {
-  return largest_of(game.teams, [](const Team& team) { return characters(team.tactics.formation); });
+  return largest_of(game.teams, [](const Team& team) { return json::written_size(team.tactics.formation); });
 }
 
 template <auto list>
@@ -155,43 +156,43 @@ std::size_t user_fixtures(const GameState& game) {
   }));
 }
 
-constexpr std::string_view chars = "characters";
+constexpr std::string_view bytes = "bytes";
 constexpr std::string_view entries = "entries";
 
 constexpr auto bounds = std::to_array<LoadBound>({
-    {"the game's version", chars, short_text_limit, [](const GameState& g) { return characters(g.version); }},
-    {"the country's name", chars, short_text_limit, [](const GameState& g) { return characters(g.country.name); }},
-    {"the country's adjective", chars, short_text_limit, [](const GameState& g) { return characters(g.country.adjective); }},
-    {"a club's name", chars, kept_name_limit, [](const GameState& g) { return longest<&Club::name>(g.clubs); }},
-    {"a club's short name", chars, named_text_limit, [](const GameState& g) { return longest<&Club::short_name>(g.clubs); }},
-    {"a club's city", chars, kept_name_limit, [](const GameState& g) { return longest<&Club::city>(g.clubs); }},
-    {"a club's primary colour", chars, colour_limit,
+    {"the game's version", bytes, short_text_limit, [](const GameState& g) { return json::written_size(g.version); }},
+    {"the country's name", bytes, short_text_limit, [](const GameState& g) { return json::written_size(g.country.name); }},
+    {"the country's adjective", bytes, short_text_limit, [](const GameState& g) { return json::written_size(g.country.adjective); }},
+    {"a club's name", bytes, kept_name_limit, [](const GameState& g) { return longest<&Club::name>(g.clubs); }},
+    {"a club's short name", bytes, short_text_limit, [](const GameState& g) { return longest<&Club::short_name>(g.clubs); }},
+    {"a club's city", bytes, kept_name_limit, [](const GameState& g) { return longest<&Club::city>(g.clubs); }},
+    {"a club's primary colour", bytes, colour_limit,
      [](const GameState& g) { return longest<&Club::primary_color>(g.clubs); }},
-    {"a club's secondary colour", chars, colour_limit,
+    {"a club's secondary colour", bytes, colour_limit,
      [](const GameState& g) { return longest<&Club::secondary_color>(g.clubs); }},
-    {"a club's founding story", chars, sentence_limit,
+    {"a club's founding story", bytes, sentence_limit,
      [](const GameState& g) { return longest<&Club::founding_story>(g.clubs); }},
-    {"a ledger entry's reason", chars, named_text_limit, ledger_reason},
-    {"a team's formation", chars, kept_name_limit, formation},
-    {"a player's first name", chars, short_text_limit,
+    {"a ledger entry's reason", bytes, named_text_limit, ledger_reason},
+    {"a team's formation", bytes, kept_name_limit, formation},
+    {"a player's first name", bytes, short_text_limit,
      [](const GameState& g) { return longest<&Player::first_name>(g.players); }},
-    {"a player's last name", chars, short_text_limit, [](const GameState& g) { return longest<&Player::last_name>(g.players); }},
-    {"a staff member's first name", chars, short_text_limit,
+    {"a player's last name", bytes, short_text_limit, [](const GameState& g) { return longest<&Player::last_name>(g.players); }},
+    {"a staff member's first name", bytes, short_text_limit,
      [](const GameState& g) { return longest<&StaffMember::first_name>(g.staff); }},
-    {"a staff member's last name", chars, short_text_limit,
+    {"a staff member's last name", bytes, short_text_limit,
      [](const GameState& g) { return longest<&StaffMember::last_name>(g.staff); }},
-    {"a competition's name", chars, short_text_limit,
+    {"a competition's name", bytes, short_text_limit,
      [](const GameState& g) { return longest<&Competition::name>(g.competitions); }},
-    {"a stadium's name", chars, named_text_limit, [](const GameState& g) { return longest<&Stadium::name>(g.stadiums); }},
-    {"a match event's text", chars, sentence_limit, event_text},
-    {"a scouting report's notes", chars, sentence_limit,
+    {"a stadium's name", bytes, named_text_limit, [](const GameState& g) { return longest<&Stadium::name>(g.stadiums); }},
+    {"a match event's text", bytes, sentence_limit, event_text},
+    {"a scouting report's notes", bytes, sentence_limit,
      [](const GameState& g) { return longest<&ScoutReport::notes>(g.scout_reports); }},
-    {"an inbox item's title", chars, sentence_limit, [](const GameState& g) { return longest<&InboxItem::title>(g.inbox); }},
-    {"an inbox item's text", chars, sentence_limit, [](const GameState& g) { return longest<&InboxItem::body>(g.inbox); }},
-    {"an inbox item's kind", chars, short_text_limit, [](const GameState& g) { return longest<&InboxItem::kind>(g.inbox); }},
-    {"an objective's title", chars, sentence_limit,
+    {"an inbox item's title", bytes, named_text_limit, [](const GameState& g) { return longest<&InboxItem::title>(g.inbox); }},
+    {"an inbox item's text", bytes, sentence_limit, [](const GameState& g) { return longest<&InboxItem::body>(g.inbox); }},
+    {"an inbox item's kind", bytes, short_text_limit, [](const GameState& g) { return longest<&InboxItem::kind>(g.inbox); }},
+    {"an objective's title", bytes, named_text_limit,
      [](const GameState& g) { return longest<&Objective::title>(g.objectives); }},
-    {"an objective's detail", chars, sentence_limit,
+    {"an objective's detail", bytes, sentence_limit,
      [](const GameState& g) { return longest<&Objective::detail>(g.objectives); }},
 
     {"a team's line-up", entries, tactics_limit, tactics_list<&Tactics::lineup>},

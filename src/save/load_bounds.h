@@ -4,7 +4,7 @@
 // friend, a download, another program), and every text and list it brings
 // in is shown back in replies and written into the next save, so each is
 // bounded when the game is loaded, far above what the commands and a long
-// career make. Texts are counted in characters, as the commands count them.
+// career make. Texts are measured in the bytes the game writes for them.
 
 #include <cstddef>
 #include <expected>

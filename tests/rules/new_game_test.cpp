@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "json/utf8.h"
+#include "rules/kept_text.h"
 #include "rules/starting_countries.h"
 #include "save/save_loader.h"
 #include "save/save_writer.h"
@@ -459,7 +460,9 @@ TEST(NewGame, DifficultyDecidesTheObjectives) {
 }
 
 // Whatever the player types as a club name, the world is whole, its texts
-// are well-formed and the game saves and loads back unchanged.
+// are well-formed and the game saves. A name the commands keep loads back
+// unchanged; a longer one, which only a direct call can make, is refused
+// when its save is loaded.
 TEST(NewGame, AnyClubNameGivesAWorldThatSavesAndLoads) {
   const std::vector<std::string> names{
       "",
@@ -491,6 +494,11 @@ TEST(NewGame, AnyClubNameGivesAWorldThatSavesAndLoads) {
     const auto text = write_save_text(game, name);
     ASSERT_TRUE(text.has_value()) << name.substr(0, 40) << ": " << text.error();
     const auto loaded = read_save_text(*text);
+    if (!check_kept_text("club name", name)) {
+      ASSERT_FALSE(loaded.has_value()) << name.substr(0, 40);
+      EXPECT_EQ(loaded.error(), "This save cannot be loaded: a club's name holds more than 1200 bytes.");
+      continue;
+    }
     ASSERT_TRUE(loaded.has_value()) << loaded.error();
     EXPECT_EQ(*loaded, game);
   }
