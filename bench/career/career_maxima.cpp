@@ -2,7 +2,7 @@
 // the benchmarks does, and prints the largest each bounded text and list of a
 // loaded game reached on any day, beside its bound; and the largest reply to
 // the game view and save on the way. A measurement to run by hand when a
-// bound is chosen: it takes minutes.
+// bound is chosen: it takes a few seconds.
 #include <cstdio>
 #include <cstdlib>
 #include <string>

@@ -96,7 +96,6 @@ constexpr std::size_t scouting_pool_limit = 10'000;
 constexpr std::size_t transfer_offers_limit = 10'000;
 constexpr std::size_t draft_pool_limit = 10'000;
 
-
 template <class Record, class Size>
 std::size_t largest_of(const std::vector<Record>& records, Size size) {
   std::size_t largest = 0;

@@ -90,9 +90,10 @@ std::expected<MigratedSave, SaveError> migrate_save(SaveEnvelope envelope, const
   return MigratedSave{std::move(metadata), std::move(outcome->payload), stored, migrated};
 }
 
+namespace {
+
 // The game saved in `text`, whatever it holds, or the sentence of its fault.
-static std::expected<GameState, std::string> decode_save_text(std::string_view text,
-                                                             const MigrationRegistry& registry) {
+std::expected<GameState, std::string> decode_save_text(std::string_view text, const MigrationRegistry& registry) {
   // Nearly every save is of the current schema and sound; it is read without
   // building a generic value of the game. A save that needs migrating, or
   // that the direct reading refuses, takes the general route, which is the
@@ -115,6 +116,8 @@ static std::expected<GameState, std::string> decode_save_text(std::string_view t
   }
   return std::move(*game);
 }
+
+}  // namespace
 
 std::expected<GameState, std::string> read_save_text(std::string_view text, const MigrationRegistry& registry) {
   auto game = decode_save_text(text, registry);
