@@ -9,18 +9,13 @@
 
 #include "api/tactics_input.h"
 #include "state/game_state.h"
+#include "state/play_limits.h"
 
 namespace veldmark {
 
 // The mentality a submitted text names: case is ignored and '-' reads as '_';
 // anything unrecognised plays Balanced.
 Mentality mentality_from_text(std::string_view text);
-
-// The most entries a submitted line-up, and its list of positions, may hold.
-// A side fields eleven, so the screen never sends more; the lists come back in
-// every reply that shows the team and in every save, so a longer one is
-// refused. Repeats count each time. Lists read from a save are taken as they are.
-inline constexpr std::size_t tactics_list_limit = 64;
 
 // Stores submitted tactics on any team of the game, sliders and pitch
 // coordinates capped at 100; the line-up is kept as given. A formation longer

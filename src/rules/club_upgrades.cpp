@@ -13,7 +13,7 @@ namespace {
 
 void pay(Club& club, std::uint32_t day, std::int64_t cost, std::string reason) {
   club.finance.balance -= cost;
-  club.finance.ledger.push_back(LedgerEntry{day, -cost, std::move(reason)});
+  book_ledger_entry(club.finance, LedgerEntry{day, -cost, std::move(reason)});
 }
 
 }  // namespace

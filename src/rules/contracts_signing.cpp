@@ -37,7 +37,7 @@ void sign_to_user_club(GameState& game, std::uint64_t player_id, std::uint64_t t
   recount_wage_bill(game);
   Finance& finance = find_club(game, game.player_club)->finance;
   finance.balance -= fee;
-  finance.ledger.push_back({game.day, -fee, std::move(ledger_reason)});
+  book_ledger_entry(finance, {game.day, -fee, std::move(ledger_reason)});
 }
 
 }  // namespace veldmark

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "state/enums.h"
+#include "state/play_limits.h"
 
 namespace veldmark {
 
@@ -36,5 +37,6 @@ constexpr std::uint32_t league_size(CountrySize size) {
   }
   return 0;
 }
+static_assert(league_size(CountrySize::Huge) == largest_league);
 
 }  // namespace veldmark

@@ -24,6 +24,7 @@ namespace {
 
 constexpr std::size_t pool_candidates = 36;
 constexpr std::size_t graduates = 3;
+static_assert(pool_candidates + graduates == draft_pool_limit && draft_squad_size <= team_players_limit);
 
 struct Rated {
   std::uint64_t id = 0;
@@ -144,7 +145,7 @@ void found_senior_club(GameState& game, std::int64_t wage_bill) {
   club->finance.balance = money_add(club->finance.balance, budget);
   club->finance.transfer_budget = std::max(money_add(budget, -6 * wage_bill), budget / 4);
   recount_wage_bill(game);
-  club->finance.ledger.push_back({game.day, budget, "Founder investment (national recognition)"});
+  book_ledger_entry(club->finance, {game.day, budget, "Founder investment (national recognition)"});
 
   if (club->stadium.has_value()) {
     if (Stadium* stadium = find_by_id(game.stadiums, *club->stadium)) {

@@ -11,10 +11,9 @@
 #include <string>
 #include <string_view>
 
-namespace veldmark {
+#include "state/play_limits.h"
 
-// Counted in characters, a malformed byte as one of its own.
-inline constexpr std::size_t kept_text_limit = 200;
+namespace veldmark {
 
 // The refusal of a text longer than the limit, naming it as `what` ("club name").
 std::expected<void, std::string> check_kept_text(std::string_view what, std::string_view text);

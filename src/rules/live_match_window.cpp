@@ -12,6 +12,9 @@
 namespace veldmark {
 namespace {
 
+// Room for the half-time and full-time lines that the finish adds.
+constexpr std::size_t window_events_room = match_events_limit - (match_club_lines_limit - 1);
+
 std::uint8_t add_goals(std::uint8_t total, std::uint8_t more) {
   return static_cast<std::uint8_t>(std::min<int>(total + more, std::numeric_limits<std::uint8_t>::max()));
 }
@@ -38,6 +41,9 @@ std::expected<void, std::string> sim_live_to_minute(GameState& game, GameRng& rn
 
   match.events.insert(match.events.end(), window.events.begin(), window.events.end());
   std::ranges::move(red_cards, std::back_inserter(match.events));
+  if (match.events.size() > window_events_room) {
+    match.events.resize(window_events_room);
+  }
   match.home_goals = add_goals(match.home_goals, window.home_goals);
   match.away_goals = add_goals(match.away_goals, window.away_goals);
   match.home_shots += window.stats.home_shots;

@@ -55,8 +55,9 @@ constexpr std::array<std::pair<StaffRole, std::uint8_t>, 4> starting_staff{{
     {StaffRole::FitnessMedical, 48},
     {StaffRole::Scout, 46},
 }};
+static_assert(starting_staff.size() == club_staff_limit && starting_facilities.size() == club_facilities_limit);
 
-constexpr std::size_t rival_club_count = 12;
+constexpr std::size_t rival_club_count = youth_rival_clubs;
 constexpr std::int64_t founding_grant = 60000;
 
 // Ids run out only after 2^64 records; a new game takes fewer than a

@@ -80,7 +80,7 @@ std::expected<void, std::string> run_scout_search(GameState& game, GameRng& rng,
   }
   Finance& finance = find_club(game, game.player_club)->finance;
   finance.balance -= scouting_sweep_cost;
-  finance.ledger.push_back({game.day, -scouting_sweep_cost, "Scouting sweep"});
+  book_ledger_entry(finance, {game.day, -scouting_sweep_cost, "Scouting sweep"});
   return {};
 }
 

@@ -7,12 +7,11 @@
 
 #include "sim/game_rng.h"
 #include "state/game_state.h"
+#include "state/play_limits.h"
 
 namespace veldmark {
 
 inline constexpr std::int64_t scouting_sweep_cost = 20000;
-// The shortlist keeps the newest prospects; older ones leave the game.
-inline constexpr std::size_t scouting_shortlist_limit = 24;
 
 // Pays for a sweep that adds five prospects to the shortlist: "youth" finds
 // 15- to 17-year-olds, "bargains" 28 to 33, anything else 20 to 29.

@@ -17,11 +17,12 @@ namespace {
 
 constexpr std::size_t offers_per_season = 3;
 
-// Each rival club once per run of its senior teams, in team order.
+// Each rival club once per run of its senior teams, in team order; a club
+// whose squad is full has no room for the player it would bid for.
 std::vector<std::uint64_t> bidding_clubs(const GameState& game) {
   std::vector<std::uint64_t> bidders;
   for (const Team& team : game.teams) {
-    if (team.level == TeamLevel::Senior && team.club != game.player_club &&
+    if (team.level == TeamLevel::Senior && team.club != game.player_club && !team_is_full(team) &&
         (bidders.empty() || bidders.back() != team.club)) {
       bidders.push_back(team.club);
     }
@@ -82,6 +83,8 @@ void generate_rival_offers(GameState& game, GameRng& rng) {
     }
     game.transfer_offers.push_back({*id, candidate.player, bidder, fee});
     ++made;
+    // Offers that were never answered give way to the newest.
+    if (game.transfer_offers.size() > transfer_offers_limit) game.transfer_offers.erase(game.transfer_offers.begin());
   }
   if (made > 0) {
     push_inbox(game, "transfer", fmt::format("{} transfer bid(s) received", made),

@@ -41,6 +41,10 @@ std::expected<std::string, std::string> accept_incoming_offer(GameState& game, s
   const std::string name = player_name(*player);
   const Club* bidder = find_club(game, accepted.bidding_club);
   const std::string bidder_name = bidder == nullptr ? std::string() : bidder->name;
+  if (team_is_full(*new_team)) {
+    return std::unexpected(fmt::format(
+        "{} has no room for {}: their squad is full. Reject the offer, or wait for another.", bidder_name, name));
+  }
 
   player->contract.reset();
   std::erase_if(game.contracts, [&](const Contract& contract) {
@@ -51,7 +55,7 @@ std::expected<std::string, std::string> accept_incoming_offer(GameState& game, s
 
   if (Club* club = find_club(game, game.player_club)) {
     club->finance.balance = money_add(club->finance.balance, accepted.fee);
-    club->finance.ledger.push_back({game.day, accepted.fee, fmt::format("Transfer out: {}", name)});
+    book_ledger_entry(club->finance, {game.day, accepted.fee, fmt::format("Transfer out: {}", name)});
   }
   std::erase_if(game.transfer_offers, [&](const TransferOffer& o) { return o.player == accepted.player; });
   push_inbox(game, "transfer", fmt::format("Sold {}", name),

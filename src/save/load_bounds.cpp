@@ -6,95 +6,58 @@
 #include <fmt/format.h>
 
 #include "json/writer.h"
+#include "state/play_limits.h"
 #include "state/state_helpers.h"
 
 namespace veldmark {
 
 namespace {
 
-// The bounds. Each stands well above the largest that a career of 60 seasons
-// played through the commands holds (in brackets), and at or above what the
-// commands themselves keep (200 characters in a kept text, 64 entries in a
-// line-up or a list of positions). The game view repeats club names in every
-// fixture and table row it shows and lists every player of the user's teams,
-// so the texts and lists the view walks are bounded together, keeping the
-// largest loadable game's view near 1 MB.
-//
+// A load bound is twice what play holds of a thing: a save from any game
+// the commands make loads, and a file brings in little more than play could.
 // A text is measured in the bytes the game writes for it, in a save and in
 // every reply: six for a control character (its escape), two for a quote or
 // a backslash, and its UTF-8 bytes for any other character. So a bound says
 // what the text costs wherever it goes, whatever characters it holds.
+constexpr std::size_t margin = 2;
+constexpr std::size_t twice(std::size_t play_limit) { return margin * play_limit; }
 
-// The texts a player names: a club, its city, a formation. The commands
-// keep 200 characters, which write as at most 1,200 bytes; every club's name
-// shares the bound, since a save names them all alike.
-constexpr std::size_t kept_name_limit = 1'200;
-// Texts the game makes around one kept name: a stadium's (28) is named for
-// the city, a ledger reason (41) names a player or a club, an inbox item's
-// title (32) and an objective's (36) may name the club.
-constexpr std::size_t named_text_limit = 1'600;
-// Names the game makes: a player's or staff member's (10), a competition's
-// (31), the country's (7), a club's short name (5), an inbox item's kind (8).
-constexpr std::size_t short_text_limit = 100;
-// A colour is "#rrggbb" (7).
-constexpr std::size_t colour_limit = 16;
-// Sentences: a founding story (212), which names both the club and its
-// city, an inbox item's text (142), which may list the user's players one
-// after another, an objective's detail (80), a match event (71), scouting
-// notes (0).
-constexpr std::size_t sentence_limit = 3'000;
+// A person's name as a text fills it in: first name, a space, last name.
+constexpr std::size_t full_name(std::size_t part) { return 2 * part + 1; }
 
-// A line-up and its list of positions: a side fields eleven, and the
-// commands keep 64.
-constexpr std::size_t tactics_limit = 128;
-// The players a team lists (28); the user may sign more than the draft and
-// the academy bring.
-constexpr std::size_t squad_limit = 64;
-// The teams a club lists (3); the view shows each of the user's.
-constexpr std::size_t club_teams_limit = 4;
-// The fixtures of the user's teams (62), each a row of the view; the
-// schedule makes them, a season at a time.
-constexpr std::size_t user_fixtures_limit = 100;
-// The clubs of a competition and the rows of its table (20, the largest
-// league); the view shows up to three tables.
-constexpr std::size_t competition_clubs_limit = 40;
-// The staff (4) and facilities (6) a club lists.
-constexpr std::size_t club_staff_limit = 64;
-constexpr std::size_t club_facilities_limit = 64;
-// A club's ledger (2); the view shows the newest 50.
-constexpr std::size_t ledger_limit = 2'000;
-// A player's secondary positions (1); there are eight positions.
-constexpr std::size_t secondary_positions_limit = 32;
-// What one match keeps: its events (38), and a rating for each player who
-// took part (22), at most sixteen a side.
-constexpr std::size_t match_events_limit = 512;
-constexpr std::size_t match_ratings_limit = 128;
-// The user's match in progress: line-ups, appearances and bookings of a
-// side of at most sixteen.
-constexpr std::size_t live_lineup_limit = 128;
-// The records of the game: clubs (32), teams (46), players (1,138), staff
-// (4), competitions (3), fixtures (536), contracts (28), stadiums (1),
-// facilities (6), league tables (3), transfer offers (23), the draft pool
-// (39). Scouting reports and the scouting pool (0) grow only by the
-// player's scouting, one search or report at a time.
-constexpr std::size_t clubs_limit = 1'000;
-constexpr std::size_t teams_limit = 4'000;
-constexpr std::size_t players_limit = 100'000;
-constexpr std::size_t staff_limit = 10'000;
-constexpr std::size_t competitions_limit = 64;
-constexpr std::size_t fixtures_limit = 10'000;
-constexpr std::size_t contracts_limit = 100'000;
-constexpr std::size_t stadiums_limit = 1'000;
-constexpr std::size_t facilities_limit = 10'000;
-constexpr std::size_t scout_reports_limit = 10'000;
-constexpr std::size_t standings_limit = 64;
-// push_inbox keeps 200 (200); the view shows the newest 50.
-constexpr std::size_t inbox_limit = 400;
-// The objectives (3), all of which the view shows.
-constexpr std::size_t objectives_limit = 16;
-constexpr std::size_t scouting_pool_limit = 10'000;
-constexpr std::size_t transfer_offers_limit = 10'000;
-constexpr std::size_t draft_pool_limit = 10'000;
+// The texts a player names are held to their characters in play, which
+// write as at most `kept_text_bytes`; nothing the game does makes one longer.
+constexpr std::size_t kept_name_limit = kept_text_bytes;
+constexpr std::size_t person_name_limit = twice(person_name_bytes);
+constexpr std::size_t made_name_limit = twice(made_name_bytes);
+constexpr std::size_t colour_limit = twice(colour_bytes);
+// Texts the game writes around one kept name: a stadium's is named for the
+// city, an inbox item's title (the welcome) and an objective's may name the
+// club.
+constexpr std::size_t named_text_limit = twice(text_words_bytes + kept_text_bytes);
+// A founding story names both the club and its city.
+constexpr std::size_t founding_story_limit = twice(text_words_bytes + 2 * kept_text_bytes);
+// A ledger entry's reason names a player ("Signed …", "Transfer in: …").
+constexpr std::size_t ledger_reason_limit = twice(text_words_bytes + full_name(person_name_bytes));
+// An inbox item's text names a club or two and a player, or lists the
+// players whose contracts enter their last year, one for each contract.
+// A loaded game may hold twice the contracts, each named at twice the
+// length, and lists them all at its next season's end.
+constexpr std::size_t listed_names(std::size_t names, std::size_t name_part) {
+  return text_words_bytes + names * (full_name(name_part) + 2);
+}
+constexpr std::size_t inbox_text_play =
+    std::max(text_words_bytes + 2 * kept_text_bytes + full_name(person_name_bytes),
+             listed_names(contracts_limit, person_name_bytes));
+constexpr std::size_t inbox_text_limit =
+    std::max(twice(inbox_text_play), listed_names(twice(contracts_limit), person_name_limit));
+// A match event's line names a player by position and number; the lines of
+// kick-off, half-time and full-time name both clubs.
+constexpr std::size_t match_line_limit = twice(match_line_bytes);
+constexpr std::size_t club_line_limit = twice(match_line_bytes + 2 * kept_text_bytes);
+// An objective's detail names no one today; it shares the bound of a text
+// around one kept name.
+constexpr std::size_t objective_detail_limit = named_text_limit;
 
 template <class Record, class Size>
 std::size_t largest_of(const std::vector<Record>& records, Size size) {
@@ -126,11 +89,50 @@ std::size_t live_list(const GameState& game) {
   return game.live_match ? ((*game.live_match).*field).size() : 0;
 }
 
+// The longest text of a match's events of one kind or of every other kind,
+// over the live match and every kept result.
+template <bool club_lines>
 std::size_t event_text(const GameState& game) {
-  const std::size_t live = game.live_match ? longest<&MatchEvent::text>(game.live_match->events) : 0;
-  return std::max(live, largest_result(game, [](const MatchResult& result) {
-                    return longest<&MatchEvent::text>(result.events);
-                  }));
+  const auto longest_line = [](const std::vector<MatchEvent>& events) {
+    return largest_of(events, [](const MatchEvent& event) {
+      return (event.kind == MatchEventKind::Commentary) == club_lines ? json::written_size(event.text) : 0;
+    });
+  };
+  const std::size_t live = game.live_match ? longest_line(game.live_match->events) : 0;
+  return std::max(live, largest_result(game, [&](const MatchResult& result) { return longest_line(result.events); }));
+}
+
+// The most lines naming both clubs that one match holds.
+std::size_t club_lines(const GameState& game) {
+  const auto count = [](const std::vector<MatchEvent>& events) {
+    return static_cast<std::size_t>(std::ranges::count(events, MatchEventKind::Commentary, &MatchEvent::kind));
+  };
+  const std::size_t live = game.live_match ? count(game.live_match->events) : 0;
+  return std::max(live, largest_result(game, [&](const MatchResult& result) { return count(result.events); }));
+}
+
+// Every entry of every club's ledger.
+std::size_t ledger_entries(const GameState& game) {
+  std::size_t entries = 0;
+  for (const Club& club : game.clubs) entries += club.finance.ledger.size();
+  return entries;
+}
+
+// Every event of every kept result.
+std::size_t kept_events(const GameState& game) {
+  std::size_t events = 0;
+  for (const Fixture& fixture : game.fixtures) events += fixture.result ? fixture.result->events.size() : 0;
+  return events;
+}
+
+// The bytes of every event text of every kept result.
+std::size_t kept_event_text(const GameState& game) {
+  std::size_t bytes = 0;
+  for (const Fixture& fixture : game.fixtures) {
+    if (!fixture.result) continue;
+    for (const MatchEvent& event : fixture.result->events) bytes += json::written_size(event.text);
+  }
+  return bytes;
 }
 
 std::size_t ledger_reason(const GameState& game) {
@@ -159,86 +161,100 @@ constexpr std::string_view bytes = "bytes";
 constexpr std::string_view entries = "entries";
 
 constexpr auto bounds = std::to_array<LoadBound>({
-    {"the game's version", bytes, short_text_limit, [](const GameState& g) { return json::written_size(g.version); }},
-    {"the country's name", bytes, short_text_limit, [](const GameState& g) { return json::written_size(g.country.name); }},
-    {"the country's adjective", bytes, short_text_limit, [](const GameState& g) { return json::written_size(g.country.adjective); }},
+    // Checked first, and grown last: a bound on texts spread over many lists.
+    {"the text of all kept match events", bytes, twice(kept_event_text_bytes), kept_event_text},
+    {"the game's version", bytes, made_name_limit, [](const GameState& g) { return json::written_size(g.version); }},
+    {"the country's name", bytes, made_name_limit, [](const GameState& g) { return json::written_size(g.country.name); }},
+    {"the country's adjective", bytes, made_name_limit,
+     [](const GameState& g) { return json::written_size(g.country.adjective); }},
     {"a club's name", bytes, kept_name_limit, [](const GameState& g) { return longest<&Club::name>(g.clubs); }},
-    {"a club's short name", bytes, short_text_limit, [](const GameState& g) { return longest<&Club::short_name>(g.clubs); }},
+    {"a club's short name", bytes, made_name_limit, [](const GameState& g) { return longest<&Club::short_name>(g.clubs); }},
     {"a club's city", bytes, kept_name_limit, [](const GameState& g) { return longest<&Club::city>(g.clubs); }},
     {"a club's primary colour", bytes, colour_limit,
      [](const GameState& g) { return longest<&Club::primary_color>(g.clubs); }},
     {"a club's secondary colour", bytes, colour_limit,
      [](const GameState& g) { return longest<&Club::secondary_color>(g.clubs); }},
-    {"a club's founding story", bytes, sentence_limit,
+    {"a club's founding story", bytes, founding_story_limit,
      [](const GameState& g) { return longest<&Club::founding_story>(g.clubs); }},
-    {"a ledger entry's reason", bytes, named_text_limit, ledger_reason},
+    {"a ledger entry's reason", bytes, ledger_reason_limit, ledger_reason},
     {"a team's formation", bytes, kept_name_limit, formation},
-    {"a player's first name", bytes, short_text_limit,
+    {"a player's first name", bytes, person_name_limit,
      [](const GameState& g) { return longest<&Player::first_name>(g.players); }},
-    {"a player's last name", bytes, short_text_limit, [](const GameState& g) { return longest<&Player::last_name>(g.players); }},
-    {"a staff member's first name", bytes, short_text_limit,
+    {"a player's last name", bytes, person_name_limit,
+     [](const GameState& g) { return longest<&Player::last_name>(g.players); }},
+    {"a staff member's first name", bytes, person_name_limit,
      [](const GameState& g) { return longest<&StaffMember::first_name>(g.staff); }},
-    {"a staff member's last name", bytes, short_text_limit,
+    {"a staff member's last name", bytes, person_name_limit,
      [](const GameState& g) { return longest<&StaffMember::last_name>(g.staff); }},
-    {"a competition's name", bytes, short_text_limit,
+    {"a competition's name", bytes, made_name_limit,
      [](const GameState& g) { return longest<&Competition::name>(g.competitions); }},
     {"a stadium's name", bytes, named_text_limit, [](const GameState& g) { return longest<&Stadium::name>(g.stadiums); }},
-    {"a match event's text", bytes, sentence_limit, event_text},
-    {"a scouting report's notes", bytes, sentence_limit,
+    {"a match event's text", bytes, match_line_limit, event_text<false>},
+    {"a match's line naming the clubs", bytes, club_line_limit, event_text<true>},
+    {"a scouting report's notes", bytes, twice(text_words_bytes),
      [](const GameState& g) { return longest<&ScoutReport::notes>(g.scout_reports); }},
     {"an inbox item's title", bytes, named_text_limit, [](const GameState& g) { return longest<&InboxItem::title>(g.inbox); }},
-    {"an inbox item's text", bytes, sentence_limit, [](const GameState& g) { return longest<&InboxItem::body>(g.inbox); }},
-    {"an inbox item's kind", bytes, short_text_limit, [](const GameState& g) { return longest<&InboxItem::kind>(g.inbox); }},
+    {"an inbox item's text", bytes, inbox_text_limit, [](const GameState& g) { return longest<&InboxItem::body>(g.inbox); }},
+    {"an inbox item's kind", bytes, made_name_limit, [](const GameState& g) { return longest<&InboxItem::kind>(g.inbox); }},
     {"an objective's title", bytes, named_text_limit,
      [](const GameState& g) { return longest<&Objective::title>(g.objectives); }},
-    {"an objective's detail", bytes, sentence_limit,
+    {"an objective's detail", bytes, objective_detail_limit,
      [](const GameState& g) { return longest<&Objective::detail>(g.objectives); }},
 
-    {"a team's line-up", entries, tactics_limit, tactics_list<&Tactics::lineup>},
-    {"a team's list of positions", entries, tactics_limit, tactics_list<&Tactics::positions>},
-    {"a team's list of players", entries, squad_limit, [](const GameState& g) { return longest_list<&Team::players>(g.teams); }},
-    {"a club's list of teams", entries, club_teams_limit, [](const GameState& g) { return longest_list<&Club::teams>(g.clubs); }},
-    {"a club's list of staff", entries, club_staff_limit, [](const GameState& g) { return longest_list<&Club::staff>(g.clubs); }},
-    {"a club's list of facilities", entries, club_facilities_limit,
+    {"a team's line-up", entries, twice(tactics_list_limit), tactics_list<&Tactics::lineup>},
+    {"a team's list of positions", entries, twice(tactics_list_limit), tactics_list<&Tactics::positions>},
+    {"a team's list of players", entries, twice(team_players_limit),
+     [](const GameState& g) { return longest_list<&Team::players>(g.teams); }},
+    {"a club's list of teams", entries, twice(user_teams_limit),
+     [](const GameState& g) { return longest_list<&Club::teams>(g.clubs); }},
+    {"a club's list of staff", entries, twice(club_staff_limit),
+     [](const GameState& g) { return longest_list<&Club::staff>(g.clubs); }},
+    {"a club's list of facilities", entries, twice(club_facilities_limit),
      [](const GameState& g) { return longest_list<&Club::facilities>(g.clubs); }},
-    {"a club's ledger", entries, ledger_limit,
-     [](const GameState& g) { return largest_of(g.clubs, [](const Club& c) { return c.finance.ledger.size(); }); }},
-    {"a player's secondary positions", entries, secondary_positions_limit,
+    {"the list of all ledger entries", entries, twice(ledger_limit), ledger_entries},
+    {"a player's secondary positions", entries, twice(secondary_positions_limit),
      [](const GameState& g) { return longest_list<&Player::secondary_positions>(g.players); }},
-    {"a competition's clubs", entries, competition_clubs_limit,
+    {"a competition's clubs", entries, twice(largest_league),
      [](const GameState& g) { return longest_list<&Competition::participants>(g.competitions); }},
-    {"a league table", entries, competition_clubs_limit,
+    {"a league table", entries, twice(largest_league),
      [](const GameState& g) { return longest_list<&Standings::rows>(g.standings); }},
-    {"the list of fixtures of the user's teams", entries, user_fixtures_limit, user_fixtures},
-    {"a match's events", entries, match_events_limit,
+    {"the list of fixtures of the user's teams", entries, twice(user_fixtures_limit), user_fixtures},
+    {"the list of all kept match events", entries, twice(kept_events_limit), kept_events},
+    {"a match's events", entries, twice(match_events_limit),
      [](const GameState& g) { return largest_result(g, [](const MatchResult& r) { return r.events.size(); }); }},
-    {"a match's ratings", entries, match_ratings_limit,
+    {"a match's lines naming the clubs", entries, twice(match_club_lines_limit), club_lines},
+    {"a match's ratings", entries, twice(match_players_limit),
      [](const GameState& g) { return largest_result(g, [](const MatchResult& r) { return r.ratings.size(); }); }},
-    {"the live match's home line-up", entries, live_lineup_limit, live_list<&LiveMatch::home_lineup>},
-    {"the live match's away line-up", entries, live_lineup_limit, live_list<&LiveMatch::away_lineup>},
-    {"the live match's players who took part", entries, live_lineup_limit, live_list<&LiveMatch::player_appeared>},
-    {"the live match's events", entries, match_events_limit, live_list<&LiveMatch::events>},
-    {"the live match's bookings", entries, live_lineup_limit, live_list<&LiveMatch::yellows>},
-    {"the live match's sendings-off", entries, live_lineup_limit, live_list<&LiveMatch::sent_off>},
+    {"the live match's home line-up", entries, twice(side_players_limit), live_list<&LiveMatch::home_lineup>},
+    {"the live match's away line-up", entries, twice(side_players_limit), live_list<&LiveMatch::away_lineup>},
+    {"the live match's players who took part", entries, twice(match_players_limit),
+     live_list<&LiveMatch::player_appeared>},
+    {"the live match's events", entries, twice(match_events_limit), live_list<&LiveMatch::events>},
+    {"the live match's bookings", entries, twice(match_players_limit), live_list<&LiveMatch::yellows>},
+    {"the live match's sendings-off", entries, twice(match_players_limit), live_list<&LiveMatch::sent_off>},
 
-    {"the list of clubs", entries, clubs_limit, [](const GameState& g) { return g.clubs.size(); }},
-    {"the list of teams", entries, teams_limit, [](const GameState& g) { return g.teams.size(); }},
-    {"the list of players", entries, players_limit, [](const GameState& g) { return g.players.size(); }},
-    {"the list of staff", entries, staff_limit, [](const GameState& g) { return g.staff.size(); }},
-    {"the list of competitions", entries, competitions_limit, [](const GameState& g) { return g.competitions.size(); }},
-    {"the list of fixtures", entries, fixtures_limit, [](const GameState& g) { return g.fixtures.size(); }},
-    {"the list of contracts", entries, contracts_limit, [](const GameState& g) { return g.contracts.size(); }},
-    {"the list of stadiums", entries, stadiums_limit, [](const GameState& g) { return g.stadiums.size(); }},
-    {"the list of facilities", entries, facilities_limit, [](const GameState& g) { return g.facilities.size(); }},
-    {"the list of scouting reports", entries, scout_reports_limit,
+    {"the list of clubs", entries, twice(clubs_limit), [](const GameState& g) { return g.clubs.size(); }},
+    {"the list of teams", entries, twice(teams_limit), [](const GameState& g) { return g.teams.size(); }},
+    {"the list of players", entries, twice(players_limit), [](const GameState& g) { return g.players.size(); }},
+    {"the list of staff", entries, twice(club_staff_limit), [](const GameState& g) { return g.staff.size(); }},
+    {"the list of competitions", entries, twice(competitions_limit),
+     [](const GameState& g) { return g.competitions.size(); }},
+    {"the list of fixtures", entries, twice(fixtures_limit), [](const GameState& g) { return g.fixtures.size(); }},
+    {"the list of contracts", entries, twice(contracts_limit), [](const GameState& g) { return g.contracts.size(); }},
+    {"the list of stadiums", entries, twice(stadiums_limit), [](const GameState& g) { return g.stadiums.size(); }},
+    {"the list of facilities", entries, twice(club_facilities_limit),
+     [](const GameState& g) { return g.facilities.size(); }},
+    {"the list of scouting reports", entries, twice(scout_reports_limit),
      [](const GameState& g) { return g.scout_reports.size(); }},
-    {"the list of league tables", entries, standings_limit, [](const GameState& g) { return g.standings.size(); }},
-    {"the inbox", entries, inbox_limit, [](const GameState& g) { return g.inbox.size(); }},
-    {"the list of objectives", entries, objectives_limit, [](const GameState& g) { return g.objectives.size(); }},
-    {"the scouting pool", entries, scouting_pool_limit, [](const GameState& g) { return g.scouting_pool.size(); }},
-    {"the list of transfer offers", entries, transfer_offers_limit,
+    {"the list of league tables", entries, twice(competitions_limit),
+     [](const GameState& g) { return g.standings.size(); }},
+    {"the inbox", entries, twice(inbox_capacity), [](const GameState& g) { return g.inbox.size(); }},
+    {"the list of objectives", entries, twice(objectives_limit), [](const GameState& g) { return g.objectives.size(); }},
+    {"the scouting pool", entries, twice(scouting_shortlist_limit),
+     [](const GameState& g) { return g.scouting_pool.size(); }},
+    {"the list of transfer offers", entries, twice(transfer_offers_limit),
      [](const GameState& g) { return g.transfer_offers.size(); }},
-    {"the draft pool", entries, draft_pool_limit, [](const GameState& g) { return g.draft_pool.size(); }},
+    {"the draft pool", entries, twice(draft_pool_limit), [](const GameState& g) { return g.draft_pool.size(); }},
 });
 
 }  // namespace

@@ -18,11 +18,14 @@ namespace veldmark {
 inline constexpr std::string_view loader_game_version = "0.1.10";
 
 // The most values a save file may hold, its envelope included, each array
-// and object counted twice (json::TextReader). The largest game of a long
-// career saves about 200,000; reading stops past the limit, so that a file of
-// a few bytes per value, each of which takes up to a hundred bytes built,
-// costs at most about 64 MB beside its text.
-inline constexpr std::size_t save_value_limit = 600'000;
+// and object counted twice (json::TextReader). The largest game a save may
+// hold, every text and list at its load bound, writes about 1.3 million;
+// reading stops past the limit.
+inline constexpr std::size_t save_value_limit = 2'000'000;
+
+// The largest file taken for a save. The largest game a save may hold writes
+// about 50 MB, and the largest that play makes well under half of that.
+inline constexpr std::size_t save_file_limit = std::size_t{64} << 20;
 
 // The sentence for a file past that limit.
 inline constexpr std::string_view too_many_values = "The file holds more than a save can.";

@@ -11,15 +11,10 @@
 #include <filesystem>
 #include <string>
 
+#include "save/save_loader.h"
 #include "shell/save_summary_cache.h"
 
 namespace veldmark {
-
-// The largest file taken for a save. The largest save a game reaches is
-// about 6 MB, every line-up and kept text at its bound included; this leaves
-// more than five times that, while a few loads and listings at once still
-// hold little memory.
-inline constexpr std::size_t save_file_limit = std::size_t{32} << 20;
 
 enum class SaveFileRefusal {
   // Missing, unreadable, or anything but a regular file.

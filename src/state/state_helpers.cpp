@@ -50,6 +50,15 @@ void push_inbox(GameState& game, std::string kind, std::string title, std::strin
   }
 }
 
+void book_ledger_entry(Finance& finance, LedgerEntry entry) {
+  finance.ledger.push_back(std::move(entry));
+  if (finance.ledger.size() > ledger_limit) {
+    finance.ledger.erase(finance.ledger.begin(), finance.ledger.end() - static_cast<std::ptrdiff_t>(ledger_limit));
+  }
+}
+
+bool team_is_full(const Team& team) { return team.players.size() >= team_players_limit; }
+
 std::vector<const Facility*> facilities_by_ids(const GameState& game, std::span<const std::uint64_t> ids) {
   std::vector<const Facility*> found;
   found.reserve(std::min(ids.size(), game.facilities.size()));

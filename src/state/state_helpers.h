@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "state/game_state.h"
+#include "state/play_limits.h"
 
 namespace veldmark {
 
@@ -48,7 +49,12 @@ inline bool contains_id(std::span<const std::uint64_t> ids, std::uint64_t id) {
 // whose counter has reached it fails with a sentence instead.
 std::expected<std::uint64_t, std::string> allocate_id(GameState& game);
 
-inline constexpr std::size_t inbox_capacity = 200;
+// Books an entry at the end of the club's ledger, dropping its oldest
+// entries beyond `ledger_limit`.
+void book_ledger_entry(Finance& finance, LedgerEntry entry);
+
+// Whether a team lists as many players as it may.
+bool team_is_full(const Team& team);
 
 // Posts a news item dated with the game's day at the front of the inbox
 // (newest first), dropping the oldest items beyond `inbox_capacity`.

@@ -2,9 +2,13 @@
 
 #include <string>
 
+#include <fmt/format.h>
+
+#include "save/load_bounds.h"
 #include "save/save_loader.h"
 #include "save/save_writer.h"
 #include "state/sample_game.h"
+#include "support/bounded_game.h"
 #include "support/oversized_saves.h"
 
 namespace veldmark {
@@ -35,6 +39,40 @@ TEST(LoadBounds, EachBoundLoadsAGameAtItAndRefusesOnePastItOnBothRoutes) {
       }
     }
   }
+}
+
+// Every bound, each grown alone to its limit and one past it: the first
+// loads as it was saved, the second is refused by that bound and no other.
+TEST(LoadBounds, EveryBoundHoldsAtItsLimitAndRefusesPastIt) {
+  for (const LoadBound& bound : load_bounds()) {
+    SCOPED_TRACE(bound.what);
+    GameState at_limit = sample_game();
+    ASSERT_TRUE(testing_support::grow_to(at_limit, bound.what, bound.limit)) << "no way to grow it";
+    ASSERT_EQ(bound.largest(at_limit), bound.limit);
+    const auto loaded = read_save_text(*write_save_text(at_limit, "bounds"));
+    ASSERT_TRUE(loaded.has_value()) << loaded.error();
+    EXPECT_EQ(*loaded, at_limit);
+
+    GameState past_limit = sample_game();
+    testing_support::grow_to(past_limit, bound.what, bound.limit + 1);
+    const auto refused = read_save_text(*write_save_text(past_limit, "bounds"));
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), fmt::format("This save cannot be loaded: {} holds more than {} {}.", bound.what,
+                                           bound.limit, bound.unit));
+  }
+}
+
+// A game with every text and list at its bound still saves as a file the
+// game reads back: whatever loads, saves as a file that loads.
+TEST(LoadBounds, TheLargestLoadableGameSavesAsAFileThatLoads) {
+  const GameState largest = testing_support::largest_loadable_game(sample_game());
+  ASSERT_TRUE(check_load_bounds(largest).has_value()) << check_load_bounds(largest).error();
+  const auto text = write_save_text(largest, "largest");
+  ASSERT_TRUE(text.has_value()) << text.error();
+  EXPECT_LE(text->size(), save_file_limit);
+  const auto loaded = read_save_text(*text);
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  EXPECT_EQ(*loaded, largest);
 }
 
 }  // namespace

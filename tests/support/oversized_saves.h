@@ -30,30 +30,31 @@ inline const OversizedSaveCase oversized_save_cases[] = {
     {"club_name_past_bound", [](GameState& game) { game.clubs.back().name = control_characters(200) + "x"; },
      "This save cannot be loaded: a club's name holds more than 1200 bytes."},
     {"city_at_bound", [](GameState& game) { user_club_of(game).city = characters(300); }, ""},
-    {"player_name_past_bound", [](GameState& game) { game.players.back().last_name = control_characters(17); },
-     "This save cannot be loaded: a player's last name holds more than 100 bytes."},
+    {"player_name_past_bound", [](GameState& game) { game.players.back().last_name = control_characters(9); },
+     "This save cannot be loaded: a player's last name holds more than 48 bytes."},
     {"lineup_at_bound", [](GameState& game) { game.teams.front().tactics.lineup.assign(128, 9000); }, ""},
     {"lineup_past_bound", [](GameState& game) { game.teams.front().tactics.lineup.assign(129, 9000); },
      "This save cannot be loaded: a team's line-up holds more than 128 entries."},
     {"positions_past_bound", [](GameState& game) { game.teams.back().tactics.positions.assign(129, {50, 50}); },
      "This save cannot be loaded: a team's list of positions holds more than 128 entries."},
-    {"squad_past_bound", [](GameState& game) { game.teams.front().players.assign(65, 9000); },
-     "This save cannot be loaded: a team's list of players holds more than 64 entries."},
+    {"squad_at_bound", [](GameState& game) { game.teams.front().players.assign(128, 9000); }, ""},
+    {"squad_past_bound", [](GameState& game) { game.teams.front().players.assign(129, 9000); },
+     "This save cannot be loaded: a team's list of players holds more than 128 entries."},
     {"user_teams_past_bound",
      [](GameState& game) {
        Club& club = user_club_of(game);
-       club.teams.resize(5, club.teams.front());
+       club.teams.resize(7, club.teams.front());
      },
-     "This save cannot be loaded: a club's list of teams holds more than 4 entries."},
+     "This save cannot be loaded: a club's list of teams holds more than 6 entries."},
     {"user_fixtures_past_bound",
      [](GameState& game) {
        const std::uint64_t team = user_club_of(game).teams.front();
-       for (std::uint32_t round = 0; round < 101; ++round) {
+       for (std::uint32_t round = 0; round < 125; ++round) {
          game.fixtures.push_back(Fixture{.id = 90'000 + round, .competition = 0, .round = round, .day = round,
                                          .home = team, .away = 0, .result = std::nullopt});
        }
      },
-     "This save cannot be loaded: the list of fixtures of the user's teams holds more than 100 entries."},
+     "This save cannot be loaded: the list of fixtures of the user's teams holds more than 124 entries."},
     {"inbox_past_bound",
      [](GameState& game) { game.inbox.resize(401, InboxItem{.day = 1, .title = "Note", .body = "", .kind = "system"}); },
      "This save cannot be loaded: the inbox holds more than 400 entries."},
