@@ -69,7 +69,7 @@ function reachFaults(controls) {
     `${element.tagName.toLowerCase()}.${[...element.classList].join('.')} "${element.textContent.trim().slice(0, 30)}"`;
   const page = document.documentElement;
   const faults = [];
-  if (page.scrollWidth > innerWidth) faults.push(`the page is ${page.scrollWidth} px wide`);
+  if (page.scrollWidth > page.clientWidth) faults.push(`the page is ${page.scrollWidth} px wide`);
   for (const control of document.querySelectorAll(controls)) {
     if (!control.checkVisibility() || getComputedStyle(control).pointerEvents === 'none') continue;
     control.scrollIntoView({ block: 'center', inline: 'nearest' });
@@ -238,7 +238,7 @@ test('the draft is taken on a phone, and then every screen keeps its controls in
   const { page: setup, close: closeSetup } = await openDevice(phone);
   await backend.clearGateway(setup);
   await tapScreen(setup, 'Founder Draft');
-  await setup.locator('.tbl tbody tr').first().waitFor();
+  await assertRowsInSight(setup, 'Candidates');
   await assertInReach(setup, 'the Founder Draft');
   await setup.getByRole('button', { name: '⚙ Auto-build squad' }).tap();
   await waitForToast(setup, 'Senior squad assembled — welcome to the primary division!');
@@ -258,34 +258,64 @@ test('the draft is taken on a phone, and then every screen keeps its controls in
 });
 
 /**
- * Names what keeps a saved game's Load button or phase from sight without a sideways swipe, in the
- * card of the given title: a page or a box of the card that scrolls sideways, and a button or pill
- * that reaches past the card or the screen.
+ * Names what keeps a row's button, field or pill from sight without a sideways swipe, in the card of
+ * the given title: a page or a box of the card that scrolls sideways, and a control or pill that
+ * reaches past the card or the screen. A phone zooms a page wider than its screen out, so the
+ * screen's width is the page's client width, not the zoomed window's.
  */
-function savedGameFaults(title) {
+function rowFaults(title) {
   const card = [...document.querySelectorAll('.card')].find((element) => element.querySelector('.card-title')?.textContent.startsWith(title));
+  const screenWidth = document.documentElement.clientWidth;
   const faults = [];
-  if (document.documentElement.scrollWidth > innerWidth) faults.push(`the page is ${document.documentElement.scrollWidth} px wide`);
+  if (document.documentElement.scrollWidth > screenWidth) faults.push(`the page is ${document.documentElement.scrollWidth} px wide`);
   for (const box of [card, ...card.querySelectorAll('*')]) {
     const scrolls = ['auto', 'scroll'].includes(getComputedStyle(box).overflowX);
     if (scrolls && box.scrollWidth > box.clientWidth) faults.push(`${box.className} scrolls sideways over ${box.scrollWidth} px`);
   }
   const room = card.getBoundingClientRect();
-  for (const shown of card.querySelectorAll('tbody :is(button, .pill)')) {
+  for (const shown of card.querySelectorAll('tbody :is(button, input, select, .pill)')) {
     const box = shown.getBoundingClientRect();
-    if (box.left < Math.max(room.left, 0) || box.right > Math.min(room.right, innerWidth)) {
-      faults.push(`"${shown.textContent}" lies at x = ${box.left}–${box.right}, past the card's ${room.left}–${room.right}`);
+    if (box.left < Math.max(room.left, 0) || box.right > Math.min(room.right, screenWidth)) {
+      faults.push(`"${shown.textContent || shown.ariaLabel}" lies at x = ${box.left}–${box.right}, past the card's ${room.left}–${room.right}`);
     }
   }
   return faults;
+}
+
+async function assertRowsInSight(page, title) {
+  await page.locator('.card', { has: page.locator('.card-title', { hasText: title }) }).locator('tbody tr').first().waitFor();
+  assert.deepEqual(await page.evaluate(rowFaults, title), [], `${title} at ${JSON.stringify(page.viewportSize())}`);
+}
+
+/**
+ * Taps a control where it stands once the page has scrolled it, up or down only, to the middle of
+ * the screen; fails when a sideways swipe would be needed first: when the page or a box around the
+ * control has scrolled sideways, or the control lies past the screen's edges or under another element.
+ */
+async function tapInPlace(control) {
+  const { centre, faults } = await control.evaluate((element) => {
+    const before = element.getBoundingClientRect();
+    scrollBy(0, before.top + before.height / 2 - innerHeight / 2);
+    const box = element.getBoundingClientRect();
+    const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    const faults = [];
+    for (let around = element; around !== null; around = around.parentElement) {
+      if (around.scrollLeft !== 0) faults.push(`${around.tagName.toLowerCase()}.${around.className} is scrolled sideways`);
+    }
+    if (box.left < 0 || box.right > document.documentElement.clientWidth) faults.push(`it lies at x = ${box.left}–${box.right}`);
+    if (!element.contains(document.elementFromPoint(centre.x, centre.y))) faults.push('it is covered');
+    return { centre, faults };
+  });
+  assert.deepEqual(faults, [], `tapping "${await control.textContent()}"`);
+  await control.page().touchscreen.tap(centre.x, centre.y);
 }
 
 /** Taps the Load button of a slot in the card of the given title, once nothing there needs a sideways swipe. */
 async function tapLoad(page, title, slot) {
   const card = page.locator('.card', { has: page.locator('.card-title', { hasText: title }) });
   await card.locator('tbody tr').nth(1).waitFor();
-  assert.deepEqual(await page.evaluate(savedGameFaults, title), [], `${title} at ${JSON.stringify(page.viewportSize())}`);
-  await card.locator('tbody tr', { has: page.getByText(slot, { exact: true }) }).getByRole('button', { name: 'Load' }).tap();
+  await assertRowsInSight(page, title);
+  await tapInPlace(card.locator('tbody tr', { has: page.getByText(slot, { exact: true }) }).getByRole('button', { name: 'Load' }));
   await waitForToast(page, `Loaded “${slot}”.`);
   assert.equal(await page.locator('.page-head h1').textContent(), clubName);
 }
@@ -302,5 +332,58 @@ test('on a phone a saved game is loaded from the first screen, and another from 
   await tapScreen(page, 'Saves');
   await tapLoad(page, 'Saved games', 'senior');
   assert.deepEqual(await page.locator('.tb-chip .cap').allTextContents(), ['Balance', 'Currency', 'Position']);
+  await close();
+});
+
+test('on a phone an incoming bid is accepted, a bid offered, a contract renewal opened and a prospect signed, each button tapped where it stands', { skip }, async () => {
+  // Rival clubs bid for the squad's players when a senior season ends.
+  const offered = async () => (await backend.data('transfer_market')).incoming;
+  for (let step = 0; step < 200 && (await offered()).length === 0; step++) await backend.data('advance_day', { mode: 'play' });
+  const [bid] = await offered();
+  assert.ok(bid, 'a rival club bid for a player within a season');
+  await backend.data('scout_search', { focus: 'domestic' });
+  const { page, close } = await openDevice(phone);
+  await page.locator('.app-shell').waitFor();
+
+  await tapScreen(page, 'Transfers');
+  await assertRowsInSight(page, 'Incoming offers');
+  const offers = page.locator('.card', { has: page.locator('.card-title', { hasText: 'Incoming offers' }) });
+  await tapInPlace(offers.locator('tbody tr', { hasText: bid.player_name }).getByRole('button', { name: 'Accept' }));
+  await waitForToast(page, new RegExp(`^Sold ${bid.player_name} `));
+  assert.ok(!(await offered()).some((offer) => offer.offer_id === bid.offer_id));
+  await offers.locator('tbody tr', { hasText: bid.player_name }).waitFor({ state: 'detached' });
+
+  await assertRowsInSight(page, 'Transfer market');
+  const { budget, targets } = await backend.data('transfer_market');
+  const target = targets.find((candidate) => candidate.value <= budget * 3);
+  const row = page.locator('.card', { has: page.locator('.card-title', { hasText: 'Transfer market' }) }).locator('tbody tr', { has: page.getByRole('cell', { name: target.name, exact: true }) });
+  await tapInPlace(row.getByRole('button', { name: 'Bid' }));
+  const fee = row.getByLabel(`Fee for ${target.name}`);
+  await assertRowsInSight(page, 'Transfer market');
+  await tapInPlace(fee);
+  await fee.fill(String(Math.min(target.value, budget)));
+  const answered = page.waitForResponse((response) => response.request().postDataJSON()?.command === 'make_offer');
+  await tapInPlace(row.getByRole('button', { name: 'Offer', exact: true }));
+  const response = await answered;
+  assert.deepEqual(response.request().postDataJSON().args, { player_id: target.player_id, fee: Math.min(target.value, budget) });
+  await waitForToast(page, (await response.json()).data.message);
+
+  // Drafted contracts run two seasons, so a season on they can be renewed.
+  const { rows } = await backend.data('contracts');
+  const renewable = rows.find((contract) => contract.renewable);
+  assert.ok(renewable, 'a contract is in its renewal window');
+  await tapScreen(page, 'Contracts');
+  await assertRowsInSight(page, 'Squad contracts');
+  const contract = page.locator('tbody tr', { has: page.getByRole('cell', { name: renewable.name, exact: true }) });
+  await tapInPlace(contract.getByRole('button', { name: 'Renew' }));
+  await contract.getByRole('button', { name: 'Offer' }).waitFor();
+  await assertRowsInSight(page, 'Squad contracts');
+
+  await tapScreen(page, 'Scouting');
+  await assertRowsInSight(page, 'Shortlist');
+  const sign = page.locator('tbody button:enabled', { hasText: 'Sign' }).first();
+  const name = await sign.locator('xpath=ancestor::tr/td[1]').evaluate((cell) => cell.firstChild.textContent);
+  await tapInPlace(sign);
+  await waitForToast(page, `Signed ${name}.`);
   await close();
 });
