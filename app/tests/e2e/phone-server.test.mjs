@@ -387,3 +387,39 @@ test('on a phone an incoming bid is accepted, a bid offered, a contract renewal 
   await waitForToast(page, `Signed ${name}.`);
   await close();
 });
+
+/**
+ * Names each team name of the scoreboard that a glance misses: one out of sight, one cut short, and
+ * one broken inside a word, on more lines than it has words.
+ */
+function scoreboardNameFaults() {
+  const faults = [];
+  for (const name of document.querySelectorAll('.mx-board .nm')) {
+    const text = `"${name.textContent}"`;
+    const box = name.getBoundingClientRect();
+    if (!name.contains(document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2))) faults.push(`${text} is out of sight`);
+    if (name.scrollWidth > name.clientWidth || name.scrollHeight > name.clientHeight) {
+      faults.push(`${text} shows ${name.clientWidth}×${name.clientHeight} of its ${name.scrollWidth}×${name.scrollHeight} px`);
+    }
+    const range = document.createRange();
+    range.selectNodeContents(name);
+    const lines = new Set([...range.getClientRects()].map((line) => Math.round(line.top))).size;
+    if (lines > name.textContent.split(' ').length) faults.push(`${text} takes ${lines} lines in ${box.width} px`);
+  }
+  return faults;
+}
+
+test('on a phone, upright or sideways, the live scoreboard shows both teams\' names', { skip }, async () => {
+  // To Match stops on the club's next match day, which may be today.
+  const { message } = await backend.data('advance_day', { mode: 'match' });
+  assert.match(message, /^(Matchday reached|You have a match today)/);
+  for (const size of [phone, { width: 360, height: 740 }, { width: 844, height: 390 }]) {
+    const { page, close } = await openDevice(size);
+    await page.locator('.topbar').getByRole('button', { name: '▸ Play Next' }).tap();
+    await page.locator('.mx-stage.interactive .mx-board').waitFor();
+    assert.deepEqual(await page.evaluate(scoreboardNameFaults), [], `the scoreboard at ${size.width}×${size.height}`);
+    await close();
+  }
+  await backend.data('sim_to', { minute: 90 });
+  await backend.data('finish_match');
+});
