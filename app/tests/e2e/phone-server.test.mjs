@@ -2,8 +2,10 @@
 // first days through (the XI placed with a finger, the calendar, a match day, a save) and takes the
 // Founder Draft, and every screen on a phone, a phone held sideways and a tablet leaves each control
 // in reach, with nothing wider than the page. The founded club's dashboard opens at its top, and the
-// top bar shows its figures with their captions and the club's name whole. One club serves the
-// whole file, and the tests run in order on it.
+// top bar shows its figures with their captions and the club's name whole. Each row's button in a
+// table is tapped where it stands, with no sideways swipe; the live scoreboard shows both names; and
+// a club named with one long word keeps it within its cards. One club serves the whole file but the
+// last test's, and the tests run in order on it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
@@ -422,4 +424,51 @@ test('on a phone, upright or sideways, the live scoreboard shows both teams\' na
   }
   await backend.data('sim_to', { minute: 90 });
   await backend.data('finish_match');
+});
+
+/**
+ * Names each place where a text holding the given word reaches past its card or the match viewer,
+ * or past the screen outside them, and the page when it is wider than the screen. A text cut with
+ * "…" counts by the box that cuts it.
+ */
+function wordFaults(word) {
+  const page = document.documentElement;
+  const faults = [];
+  if (page.scrollWidth > page.clientWidth) faults.push(`the page is ${page.scrollWidth} px wide`);
+  const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let text = texts.nextNode(); text !== null; text = texts.nextNode()) {
+    const holder = text.parentElement;
+    if (!text.data.includes(word) || !holder.checkVisibility()) continue;
+    const range = document.createRange();
+    range.selectNodeContents(text);
+    const cut = getComputedStyle(holder).textOverflow === 'ellipsis' && holder.scrollWidth > holder.clientWidth;
+    const box = (cut ? holder : range).getBoundingClientRect();
+    const room = holder.closest('.card, .mx-stage')?.getBoundingClientRect() ?? { left: 0, right: page.clientWidth };
+    if (box.left < room.left || box.right > room.right) {
+      faults.push(`"${text.data.slice(0, 50)}" in ${holder.tagName.toLowerCase()}.${holder.className} runs over x = ${box.left}–${box.right}, past ${room.left}–${room.right}`);
+    }
+  }
+  return faults;
+}
+
+test('a club named with one long word keeps its name within each card on every screen of a phone, and in its live match', { skip }, async () => {
+  const longName = 'Hoogeveenschevaartwegvoetbalvereniging19';
+  assert.equal(longName.length, 40, 'the longest name the form takes');
+  await backend.data('new_game', { opts: { club_name: longName, country: '', difficulty: 'medium' } });
+  // Two match days put the name in the results and the news as well.
+  for (let day = 0; day < 2; day++) await backend.data('advance_day', { mode: 'play' });
+  for (const size of [phone, { width: 360, height: 740 }]) {
+    const { page, close } = await openDevice(size);
+    await page.locator('.app-shell').waitFor();
+    for (const label of await navLabels(page)) {
+      await tapScreen(page, label);
+      await page.locator('.content .spinner').waitFor({ state: 'detached' });
+      assert.deepEqual(await page.evaluate(wordFaults, longName), [], `${label} at ${size.width}×${size.height}`);
+    }
+    // The commentary names the club as the match kicks off.
+    await page.locator('.topbar').getByRole('button', { name: '▸ Play Next' }).tap();
+    await page.locator('.mx-stage.interactive .mx-ev', { hasText: longName }).waitFor();
+    assert.deepEqual(await page.evaluate(wordFaults, longName), [], `the live match at ${size.width}×${size.height}`);
+    await close();
+  }
 });
