@@ -7,8 +7,8 @@ export function ProfileCells({ position, age, overall }: { position: string; age
       <td class="center">
         <Pill>{position}</Pill>
       </td>
-      <td class="num">{age}</td>
-      <td class="num">
+      <td class="num" data-label="Age">{age}</td>
+      <td class="num" data-label="OVR">
         <b>{overall}</b>
       </td>
     </>

@@ -299,33 +299,43 @@ test('in the desktop window, which shows no badge, the sidebar scrolls as a whol
   assert.deepEqual(scrolled, { taller: true, brandMovesUp: true, navScrollsAlone: false });
 });
 
-/** Where a name of the line's teams overlaps the score between them, as drawn. */
-function namesOverScore(line) {
+/** Where a name of the line's teams overlaps the score between them, or runs past the line's ends, as drawn. */
+function fixtureNameFaults(line) {
   const textBox = (element) => {
     const range = document.createRange();
     range.selectNodeContents(element);
     return range.getBoundingClientRect();
   };
   const score = textBox(line.querySelector('.score'));
+  const room = line.getBoundingClientRect();
   const faults = [];
   for (const name of line.querySelectorAll('.side > :not(.swatch)')) {
     const box = textBox(name);
     if (box.left < score.right && score.left < box.right && box.top < score.bottom && score.top < box.bottom) {
       faults.push(`"${name.textContent}" runs from ${box.left} to ${box.right} over the score at ${score.left}–${score.right}`);
     }
+    if (box.left < room.left || box.right > room.right) {
+      faults.push(`"${name.textContent}" runs from ${box.left} to ${box.right}, past the line's ${room.left}–${room.right}`);
+    }
   }
   return faults;
 }
 
-test('with the longest club name the form takes, the next fixture\'s names keep clear of "vs"', { skip }, async () => {
-  // A world whose first rival's two-word name wraps beside this one at the smallest window size.
-  const longestName = 'Koninklijke Sportvereniging Oosterwolden';
-  assert.equal(longestName.length, 40);
-  await backend.data('new_game', { opts: { club_name: longestName, country: '', difficulty: 'medium', seed: 7 } });
-  await page.setViewportSize({ width: 1000, height: 700 });
-  await page.reload();
-  await openScreen(page, 'Dashboard');
-  const line = page.locator('.card', { has: page.locator('.card-title', { hasText: 'Next fixture' }) }).locator('.fixture-line');
-  assert.match(await line.textContent(), new RegExp(`vs${longestName}$`));
-  assert.deepEqual(await line.evaluate(namesOverScore), []);
-});
+// The longest names the form takes: one of words that wrap beside the first rival's two-word name
+// at the smallest window size, in the world of the seed below, and one of a single word longer
+// than the card is wide.
+const longestNames = ['Koninklijke Sportvereniging Oosterwolden', 'Hoogeveenschevaartwegvoetbalvereniging19'];
+
+for (const longestName of longestNames) {
+  test(`with the club name ${longestName}, the next fixture's names keep clear of "vs" and within its card`, { skip }, async () => {
+    assert.equal(longestName.length, 40);
+    await backend.data('new_game', { opts: { club_name: longestName, country: '', difficulty: 'medium', seed: 7 } });
+    await page.setViewportSize({ width: 1000, height: 700 });
+    await page.reload();
+    await openScreen(page, 'Dashboard');
+    const line = page.locator('.card', { has: page.locator('.card-title', { hasText: 'Next fixture' }) }).locator('.fixture-line');
+    assert.match(await line.textContent(), new RegExp(`vs${longestName}$`));
+    assert.deepEqual(await line.evaluate(fixtureNameFaults), []);
+    await assertLaidOut('Dashboard');
+  });
+}

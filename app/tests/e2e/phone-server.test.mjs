@@ -2,8 +2,10 @@
 // first days through (the XI placed with a finger, the calendar, a match day, a save) and takes the
 // Founder Draft, and every screen on a phone, a phone held sideways and a tablet leaves each control
 // in reach, with nothing wider than the page. The founded club's dashboard opens at its top, and the
-// top bar shows its figures with their captions and the club's name whole. One club serves the
-// whole file, and the tests run in order on it.
+// top bar shows its figures with their captions and the club's name whole. Each row's button in a
+// table is tapped where it stands, with no sideways swipe; the live scoreboard shows both names; and
+// a club named with one long word keeps it within its cards. One club serves the whole file but the
+// last test's, and the tests run in order on it.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
@@ -69,7 +71,7 @@ function reachFaults(controls) {
     `${element.tagName.toLowerCase()}.${[...element.classList].join('.')} "${element.textContent.trim().slice(0, 30)}"`;
   const page = document.documentElement;
   const faults = [];
-  if (page.scrollWidth > innerWidth) faults.push(`the page is ${page.scrollWidth} px wide`);
+  if (page.scrollWidth > page.clientWidth) faults.push(`the page is ${page.scrollWidth} px wide`);
   for (const control of document.querySelectorAll(controls)) {
     if (!control.checkVisibility() || getComputedStyle(control).pointerEvents === 'none') continue;
     control.scrollIntoView({ block: 'center', inline: 'nearest' });
@@ -238,7 +240,7 @@ test('the draft is taken on a phone, and then every screen keeps its controls in
   const { page: setup, close: closeSetup } = await openDevice(phone);
   await backend.clearGateway(setup);
   await tapScreen(setup, 'Founder Draft');
-  await setup.locator('.tbl tbody tr').first().waitFor();
+  await assertRowsInSight(setup, 'Candidates');
   await assertInReach(setup, 'the Founder Draft');
   await setup.getByRole('button', { name: '⚙ Auto-build squad' }).tap();
   await waitForToast(setup, 'Senior squad assembled — welcome to the primary division!');
@@ -258,34 +260,64 @@ test('the draft is taken on a phone, and then every screen keeps its controls in
 });
 
 /**
- * Names what keeps a saved game's Load button or phase from sight without a sideways swipe, in the
- * card of the given title: a page or a box of the card that scrolls sideways, and a button or pill
- * that reaches past the card or the screen.
+ * Names what keeps a row's button, field or pill from sight without a sideways swipe, in the card of
+ * the given title: a page or a box of the card that scrolls sideways, and a control or pill that
+ * reaches past the card or the screen. A phone zooms a page wider than its screen out, so the
+ * screen's width is the page's client width, not the zoomed window's.
  */
-function savedGameFaults(title) {
+function rowFaults(title) {
   const card = [...document.querySelectorAll('.card')].find((element) => element.querySelector('.card-title')?.textContent.startsWith(title));
+  const screenWidth = document.documentElement.clientWidth;
   const faults = [];
-  if (document.documentElement.scrollWidth > innerWidth) faults.push(`the page is ${document.documentElement.scrollWidth} px wide`);
+  if (document.documentElement.scrollWidth > screenWidth) faults.push(`the page is ${document.documentElement.scrollWidth} px wide`);
   for (const box of [card, ...card.querySelectorAll('*')]) {
     const scrolls = ['auto', 'scroll'].includes(getComputedStyle(box).overflowX);
     if (scrolls && box.scrollWidth > box.clientWidth) faults.push(`${box.className} scrolls sideways over ${box.scrollWidth} px`);
   }
   const room = card.getBoundingClientRect();
-  for (const shown of card.querySelectorAll('tbody :is(button, .pill)')) {
+  for (const shown of card.querySelectorAll('tbody :is(button, input, select, .pill)')) {
     const box = shown.getBoundingClientRect();
-    if (box.left < Math.max(room.left, 0) || box.right > Math.min(room.right, innerWidth)) {
-      faults.push(`"${shown.textContent}" lies at x = ${box.left}–${box.right}, past the card's ${room.left}–${room.right}`);
+    if (box.left < Math.max(room.left, 0) || box.right > Math.min(room.right, screenWidth)) {
+      faults.push(`"${shown.textContent || shown.ariaLabel}" lies at x = ${box.left}–${box.right}, past the card's ${room.left}–${room.right}`);
     }
   }
   return faults;
+}
+
+async function assertRowsInSight(page, title) {
+  await page.locator('.card', { has: page.locator('.card-title', { hasText: title }) }).locator('tbody tr').first().waitFor();
+  assert.deepEqual(await page.evaluate(rowFaults, title), [], `${title} at ${JSON.stringify(page.viewportSize())}`);
+}
+
+/**
+ * Taps a control where it stands once the page has scrolled it, up or down only, to the middle of
+ * the screen; fails when a sideways swipe would be needed first: when the page or a box around the
+ * control has scrolled sideways, or the control lies past the screen's edges or under another element.
+ */
+async function tapInPlace(control) {
+  const { centre, faults } = await control.evaluate((element) => {
+    const before = element.getBoundingClientRect();
+    scrollBy(0, before.top + before.height / 2 - innerHeight / 2);
+    const box = element.getBoundingClientRect();
+    const centre = { x: box.x + box.width / 2, y: box.y + box.height / 2 };
+    const faults = [];
+    for (let around = element; around !== null; around = around.parentElement) {
+      if (around.scrollLeft !== 0) faults.push(`${around.tagName.toLowerCase()}.${around.className} is scrolled sideways`);
+    }
+    if (box.left < 0 || box.right > document.documentElement.clientWidth) faults.push(`it lies at x = ${box.left}–${box.right}`);
+    if (!element.contains(document.elementFromPoint(centre.x, centre.y))) faults.push('it is covered');
+    return { centre, faults };
+  });
+  assert.deepEqual(faults, [], `tapping "${await control.textContent()}"`);
+  await control.page().touchscreen.tap(centre.x, centre.y);
 }
 
 /** Taps the Load button of a slot in the card of the given title, once nothing there needs a sideways swipe. */
 async function tapLoad(page, title, slot) {
   const card = page.locator('.card', { has: page.locator('.card-title', { hasText: title }) });
   await card.locator('tbody tr').nth(1).waitFor();
-  assert.deepEqual(await page.evaluate(savedGameFaults, title), [], `${title} at ${JSON.stringify(page.viewportSize())}`);
-  await card.locator('tbody tr', { has: page.getByText(slot, { exact: true }) }).getByRole('button', { name: 'Load' }).tap();
+  await assertRowsInSight(page, title);
+  await tapInPlace(card.locator('tbody tr', { has: page.getByText(slot, { exact: true }) }).getByRole('button', { name: 'Load' }));
   await waitForToast(page, `Loaded “${slot}”.`);
   assert.equal(await page.locator('.page-head h1').textContent(), clubName);
 }
@@ -303,4 +335,140 @@ test('on a phone a saved game is loaded from the first screen, and another from 
   await tapLoad(page, 'Saved games', 'senior');
   assert.deepEqual(await page.locator('.tb-chip .cap').allTextContents(), ['Balance', 'Currency', 'Position']);
   await close();
+});
+
+test('on a phone an incoming bid is accepted, a bid offered, a contract renewal opened and a prospect signed, each button tapped where it stands', { skip }, async () => {
+  // Rival clubs bid for the squad's players when a senior season ends.
+  const offered = async () => (await backend.data('transfer_market')).incoming;
+  for (let step = 0; step < 200 && (await offered()).length === 0; step++) await backend.data('advance_day', { mode: 'play' });
+  const [bid] = await offered();
+  assert.ok(bid, 'a rival club bid for a player within a season');
+  await backend.data('scout_search', { focus: 'domestic' });
+  const { page, close } = await openDevice(phone);
+  await page.locator('.app-shell').waitFor();
+
+  await tapScreen(page, 'Transfers');
+  await assertRowsInSight(page, 'Incoming offers');
+  const offers = page.locator('.card', { has: page.locator('.card-title', { hasText: 'Incoming offers' }) });
+  await tapInPlace(offers.locator('tbody tr', { hasText: bid.player_name }).getByRole('button', { name: 'Accept' }));
+  await waitForToast(page, new RegExp(`^Sold ${bid.player_name} `));
+  assert.ok(!(await offered()).some((offer) => offer.offer_id === bid.offer_id));
+  await offers.locator('tbody tr', { hasText: bid.player_name }).waitFor({ state: 'detached' });
+
+  await assertRowsInSight(page, 'Transfer market');
+  const { budget, targets } = await backend.data('transfer_market');
+  const target = targets.find((candidate) => candidate.value <= budget * 3);
+  const row = page.locator('.card', { has: page.locator('.card-title', { hasText: 'Transfer market' }) }).locator('tbody tr', { has: page.getByRole('cell', { name: target.name, exact: true }) });
+  await tapInPlace(row.getByRole('button', { name: 'Bid' }));
+  const fee = row.getByLabel(`Fee for ${target.name}`);
+  await assertRowsInSight(page, 'Transfer market');
+  await tapInPlace(fee);
+  await fee.fill(String(Math.min(target.value, budget)));
+  const answered = page.waitForResponse((response) => response.request().postDataJSON()?.command === 'make_offer');
+  await tapInPlace(row.getByRole('button', { name: 'Offer', exact: true }));
+  const response = await answered;
+  assert.deepEqual(response.request().postDataJSON().args, { player_id: target.player_id, fee: Math.min(target.value, budget) });
+  await waitForToast(page, (await response.json()).data.message);
+
+  // Drafted contracts run two seasons, so a season on they can be renewed.
+  const { rows } = await backend.data('contracts');
+  const renewable = rows.find((contract) => contract.renewable);
+  assert.ok(renewable, 'a contract is in its renewal window');
+  await tapScreen(page, 'Contracts');
+  await assertRowsInSight(page, 'Squad contracts');
+  const contract = page.locator('tbody tr', { has: page.getByRole('cell', { name: renewable.name, exact: true }) });
+  await tapInPlace(contract.getByRole('button', { name: 'Renew' }));
+  await contract.getByRole('button', { name: 'Offer' }).waitFor();
+  await assertRowsInSight(page, 'Squad contracts');
+
+  await tapScreen(page, 'Scouting');
+  await assertRowsInSight(page, 'Shortlist');
+  const sign = page.locator('tbody button:enabled', { hasText: 'Sign' }).first();
+  const name = await sign.locator('xpath=ancestor::tr/td[1]').evaluate((cell) => cell.firstChild.textContent);
+  await tapInPlace(sign);
+  await waitForToast(page, `Signed ${name}.`);
+  await close();
+});
+
+/**
+ * Names each team name of the scoreboard that a glance misses: one out of sight, one cut short, and
+ * one broken inside a word, on more lines than it has words.
+ */
+function scoreboardNameFaults() {
+  const faults = [];
+  for (const name of document.querySelectorAll('.mx-board .nm')) {
+    const text = `"${name.textContent}"`;
+    const box = name.getBoundingClientRect();
+    if (!name.contains(document.elementFromPoint(box.x + box.width / 2, box.y + box.height / 2))) faults.push(`${text} is out of sight`);
+    if (name.scrollWidth > name.clientWidth || name.scrollHeight > name.clientHeight) {
+      faults.push(`${text} shows ${name.clientWidth}×${name.clientHeight} of its ${name.scrollWidth}×${name.scrollHeight} px`);
+    }
+    const range = document.createRange();
+    range.selectNodeContents(name);
+    const lines = new Set([...range.getClientRects()].map((line) => Math.round(line.top))).size;
+    if (lines > name.textContent.split(' ').length) faults.push(`${text} takes ${lines} lines in ${box.width} px`);
+  }
+  return faults;
+}
+
+test('on a phone, upright or sideways, the live scoreboard shows both teams\' names', { skip }, async () => {
+  // To Match stops on the club's next match day, which may be today.
+  const { message } = await backend.data('advance_day', { mode: 'match' });
+  assert.match(message, /^(Matchday reached|You have a match today)/);
+  for (const size of [phone, { width: 360, height: 740 }, { width: 844, height: 390 }]) {
+    const { page, close } = await openDevice(size);
+    await page.locator('.topbar').getByRole('button', { name: '▸ Play Next' }).tap();
+    await page.locator('.mx-stage.interactive .mx-board').waitFor();
+    assert.deepEqual(await page.evaluate(scoreboardNameFaults), [], `the scoreboard at ${size.width}×${size.height}`);
+    await close();
+  }
+  await backend.data('sim_to', { minute: 90 });
+  await backend.data('finish_match');
+});
+
+/**
+ * Names each place where a text holding the given word reaches past its card or the match viewer,
+ * or past the screen outside them, and the page when it is wider than the screen. A text cut with
+ * "…" counts by the box that cuts it.
+ */
+function wordFaults(word) {
+  const page = document.documentElement;
+  const faults = [];
+  if (page.scrollWidth > page.clientWidth) faults.push(`the page is ${page.scrollWidth} px wide`);
+  const texts = document.createTreeWalker(document.body, NodeFilter.SHOW_TEXT);
+  for (let text = texts.nextNode(); text !== null; text = texts.nextNode()) {
+    const holder = text.parentElement;
+    if (!text.data.includes(word) || !holder.checkVisibility()) continue;
+    const range = document.createRange();
+    range.selectNodeContents(text);
+    const cut = getComputedStyle(holder).textOverflow === 'ellipsis' && holder.scrollWidth > holder.clientWidth;
+    const box = (cut ? holder : range).getBoundingClientRect();
+    const room = holder.closest('.card, .mx-stage')?.getBoundingClientRect() ?? { left: 0, right: page.clientWidth };
+    if (box.left < room.left || box.right > room.right) {
+      faults.push(`"${text.data.slice(0, 50)}" in ${holder.tagName.toLowerCase()}.${holder.className} runs over x = ${box.left}–${box.right}, past ${room.left}–${room.right}`);
+    }
+  }
+  return faults;
+}
+
+test('a club named with one long word keeps its name within each card on every screen of a phone, and in its live match', { skip }, async () => {
+  const longName = 'Hoogeveenschevaartwegvoetbalvereniging19';
+  assert.equal(longName.length, 40, 'the longest name the form takes');
+  await backend.data('new_game', { opts: { club_name: longName, country: '', difficulty: 'medium' } });
+  // Two match days put the name in the results and the news as well.
+  for (let day = 0; day < 2; day++) await backend.data('advance_day', { mode: 'play' });
+  for (const size of [phone, { width: 360, height: 740 }]) {
+    const { page, close } = await openDevice(size);
+    await page.locator('.app-shell').waitFor();
+    for (const label of await navLabels(page)) {
+      await tapScreen(page, label);
+      await page.locator('.content .spinner').waitFor({ state: 'detached' });
+      assert.deepEqual(await page.evaluate(wordFaults, longName), [], `${label} at ${size.width}×${size.height}`);
+    }
+    // The commentary names the club as the match kicks off.
+    await page.locator('.topbar').getByRole('button', { name: '▸ Play Next' }).tap();
+    await page.locator('.mx-stage.interactive .mx-ev', { hasText: longName }).waitFor();
+    assert.deepEqual(await page.evaluate(wordFaults, longName), [], `the live match at ${size.width}×${size.height}`);
+    await close();
+  }
 });

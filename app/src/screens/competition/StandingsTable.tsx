@@ -23,7 +23,11 @@ export function StandingsTable({ rows }: { rows: readonly TableRowView[] }) {
           {rows.map((row, i) => (
             <tr key={row.team_id} class={row.is_player ? 'is-player' : undefined}>
               <td class="faint">{i + 1}</td>
-              <td>{row.name}</td>
+              <td>
+                <span class="clip" title={row.name}>
+                  {row.name}
+                </span>
+              </td>
               <td class="num">{row.played}</td>
               <td class="num">{row.won}</td>
               <td class="num">{row.drawn}</td>

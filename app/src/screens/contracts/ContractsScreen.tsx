@@ -35,7 +35,7 @@ export function ContractsScreen() {
           <div class="empty">No contracts yet — sign a senior squad through the Founder Draft.</div>
         ) : (
           <div class="tbl-scroll">
-            <table class="tbl">
+            <table class="tbl row-blocks">
               <thead>
                 <tr>
                   <th>Name</th>
@@ -51,9 +51,9 @@ export function ContractsScreen() {
                   const status = contractStatusPill(row.status);
                   return (
                     <tr key={row.player_id}>
-                      <td>{row.name}</td>
+                      <td class="lead">{row.name}</td>
                       <ProfileCells position={row.position} age={row.age} overall={row.overall} />
-                      <td class="num">
+                      <td class="num" data-label="Wage">
                         <Money amount={row.wage} />
                       </td>
                       <td>
@@ -68,7 +68,7 @@ export function ContractsScreen() {
                           </>
                         )}
                       </td>
-                      <td class="num">
+                      <td class="num act">
                         <RenewalEditor row={row} onDone={showToast} />
                       </td>
                     </tr>

@@ -59,7 +59,7 @@ export function DashboardScreen() {
                 <div class="inbox-item" key={i}>
                   <div class="t">
                     <Pill tone={item.kind === 'milestone' ? 'green' : 'grey'}>{item.kind}</Pill>
-                    {item.title}
+                    <span class="grow">{item.title}</span>
                   </div>
                   <div class="b">{item.body}</div>
                 </div>

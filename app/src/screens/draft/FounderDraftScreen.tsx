@@ -96,7 +96,7 @@ export function FounderDraftScreen() {
           </div>
           <Card title="Candidates" tag={`${pool.candidates.length} available`}>
             <div class="tbl-scroll">
-              <table class="tbl">
+              <table class="tbl row-blocks">
                 <thead>
                   <tr>
                     <th style={{ width: 40 }} />
@@ -115,13 +115,13 @@ export function FounderDraftScreen() {
                         class={picked ? 'clickable picked' : 'clickable'}
                         onClick={() => setPicks((now) => togglePick(now, candidate.player_id))}
                       >
-                        <td>
+                        <td class="act">
                           <input type="checkbox" class="draft-check" readOnly checked={picked} tabIndex={-1} aria-label={`Pick ${candidate.name}`} />
                         </td>
-                        <td>{candidate.name}</td>
+                        <td class="lead">{candidate.name}</td>
                         <ProfileCells position={candidate.position} age={candidate.age} overall={candidate.overall} />
                         <td class="muted draft-note">{candidate.scout_note}</td>
-                        <td class="num">
+                        <td class="num" data-label="Wage">
                           <Money amount={candidate.asking_wage} />
                         </td>
                       </tr>

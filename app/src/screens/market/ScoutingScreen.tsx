@@ -112,7 +112,7 @@ export function ScoutingScreen() {
           <div class="empty">No prospects scouted yet — send your scouts out above.</div>
         ) : (
           <div class="tbl-scroll">
-            <table class="tbl">
+            <table class="tbl row-blocks">
               <thead>
                 <tr>
                   <th>Name</th>
@@ -127,22 +127,22 @@ export function ScoutingScreen() {
               <tbody>
                 {prospects.map((prospect) => (
                   <tr key={prospect.player_id}>
-                    <td>
+                    <td class="lead">
                       {prospect.name}
                       <div class="faint" style={{ fontSize: 11 }}>
                         {prospect.note}
                       </div>
                     </td>
                     <ProfileCells position={prospect.position} age={prospect.age} overall={prospect.overall} />
-                    <td>{prospect.current_estimate}</td>
-                    <td>{prospect.potential_estimate}</td>
-                    <td class="num">
+                    <td data-label="Ability">{prospect.current_estimate}</td>
+                    <td data-label="Potential">{prospect.potential_estimate}</td>
+                    <td class="num" data-label="Fee">
                       <Money amount={prospect.asking_fee} />
                     </td>
-                    <td class="num">
+                    <td class="num" data-label="Wage">
                       <Money amount={prospect.asking_wage} />
                     </td>
-                    <td class="num">
+                    <td class="num act">
                       <button
                         type="button"
                         class="btn primary sm"

@@ -72,7 +72,7 @@ export function TransfersScreen() {
       {incoming.length > 0 && (
         <Card title="Incoming offers" tag={incoming.length} class="mb">
           <div class="tbl-scroll">
-            <table class="tbl">
+            <table class="tbl row-blocks">
               <thead>
                 <tr>
                   <th>Player</th>
@@ -87,23 +87,23 @@ export function TransfersScreen() {
               <tbody>
                 {incoming.map((offer) => (
                   <tr key={offer.offer_id}>
-                    <td>{offer.player_name}</td>
+                    <td class="lead">{offer.player_name}</td>
                     <td class="center">
                       <Pill>{offer.position}</Pill>
                     </td>
-                    <td class="num">
+                    <td class="num" data-label="OVR">
                       <b>{offer.overall}</b>
                     </td>
                     <td>{offer.from_club}</td>
-                    <td class="num">
+                    <td class="num" data-label="Bid">
                       <b style={{ color: 'var(--accent)' }}>
                         <Money amount={offer.fee} />
                       </b>
                     </td>
-                    <td class="num faint">
+                    <td class="num faint" data-label="Value">
                       <Money amount={offer.value} />
                     </td>
-                    <td>
+                    <td class="act">
                       <div class="row" style={{ justifyContent: 'flex-end' }}>
                         <button
                           type="button"
@@ -142,7 +142,7 @@ export function TransfersScreen() {
           <div class="empty">No targets available.</div>
         ) : (
           <div class="tbl-scroll">
-            <table class="tbl">
+            <table class="tbl row-blocks">
               <thead>
                 <tr>
                   <th>Name</th>
@@ -156,14 +156,14 @@ export function TransfersScreen() {
               <tbody>
                 {targets.map((target) => (
                   <tr key={target.player_id}>
-                    <td>{target.name}</td>
+                    <td class="lead">{target.name}</td>
                     <td class="faint">{target.club}</td>
                     <ProfileCells position={target.position} age={target.age} overall={target.overall} />
-                    <td class="faint">{target.ability_estimate}</td>
-                    <td class="num">
+                    <td class="faint" data-label="Ability">{target.ability_estimate}</td>
+                    <td class="num" data-label="Value">
                       <Money amount={target.value} />
                     </td>
-                    <td class="num">
+                    <td class="num act">
                       <BidEditor target={target} budget={budget} announce={(reply) => showToast(reply.message)} />
                     </td>
                   </tr>

@@ -31,7 +31,7 @@ export function SaveSlotTable({ slots, busy, setBusy }: SaveSlotTableProps) {
 
   return (
     <div class="tbl-scroll">
-      <table class="tbl save-slots">
+      <table class="tbl row-blocks">
         <thead>
           <tr>
             <th>Slot</th>
@@ -44,23 +44,23 @@ export function SaveSlotTable({ slots, busy, setBusy }: SaveSlotTableProps) {
         <tbody>
           {slots.map((row) => (
             <tr key={row.slot}>
-              <td class="slot">
+              <td class="lead">
                 <b class="clip" title={row.slot}>
                   {row.slot}
                 </b>
               </td>
-              <td class="club">
+              <td>
                 <span class="clip" title={row.club_name}>
                   {row.club_name}
                 </span>
               </td>
-              <td class="faint progress">
+              <td class="faint">
                 Day {row.day} · schema v{row.schema_version}
               </td>
-              <td class="center phase">
+              <td class="center">
                 <Pill tone={row.phase === 'senior' ? 'green' : 'blue'}>{row.phase}</Pill>
               </td>
-              <td class="num load">
+              <td class="num act">
                 <button type="button" class="btn sm" disabled={busy} onClick={() => load(row.slot)}>
                   Load
                 </button>
