@@ -18,10 +18,9 @@ namespace veldmark {
 inline constexpr std::string_view loader_game_version = "0.1.10";
 
 // The most values a save file may hold, its envelope included, each array
-// and object counted twice (json::TextReader). The largest game of a long
-// career saves about 200,000; reading stops past the limit, so that a file of
-// a few bytes per value, each of which takes up to a hundred bytes built,
-// costs at most about 64 MB beside its text.
+// and object counted twice (json::TextReader). Reading stops past the limit,
+// so that a file of a few bytes per value, each of which takes up to a
+// hundred bytes built, costs at most about 64 MB beside its text.
 inline constexpr std::size_t save_value_limit = 600'000;
 
 // The sentence for a file past that limit.
