@@ -143,7 +143,8 @@ class PairingReporter : public benchmark::ConsoleReporter {
     for (const auto& [side, crowd] : crowds) {
       const double* crowded = seconds(side, "first_answer");
       if (crowded == nullptr || idle_server == nullptr) continue;
-      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  (a new client's get_state beside %s, against the server idle)\n",
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  at most 1 s (a new client's get_state beside %s, against the "
+                  "server idle)\n",
                   ("first answer" + std::string(side)).c_str(), *crowded * 1e3, *idle_server * 1e3,
                   *crowded / *idle_server, crowd);
     }
