@@ -17,6 +17,8 @@
 
 namespace {
 
+constexpr double mib = 1024.0 * 1024.0;
+
 struct Rate {
   double value = 0;
   std::string unit;
@@ -40,11 +42,7 @@ class PairingReporter : public benchmark::ConsoleReporter {
       if (auto held = run.counters.find("held_kib"); held != run.counters.end()) {
         held_kib_[run.run_name.function_name] = held->second.value;
       }
-      for (const char* counter : {"attack_rss_mib", "idle_rss_mib", "reply_kib", "save_bytes"}) {
-        if (auto found = run.counters.find(counter); found != run.counters.end()) {
-          rss_mib_[run.run_name.function_name][counter] = found->second.value;
-        }
-      }
+      for (const auto& [counter, value] : run.counters) counters_[run.run_name.function_name][counter] = value.value;
       auto slash = name.rfind('/');
       if (slash == std::string::npos) continue;
       std::string figure = name.substr(0, slash);
@@ -143,7 +141,8 @@ class PairingReporter : public benchmark::ConsoleReporter {
     for (const auto& [side, crowd] : crowds) {
       const double* crowded = seconds(side, "first_answer");
       if (crowded == nullptr || idle_server == nullptr) continue;
-      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  (a new client's get_state beside %s, against the server idle)\n",
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  at most 1 s (a new client's get_state beside %s, against the "
+                  "server idle)\n",
                   ("first answer" + std::string(side)).c_str(), *crowded * 1e3, *idle_server * 1e3,
                   *crowded / *idle_server, crowd);
     }
@@ -155,32 +154,64 @@ class PairingReporter : public benchmark::ConsoleReporter {
     }
     constexpr std::tuple<const char*, const char*, const char*> attacks[] = {
         {"endless_extension_rss", "endless extension RSS", "an endless chunk extension"},
-        {"unread_replies_rss", "unread replies RSS", "64 connections pipelining get_state unread, largest game,"},
-        {"unread_replies_rss_loaded", "  largest loadable game",
-         "the same, on the largest game a save may hold; goal under 100 MB,"}};
+        {"unread_replies_rss", "unread replies RSS",
+         "64 connections pipelining get_state unread, every kept text and line-up at its bound,"}};
     for (const auto& [name, figure, attack_text] : attacks) {
-      const auto run = rss_mib_.find(name);
-      if (run == rss_mib_.end()) continue;
-      const auto attack = run->second.find("attack_rss_mib");
-      const auto idle = run->second.find("idle_rss_mib");
-      if (attack == run->second.end() || idle == run->second.end()) continue;
-      std::printf("%-28s %12.1f MiB %12.1f MiB %7.2fx  (%s against the server idle)\n", figure, attack->second,
-                  idle->second, attack->second / idle->second, attack_text);
+      const double* attack = counter(name, "attack_rss_mib");
+      const double* idle = counter(name, "idle_rss_mib");
+      if (attack == nullptr || idle == nullptr) continue;
+      std::printf("%-28s %12.1f MiB %12.1f MiB %7.2fx  (%s against the server idle)\n", figure, *attack, *idle,
+                  *attack / *idle, attack_text);
     }
-    const auto made = rss_mib_.find("unread_replies_rss");
-    const auto loaded = rss_mib_.find("unread_replies_rss_loaded");
-    if (made != rss_mib_.end() && loaded != rss_mib_.end() && made->second.contains("reply_kib") &&
-        loaded->second.contains("reply_kib") && loaded->second.contains("save_bytes")) {
-      const double made_reply = made->second.at("reply_kib");
-      const double loaded_reply = loaded->second.at("reply_kib");
-      std::printf("%-28s %12.1f KiB %12.1f KiB %7.2fx  (its get_state beside the largest game the commands make; goal "
-                  "under 2 MB; its save %.1f MB)\n",
-                  "  largest loadable get_state", loaded_reply, made_reply, loaded_reply / made_reply,
-                  loaded->second.at("save_bytes") / 1e6);
+    print_command_replies();
+  }
+
+  // Each command's largest reply on the largest game a save may hold, beside
+  // the same on a new game with every kept text and line-up at its bound;
+  // then the resident memory that 64 unread readers of it add to the server
+  // idle, and how long a player's get_state takes meanwhile.
+  void print_command_replies() const {
+    constexpr std::string_view prefix = "command_reply/";
+    constexpr std::string_view loaded = "/ours";
+    bool first = true;
+    for (const auto& [name, values] : counters_) {
+      if (!name.starts_with(prefix) || !name.ends_with(loaded)) continue;
+      const std::string command = name.substr(prefix.size(), name.size() - prefix.size() - loaded.size());
+      const double* ours = counter(name, "reply_bytes");
+      const double* reference = counter(std::string(prefix) + command + "/reference", "reply_bytes");
+      const double* calls = counter(name, "calls");
+      const double* refused = counter(name, "refused");
+      if (ours == nullptr || reference == nullptr || calls == nullptr || refused == nullptr) continue;
+      if (std::exchange(first, false)) {
+        const double* save = counter(name, "save_bytes");
+        std::printf("largest loadable game (its save %.1f MB), each command's largest reply beside a new game with "
+                    "every kept text and line-up at its bound:\n",
+                    save == nullptr ? 0.0 : *save / 1e6);
+      }
+      std::printf("%-28s %12.1f KiB %12.1f KiB %7.2fx  under 2 MB (%.0f of %.0f calls refused)\n",
+                  ("  reply " + command).c_str(), *ours / 1024, *reference / 1024, *ours / *reference, *refused,
+                  *calls);
+      const std::string unread = "unread_replies_rss_loaded/" + command;
+      const double* attack = counter(unread, "attack_rss_mib");
+      const double* idle = counter(unread, "idle_rss_mib");
+      const double* player = counter(unread, "player_ms");
+      if (attack == nullptr || idle == nullptr || player == nullptr) continue;
+      std::printf("%-28s %12.1f MiB %12.1f MiB %7.2fx  under 100 MB above idle: %+.1f MB (64 readers of its largest "
+                  "reply against the server idle)\n",
+                  "    64 unread readers", *attack, *idle, *attack / *idle, (*attack - *idle) * mib / 1e6);
+      std::printf("%-28s %13.2f ms %16s %8s  at most 1 s (from another address, meanwhile)\n",
+                  "    a player's get_state", *player, "-", "-");
     }
   }
 
  private:
+  const double* counter(const std::string& name, const std::string& which) const {
+    const auto run = counters_.find(name);
+    if (run == counters_.end()) return nullptr;
+    const auto found = run->second.find(which);
+    return found == run->second.end() ? nullptr : &found->second;
+  }
+
   const double* seconds(std::string_view side, std::string_view figure) const {
     const auto found = seconds_.find(std::string(figure) + std::string(side));
     return found == seconds_.end() ? nullptr : &found->second;
@@ -191,8 +222,8 @@ class PairingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_;
   std::map<std::string, double> save_bytes_;
   std::map<std::string, double> held_kib_;
-  // The resident memory under each attack and idle, by benchmark name and counter.
-  std::map<std::string, std::map<std::string, double>> rss_mib_;
+  // Every counter of every run, by benchmark name and counter.
+  std::map<std::string, std::map<std::string, double>> counters_;
 };
 
 }  // namespace

@@ -1,13 +1,15 @@
 // The remote server: "/rpc" get_state at 64 connections beside the static
 // index from the same server; the heap held with 1,000 idle connections open
 // beside 256, the most it keeps; the resident memory while one connection
-// sends a chunk extension that never ends, beside the server idle; the
-// resident memory while 64 connections pipeline get_state on the largest game
-// the commands make and never read the replies, beside the server idle; the
-// remote reply written straight in key order beside building a generic value
-// and dumping it; a new client's first answer while a crowd holds the
-// server's places or its descriptors, and a stop under load, each beside the
-// server idle.
+// sends a chunk extension that never ends, beside the server idle; every
+// command's largest reply on the largest game a save may hold, beside the
+// same on a new game with every kept text and line-up at its bound; the
+// resident memory while 64 connections pipeline one command on either game
+// and never read the replies, beside the server idle, and a player's
+// get_state meanwhile; the remote reply written straight in key order beside
+// building a generic value and dumping it; a new client's first answer while
+// a crowd holds the server's places or its descriptors, and a stop under
+// load, each beside the server idle.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -18,13 +20,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -38,10 +43,12 @@
 #include <boost/beast/http.hpp>
 
 #include "api/build_game_view.h"
+#include "api/command_table.h"
 #include "api/game_commands.h"
 #include "api/reply.h"
 #include "api/squad_settings.h"
 #include "late_game.h"
+#include "net/remote_reply.h"
 #include "net/remote_server.h"
 #include "rules/kept_text.h"
 #include "save/load_bounds.h"
@@ -412,24 +419,143 @@ std::optional<veldmark::GameState> largest_loadable_game(std::size_t& save_bytes
   return slot;
 }
 
-// The resident memory while 64 connections each send 16 get_state requests
-// at once and never read a reply, at its height over two seconds, beside the
-// same process with the server idle just before.
-void unread_replies_memory(benchmark::State& state, bool loaded) {
+// The largest loadable game, built once for every figure that serves it, and
+// the bytes of its save.
+struct LoadableGame {
+  std::optional<veldmark::GameState> game;
   std::size_t save_bytes = 0;
-  const auto game = loaded ? largest_loadable_game(save_bytes) : largest_game();
+};
+
+const LoadableGame& largest_loadable() {
+  static const LoadableGame built = [] {
+    LoadableGame loadable;
+    loadable.game = largest_loadable_game(loadable.save_bytes);
+    return loadable;
+  }();
+  return built;
+}
+
+const std::optional<veldmark::GameState>& largest_made() {
+  static const std::optional<veldmark::GameState> built = largest_game();
+  return built;
+}
+
+std::string rpc_body(std::string_view command, std::string_view args) {
+  return std::string(R"({"command":")") + std::string(command) + R"(","args":)" + std::string(args) + "}";
+}
+
+// Whether a command takes a fixture's id alone, as the match report does.
+bool takes_a_fixture(const veldmark::CommandEntry& entry) {
+  return entry.args.size() == 1 && entry.args.front().key == "match_id";
+}
+
+// The commands whose replies are measured: those that take no argument, and
+// those that take a fixture's id alone. Any other command acts on what the
+// player sends (a name, a fee, a line-up, a player or an offer) and answers
+// a view measured here (the game view, the live match, the scouting list), a
+// deal beside the game view, or one player's scout report.
+bool replies_measured(const veldmark::CommandEntry& entry) { return entry.args.empty() || takes_a_fixture(entry); }
+
+// One call of a command: its decoded arguments, and the "/rpc" body that asks for it.
+struct CommandCall {
+  std::vector<veldmark::ArgValue> args;
+  std::string body;
+};
+
+// One call of a command that takes no argument; one for each fixture of the
+// game of a command that takes a fixture's id.
+std::vector<CommandCall> calls_of(const veldmark::CommandEntry& entry, const veldmark::GameState& game) {
+  if (entry.args.empty()) return {CommandCall{{}, rpc_body(entry.name, "{}")}};
+  std::vector<CommandCall> calls;
+  for (const veldmark::Fixture& fixture : game.fixtures) {
+    const std::string args = R"({")" + std::string(entry.args.front().key) + R"(":)" + std::to_string(fixture.id) + "}";
+    calls.push_back({{veldmark::ArgValue(fixture.id)}, rpc_body(entry.name, args)});
+  }
+  return calls;
+}
+
+// The largest "/rpc" answer body of a command's calls, and the request body
+// of the call that answered it.
+struct LargestReply {
+  std::size_t bytes = 0;
+  std::string request;
+  std::size_t calls = 0;
+  std::size_t refused = 0;
+};
+
+// Each command works on its own copy of the game, so that one that changes
+// the game (starts a match, upgrades the stadium) changes nothing that
+// another is measured on. Measured once for each command and game.
+const LargestReply& largest_reply(const veldmark::CommandEntry& entry, const veldmark::GameState& game) {
+  static std::map<std::pair<const veldmark::GameState*, std::string_view>, LargestReply> measured;
+  const auto [found, fresh] = measured.try_emplace({&game, entry.name});
+  LargestReply& largest = found->second;
+  if (!fresh) return largest;
+  std::optional<veldmark::GameState> copy = game;
+  for (CommandCall& call : calls_of(entry, game)) {
+    const veldmark::Answer<veldmark::Reply> answer = entry.handler(copy, call.args);
+    const std::size_t bytes = veldmark::remote_reply_body(answer).size();
+    ++largest.calls;
+    if (!answer) ++largest.refused;
+    if (bytes > largest.bytes) {
+      largest.bytes = bytes;
+      largest.request = std::move(call.body);
+    }
+  }
+  return largest;
+}
+
+// A command's largest reply on the largest loadable game, or on a new game
+// with every kept text and line-up at its bound.
+void command_reply(benchmark::State& state, const veldmark::CommandEntry* entry, bool loaded) {
+  const auto& game = loaded ? largest_loadable().game : largest_made();
   if (!game) return state.SkipWithError("a text or list at its bound was refused");
+  const LargestReply* largest = nullptr;
+  for (auto _ : state) largest = &largest_reply(*entry, *game);
+  state.counters["reply_bytes"] = static_cast<double>(largest->bytes);
+  state.counters["calls"] = static_cast<double>(largest->calls);
+  state.counters["refused"] = static_cast<double>(largest->refused);
+  if (loaded) state.counters["save_bytes"] = static_cast<double>(largest_loadable().save_bytes);
+}
+
+// How long a player of another address than the readers' waits for
+// get_state: from his connect to the last byte of the answer. Nothing when
+// he is not answered.
+std::optional<double> player_wait_ms(tcp::endpoint server) {
+  asio::io_context io;
+  beast::tcp_stream player(io);
+  beast::error_code error;
+  player.socket().open(tcp::v4(), error);
+  if (!error) player.socket().bind({asio::ip::make_address_v4("127.0.0.2"), 0}, error);
+  const auto asked = Clock::now();
+  if (!error) player.socket().connect(server, error);
+  if (!error) http::write(player, loopback_request(http::verb::post, "/rpc", R"({"command":"get_state"})"), error);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  if (!error) http::read(player, buffer, response, error);
+  if (error || response.result() != http::status::ok) return std::nullopt;
+  return std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+}
+
+// The resident memory while 64 connections each send 16 requests for
+// `request` at once and never read a reply, at its height over two seconds
+// and until a player of another address has his get_state, beside the same
+// process with the server idle just before; and how long the player waited.
+// The process hands back what earlier figures freed before the idle one is
+// taken, so that the attack cannot hide in memory they left resident.
+void unread_replies_memory(benchmark::State& state, const veldmark::GameState& game, const std::string& request) {
   std::string pipelined;
   for (int i = 0; i < 16; ++i) {
-    pipelined += "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 23\r\n\r\n{\"command\":\"get_state\"}";
+    pipelined += "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(request.size()) +
+                 "\r\n\r\n" + request;
   }
-  std::string reply;
-  veldmark::append_reply_key_ordered(reply, veldmark::Reply(veldmark::build_game_view(*game)));
   double idle = 0;
   double attacked = 0;
+  std::optional<double> waited;
   for (auto _ : state) {
-    BenchServer server(*game);
+    BenchServer server(game);
     if (!server.running()) return state.SkipWithError("the server did not start");
+    malloc_trim(0);
     idle = resident_bytes();
     attacked = idle;
     asio::io_context io;
@@ -441,15 +567,39 @@ void unread_replies_memory(benchmark::State& state, bool loaded) {
       if (!error) asio::write(reader, asio::buffer(pipelined), error);
       if (error) return state.SkipWithError("a connection could not send its requests");
     }
+    std::atomic<bool> answered = false;
+    std::thread player([&] {
+      waited = player_wait_ms(server.endpoint());
+      answered = true;
+    });
     const auto until = Clock::now() + std::chrono::seconds(2);
-    while (Clock::now() < until) {
+    while (Clock::now() < until || !answered) {
       attacked = std::max(attacked, resident_bytes());
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    player.join();
+    if (!waited) return state.SkipWithError("the player was not answered");
   }
-  state.counters["reply_kib"] = static_cast<double>(reply.size()) / 1024.0;
-  if (loaded) state.counters["save_bytes"] = static_cast<double>(save_bytes);
+  state.counters["player_ms"] = *waited;
   count_resident(state, attacked, idle);
+}
+
+// On a new game with every kept text and line-up at its bound, 64 unread
+// readers of get_state.
+void unread_game_views(benchmark::State& state) {
+  const auto& game = largest_made();
+  if (!game) return state.SkipWithError("a text or list at its bound was refused");
+  const LargestReply& reply = largest_reply(*veldmark::find_command("get_state"), *game);
+  unread_replies_memory(state, *game, reply.request);
+  state.counters["reply_kib"] = static_cast<double>(reply.bytes) / 1024.0;
+}
+
+// On the largest loadable game, 64 unread readers of one command, each
+// asking for the call with the largest reply.
+void unread_loaded_replies(benchmark::State& state, const veldmark::CommandEntry* entry) {
+  const auto& game = largest_loadable().game;
+  if (!game) return state.SkipWithError("a text or list at its bound was refused");
+  unread_replies_memory(state, *game, largest_reply(*entry, *game).request);
 }
 
 // The remote body of a late game view: written straight in key order.
@@ -669,14 +819,24 @@ BENCHMARK(idle_connections_memory)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(endless_extension_memory)->Name("endless_extension_rss")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(unread_replies_memory, made, false)
-    ->Name("unread_replies_rss")
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(unread_replies_memory, loaded, true)
-    ->Name("unread_replies_rss_loaded")
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(unread_game_views)->Name("unread_replies_rss")->Iterations(1)->Unit(benchmark::kMillisecond);
+// Every command whose reply is measured, on the largest loadable game beside
+// a new game with every kept text and line-up at its bound, and 64 unread
+// readers of it on the largest loadable game.
+[[maybe_unused]] const bool command_replies_registered = [] {
+  for (const veldmark::CommandEntry& entry : veldmark::command_table()) {
+    if (!replies_measured(entry)) continue;
+    const std::string name(entry.name);
+    benchmark::RegisterBenchmark(("command_reply/" + name + "/ours").c_str(), command_reply, &entry, true)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark(("command_reply/" + name + "/reference").c_str(), command_reply, &entry, false)
+        ->Iterations(1);
+    benchmark::RegisterBenchmark(("unread_replies_rss_loaded/" + name).c_str(), unread_loaded_replies, &entry)
+        ->Iterations(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 BENCHMARK(remote_reply_ours)->Name("remote_reply_text/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(remote_reply_reference)->Name("remote_reply_text/reference")->Unit(benchmark::kMicrosecond);
 // The first answer to an idle server is the reference of every crowd.

@@ -3,8 +3,8 @@
 // What a game read from a save may hold. A save file comes from anywhere (a
 // friend, a download, another program), and every text and list it brings
 // in is shown back in replies and written into the next save, so each is
-// bounded when the game is loaded, far above what the commands and a long
-// career make. Texts are measured in the bytes the game writes for them.
+// bounded when the game is loaded. Texts are measured in the bytes the game
+// writes for them.
 
 #include <cstddef>
 #include <expected>

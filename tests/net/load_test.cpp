@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <fstream>
@@ -216,12 +218,38 @@ bool closed_by_server(tcp::socket& socket) {
   return error != asio::error::would_block;
 }
 
+// Whether the server answers one request on the connection, within the
+// client's deadline. The answer to OPTIONS is a head alone.
+bool answered_once(tcp::socket& socket) {
+  constexpr std::string_view request = "OPTIONS /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  boost::system::error_code error;
+  asio::write(socket, asio::buffer(request), error);
+  std::string answer;
+  while (!error && !answer.ends_with("\r\n\r\n")) {
+    pollfd readable{socket.native_handle(), POLLIN, 0};
+    constexpr int deadline_ms = std::chrono::milliseconds(client_deadline).count();
+    if (poll(&readable, 1, deadline_ms) != 1) return false;
+    std::array<char, 256> bytes;
+    answer.append(bytes.data(), socket.read_some(asio::buffer(bytes), error));
+  }
+  return !error && answer.starts_with("HTTP/1.1 204 ");
+}
+
 TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
   constexpr int idle_count = 1000;
+  // All from this process's own address, which holds 64 places at most, well
+  // within the 256 of the whole server.
+  constexpr int kept = 64;
   // This process holds both ends of every connection the server keeps.
   testing_support::DescriptorLimit limit(4096);
   if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
   RunningServer server(game_, folder_.path(), patient_limits);
+  // Accepting is asynchronous: a connect returns before the server has taken
+  // the connection in, let alone marked it idle. So each is answered once
+  // and kept alive, as a browser's is, before the next connects: the server
+  // has taken them in one by one in this order, which makes the first the
+  // oldest, and each has waited idle for its next request since 64 answers
+  // before the newcomer that takes its place, however busy the machine.
   asio::io_context io;
   std::vector<tcp::socket> idle;
   for (int i = 0; i < idle_count; ++i) {
@@ -229,20 +257,26 @@ TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
     boost::system::error_code error;
     idle.back().connect(loopback(server.port()), error);
     ASSERT_FALSE(error) << i << ": " << error.message();
+    ASSERT_TRUE(answered_once(idle.back())) << i;
   }
 
-  // The server keeps at most 256 of them, and 64 from one address: it closes
-  // the oldest to make room.
-  long closed = 0;
-  EXPECT_TRUE(within(patience, [&] {
-    closed = std::ranges::count_if(idle, closed_by_server);
-    return closed >= idle_count - 256;
-  })) << closed;
+  // Each newcomer past the address's 64 took the place of one of them, the
+  // oldest idle one: the first 936 have closed, and the newest 64 are still
+  // served.
+  const auto closed_of = [&](int from, int to) {
+    return std::count_if(idle.begin() + from, idle.begin() + to, closed_by_server);
+  };
+  EXPECT_TRUE(within(patience, [&] { return closed_of(0, idle_count) >= idle_count - kept; }))
+      << closed_of(0, idle_count) << " closed";
+  EXPECT_EQ(closed_of(0, idle_count - kept), idle_count - kept) << "of the oldest " << idle_count - kept;
+  EXPECT_EQ(closed_of(idle_count - kept, idle_count), 0) << "of the newest " << kept;
 
   // With the server full of idle connections, a new client still gets its
-  // answer, long before any of them reaches its deadline. How soon is a
-  // figure of the benchmarks.
+  // answer, long before any of them reaches its deadline, and the oldest
+  // gives way to it once more. How soon is a figure of the benchmarks.
   EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
+  EXPECT_TRUE(within(patience, [&] { return closed_of(0, idle_count) >= idle_count - kept + 1; }));
+  EXPECT_EQ(closed_of(idle_count - kept, idle_count - kept + 1), 1) << "the oldest of the newest " << kept;
 }
 
 // A socket connected to the server from another loopback address: Linux
