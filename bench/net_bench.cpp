@@ -56,6 +56,7 @@
 #include "save/save_writer.h"
 #include "shell/save_file.h"
 #include "state/state_helpers.h"
+#include "support/bounded_game.h"
 #include "support/descriptor_limit.h"
 
 namespace {
@@ -333,90 +334,17 @@ std::optional<veldmark::GameState> largest_game() {
   return slot;
 }
 
-// The bound on what a loaded game holds, named as a save's refusal names it.
-std::size_t load_limit(std::string_view what) {
-  for (const veldmark::LoadBound& bound : veldmark::load_bounds()) {
-    if (bound.what == what) return bound.limit;
-  }
-  return 0;
-}
-
-// The largest game that a save may bring in, as far as the game view shows
-// it: the largest game the commands make, with every text the view shows at
-// its load bound in control characters (each written as a six-byte escape),
-// the user's club listing its teams as often as it may, each team as many
-// players, its line-up and positions at their bounds, as many fixtures of the
-// user's teams, full tables, inbox and objectives. Nothing when its save is
+// The largest game that a save may bring in: the largest game the commands
+// make, with every text and list at its load bound. Nothing when its save is
 // refused or passes the file bound.
 std::optional<veldmark::GameState> largest_loadable_game(std::size_t& save_bytes) {
-  auto slot = largest_game();
-  if (!slot) return std::nullopt;
-  veldmark::GameState& game = *slot;
-  // Control characters as far as they fit, each written as six bytes, and
-  // plain ones to fill the bound.
-  auto text = [](std::string_view what) {
-    const std::size_t bytes = load_limit(what);
-    return std::string(bytes / 6, '\x01') + std::string(bytes % 6, 'x');
-  };
-  for (veldmark::Club& club : game.clubs) {
-    club.name = text("a club's name");
-    club.short_name = text("a club's short name");
-    club.city = text("a club's city");
-    club.primary_color = text("a club's primary colour");
-    club.secondary_color = text("a club's secondary colour");
-    club.founding_story = text("a club's founding story");
-  }
-  veldmark::Club& club = *veldmark::find_by_id(game.clubs, game.player_club);
-  club.finance.ledger.assign(load_limit("a club's ledger"),
-                             veldmark::LedgerEntry{1, -1, text("a ledger entry's reason")});
-  for (veldmark::Stadium& stadium : game.stadiums) stadium.name = text("a stadium's name");
-  for (veldmark::Competition& competition : game.competitions) competition.name = text("a competition's name");
-  game.country.name = text("the country's name");
-  game.country.adjective = text("the country's adjective");
-  for (veldmark::Player& player : game.players) {
-    player.first_name = text("a player's first name");
-    player.last_name = text("a player's last name");
-  }
-  std::vector<std::uint64_t> squad;
-  for (const veldmark::Player& player : game.players) {
-    if (squad.size() < load_limit("a team's list of players")) squad.push_back(player.id);
-  }
-  for (veldmark::Team& team : game.teams) {
-    team.players = squad;
-    team.tactics.formation = text("a team's formation");
-    team.tactics.lineup.assign(load_limit("a team's line-up"), std::numeric_limits<std::uint64_t>::max());
-    team.tactics.positions.assign(load_limit("a team's list of positions"), {100, 100});
-  }
-  club.teams.resize(load_limit("a club's list of teams"), club.teams.front());
-  const std::uint64_t user_team = club.teams.front();
-  std::uint64_t rival_team = 0;
-  for (const veldmark::Team& team : game.teams) {
-    if (team.club != club.id) rival_team = team.id;
-  }
-  std::erase_if(game.fixtures, [&](const veldmark::Fixture& fixture) {
-    return veldmark::contains_id(club.teams, fixture.home) || veldmark::contains_id(club.teams, fixture.away);
-  });
-  for (std::uint32_t round = 0; round < load_limit("the list of fixtures of the user's teams"); ++round) {
-    game.fixtures.push_back(veldmark::Fixture{.id = std::numeric_limits<std::uint64_t>::max() - round,
-                                              .competition = game.competitions.front().id,
-                                              .round = round,
-                                              .day = round,
-                                              .home = user_team,
-                                              .away = rival_team,
-                                              .result = std::nullopt});
-  }
-  for (veldmark::Standings& standings : game.standings) {
-    standings.rows.assign(load_limit("a league table"), veldmark::TableRow{.team = rival_team});
-  }
-  game.inbox.assign(load_limit("the inbox"), veldmark::InboxItem{1, text("an inbox item's title"),
-                                                                 text("an inbox item's text"),
-                                                                 text("an inbox item's kind")});
-  game.objectives.assign(load_limit("the list of objectives"),
-                         veldmark::Objective{text("an objective's title"), text("an objective's detail"), false});
+  auto made = largest_game();
+  if (!made) return std::nullopt;
+  veldmark::GameState game = veldmark::testing_support::largest_loadable_game(*std::move(made));
   auto saved = veldmark::write_save_text(game, "largest");
   if (!saved || saved->size() > veldmark::save_file_limit || !veldmark::read_save_text(*saved)) return std::nullopt;
   save_bytes = saved->size();
-  return slot;
+  return game;
 }
 
 // The largest loadable game, built once for every figure that serves it, and

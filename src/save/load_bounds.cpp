@@ -20,25 +20,31 @@ namespace {
 // a backslash, and its UTF-8 bytes for any other character. So a bound says
 // what the text costs wherever it goes, whatever characters it holds.
 constexpr std::size_t margin = 2;
-constexpr std::size_t twice(std::size_t play_limit) { return margin * play_limit; }
+
+// The most play holds of a thing, and the most a loaded game may hold.
+struct Limits {
+  std::size_t play;
+  std::size_t load;
+};
+constexpr Limits doubled(std::size_t play) { return {play, margin * play}; }
 
 // A person's name as a text fills it in: first name, a space, last name.
 constexpr std::size_t full_name(std::size_t part) { return 2 * part + 1; }
 
 // The texts a player names are held to their characters in play, which
 // write as at most `kept_text_bytes`; nothing the game does makes one longer.
-constexpr std::size_t kept_name_limit = kept_text_bytes;
-constexpr std::size_t person_name_limit = twice(person_name_bytes);
-constexpr std::size_t made_name_limit = twice(made_name_bytes);
-constexpr std::size_t colour_limit = twice(colour_bytes);
+constexpr Limits kept_name{kept_text_bytes, kept_text_bytes};
+constexpr Limits person_name = doubled(person_name_bytes);
+constexpr Limits made_name = doubled(made_name_bytes);
+constexpr Limits colour = doubled(colour_bytes);
 // Texts the game writes around one kept name: a stadium's is named for the
 // city, an inbox item's title (the welcome) and an objective's may name the
-// club.
-constexpr std::size_t named_text_limit = twice(text_words_bytes + kept_text_bytes);
+// club. An objective's detail names no one today, and shares the bound.
+constexpr Limits named_text = doubled(text_words_bytes + kept_text_bytes);
 // A founding story names both the club and its city.
-constexpr std::size_t founding_story_limit = twice(text_words_bytes + 2 * kept_text_bytes);
+constexpr Limits founding_story = doubled(text_words_bytes + 2 * kept_text_bytes);
 // A ledger entry's reason names a player ("Signed …", "Transfer in: …").
-constexpr std::size_t ledger_reason_limit = twice(text_words_bytes + full_name(person_name_bytes));
+constexpr Limits ledger_reason_text = doubled(text_words_bytes + full_name(person_name_bytes));
 // An inbox item's text names a club or two and a player, or lists the
 // players whose contracts enter their last year, one for each contract.
 // A loaded game may hold twice the contracts, each named at twice the
@@ -49,15 +55,17 @@ constexpr std::size_t listed_names(std::size_t names, std::size_t name_part) {
 constexpr std::size_t inbox_text_play =
     std::max(text_words_bytes + 2 * kept_text_bytes + full_name(person_name_bytes),
              listed_names(contracts_limit, person_name_bytes));
-constexpr std::size_t inbox_text_limit =
-    std::max(twice(inbox_text_play), listed_names(twice(contracts_limit), person_name_limit));
+constexpr Limits inbox_text{inbox_text_play,
+                            std::max(margin * inbox_text_play, listed_names(margin * contracts_limit, person_name.load))};
 // A match event's line names a player by position and number; the lines of
 // kick-off, half-time and full-time name both clubs.
-constexpr std::size_t match_line_limit = twice(match_line_bytes);
-constexpr std::size_t club_line_limit = twice(match_line_bytes + 2 * kept_text_bytes);
-// An objective's detail names no one today; it shares the bound of a text
-// around one kept name.
-constexpr std::size_t objective_detail_limit = named_text_limit;
+constexpr Limits match_line = doubled(match_line_bytes);
+constexpr Limits club_line = doubled(match_line_bytes + 2 * kept_text_bytes);
+
+constexpr LoadBound bounded(std::string_view what, std::string_view unit, Limits limits,
+                            std::size_t (*largest)(const GameState& game)) {
+  return {what, unit, limits.play, limits.load, largest};
+}
 
 template <class Record, class Size>
 std::size_t largest_of(const std::vector<Record>& records, Size size) {
@@ -162,99 +170,99 @@ constexpr std::string_view entries = "entries";
 
 constexpr auto bounds = std::to_array<LoadBound>({
     // Checked first, and grown last: a bound on texts spread over many lists.
-    {"the text of all kept match events", bytes, twice(kept_event_text_bytes), kept_event_text},
-    {"the game's version", bytes, made_name_limit, [](const GameState& g) { return json::written_size(g.version); }},
-    {"the country's name", bytes, made_name_limit, [](const GameState& g) { return json::written_size(g.country.name); }},
-    {"the country's adjective", bytes, made_name_limit,
-     [](const GameState& g) { return json::written_size(g.country.adjective); }},
-    {"a club's name", bytes, kept_name_limit, [](const GameState& g) { return longest<&Club::name>(g.clubs); }},
-    {"a club's short name", bytes, made_name_limit, [](const GameState& g) { return longest<&Club::short_name>(g.clubs); }},
-    {"a club's city", bytes, kept_name_limit, [](const GameState& g) { return longest<&Club::city>(g.clubs); }},
-    {"a club's primary colour", bytes, colour_limit,
-     [](const GameState& g) { return longest<&Club::primary_color>(g.clubs); }},
-    {"a club's secondary colour", bytes, colour_limit,
-     [](const GameState& g) { return longest<&Club::secondary_color>(g.clubs); }},
-    {"a club's founding story", bytes, founding_story_limit,
-     [](const GameState& g) { return longest<&Club::founding_story>(g.clubs); }},
-    {"a ledger entry's reason", bytes, ledger_reason_limit, ledger_reason},
-    {"a team's formation", bytes, kept_name_limit, formation},
-    {"a player's first name", bytes, person_name_limit,
-     [](const GameState& g) { return longest<&Player::first_name>(g.players); }},
-    {"a player's last name", bytes, person_name_limit,
-     [](const GameState& g) { return longest<&Player::last_name>(g.players); }},
-    {"a staff member's first name", bytes, person_name_limit,
-     [](const GameState& g) { return longest<&StaffMember::first_name>(g.staff); }},
-    {"a staff member's last name", bytes, person_name_limit,
-     [](const GameState& g) { return longest<&StaffMember::last_name>(g.staff); }},
-    {"a competition's name", bytes, made_name_limit,
-     [](const GameState& g) { return longest<&Competition::name>(g.competitions); }},
-    {"a stadium's name", bytes, named_text_limit, [](const GameState& g) { return longest<&Stadium::name>(g.stadiums); }},
-    {"a match event's text", bytes, match_line_limit, event_text<false>},
-    {"a match's line naming the clubs", bytes, club_line_limit, event_text<true>},
-    {"a scouting report's notes", bytes, twice(text_words_bytes),
-     [](const GameState& g) { return longest<&ScoutReport::notes>(g.scout_reports); }},
-    {"an inbox item's title", bytes, named_text_limit, [](const GameState& g) { return longest<&InboxItem::title>(g.inbox); }},
-    {"an inbox item's text", bytes, inbox_text_limit, [](const GameState& g) { return longest<&InboxItem::body>(g.inbox); }},
-    {"an inbox item's kind", bytes, made_name_limit, [](const GameState& g) { return longest<&InboxItem::kind>(g.inbox); }},
-    {"an objective's title", bytes, named_text_limit,
-     [](const GameState& g) { return longest<&Objective::title>(g.objectives); }},
-    {"an objective's detail", bytes, objective_detail_limit,
-     [](const GameState& g) { return longest<&Objective::detail>(g.objectives); }},
+    bounded("the text of all kept match events", bytes, doubled(kept_event_text_bytes), kept_event_text),
+    bounded("the game's version", bytes, made_name, [](const GameState& g) { return json::written_size(g.version); }),
+    bounded("the country's name", bytes, made_name, [](const GameState& g) { return json::written_size(g.country.name); }),
+    bounded("the country's adjective", bytes, made_name,
+     [](const GameState& g) { return json::written_size(g.country.adjective); }),
+    bounded("a club's name", bytes, kept_name, [](const GameState& g) { return longest<&Club::name>(g.clubs); }),
+    bounded("a club's short name", bytes, made_name, [](const GameState& g) { return longest<&Club::short_name>(g.clubs); }),
+    bounded("a club's city", bytes, kept_name, [](const GameState& g) { return longest<&Club::city>(g.clubs); }),
+    bounded("a club's primary colour", bytes, colour,
+     [](const GameState& g) { return longest<&Club::primary_color>(g.clubs); }),
+    bounded("a club's secondary colour", bytes, colour,
+     [](const GameState& g) { return longest<&Club::secondary_color>(g.clubs); }),
+    bounded("a club's founding story", bytes, founding_story,
+     [](const GameState& g) { return longest<&Club::founding_story>(g.clubs); }),
+    bounded("a ledger entry's reason", bytes, ledger_reason_text, ledger_reason),
+    bounded("a team's formation", bytes, kept_name, formation),
+    bounded("a player's first name", bytes, person_name,
+     [](const GameState& g) { return longest<&Player::first_name>(g.players); }),
+    bounded("a player's last name", bytes, person_name,
+     [](const GameState& g) { return longest<&Player::last_name>(g.players); }),
+    bounded("a staff member's first name", bytes, person_name,
+     [](const GameState& g) { return longest<&StaffMember::first_name>(g.staff); }),
+    bounded("a staff member's last name", bytes, person_name,
+     [](const GameState& g) { return longest<&StaffMember::last_name>(g.staff); }),
+    bounded("a competition's name", bytes, made_name,
+     [](const GameState& g) { return longest<&Competition::name>(g.competitions); }),
+    bounded("a stadium's name", bytes, named_text, [](const GameState& g) { return longest<&Stadium::name>(g.stadiums); }),
+    bounded("a match event's text", bytes, match_line, event_text<false>),
+    bounded("a match's line naming the clubs", bytes, club_line, event_text<true>),
+    bounded("a scouting report's notes", bytes, doubled(text_words_bytes),
+     [](const GameState& g) { return longest<&ScoutReport::notes>(g.scout_reports); }),
+    bounded("an inbox item's title", bytes, named_text, [](const GameState& g) { return longest<&InboxItem::title>(g.inbox); }),
+    bounded("an inbox item's text", bytes, inbox_text, [](const GameState& g) { return longest<&InboxItem::body>(g.inbox); }),
+    bounded("an inbox item's kind", bytes, made_name, [](const GameState& g) { return longest<&InboxItem::kind>(g.inbox); }),
+    bounded("an objective's title", bytes, named_text,
+     [](const GameState& g) { return longest<&Objective::title>(g.objectives); }),
+    bounded("an objective's detail", bytes, named_text,
+     [](const GameState& g) { return longest<&Objective::detail>(g.objectives); }),
 
-    {"a team's line-up", entries, twice(tactics_list_limit), tactics_list<&Tactics::lineup>},
-    {"a team's list of positions", entries, twice(tactics_list_limit), tactics_list<&Tactics::positions>},
-    {"a team's list of players", entries, twice(team_players_limit),
-     [](const GameState& g) { return longest_list<&Team::players>(g.teams); }},
-    {"a club's list of teams", entries, twice(user_teams_limit),
-     [](const GameState& g) { return longest_list<&Club::teams>(g.clubs); }},
-    {"a club's list of staff", entries, twice(club_staff_limit),
-     [](const GameState& g) { return longest_list<&Club::staff>(g.clubs); }},
-    {"a club's list of facilities", entries, twice(club_facilities_limit),
-     [](const GameState& g) { return longest_list<&Club::facilities>(g.clubs); }},
-    {"the list of all ledger entries", entries, twice(ledger_limit), ledger_entries},
-    {"a player's secondary positions", entries, twice(secondary_positions_limit),
-     [](const GameState& g) { return longest_list<&Player::secondary_positions>(g.players); }},
-    {"a competition's clubs", entries, twice(largest_league),
-     [](const GameState& g) { return longest_list<&Competition::participants>(g.competitions); }},
-    {"a league table", entries, twice(largest_league),
-     [](const GameState& g) { return longest_list<&Standings::rows>(g.standings); }},
-    {"the list of fixtures of the user's teams", entries, twice(user_fixtures_limit), user_fixtures},
-    {"the list of all kept match events", entries, twice(kept_events_limit), kept_events},
-    {"a match's events", entries, twice(match_events_limit),
-     [](const GameState& g) { return largest_result(g, [](const MatchResult& r) { return r.events.size(); }); }},
-    {"a match's lines naming the clubs", entries, twice(match_club_lines_limit), club_lines},
-    {"a match's ratings", entries, twice(match_players_limit),
-     [](const GameState& g) { return largest_result(g, [](const MatchResult& r) { return r.ratings.size(); }); }},
-    {"the live match's home line-up", entries, twice(side_players_limit), live_list<&LiveMatch::home_lineup>},
-    {"the live match's away line-up", entries, twice(side_players_limit), live_list<&LiveMatch::away_lineup>},
-    {"the live match's players who took part", entries, twice(match_players_limit),
-     live_list<&LiveMatch::player_appeared>},
-    {"the live match's events", entries, twice(match_events_limit), live_list<&LiveMatch::events>},
-    {"the live match's bookings", entries, twice(match_players_limit), live_list<&LiveMatch::yellows>},
-    {"the live match's sendings-off", entries, twice(match_players_limit), live_list<&LiveMatch::sent_off>},
+    bounded("a team's line-up", entries, doubled(tactics_list_limit), tactics_list<&Tactics::lineup>),
+    bounded("a team's list of positions", entries, doubled(tactics_list_limit), tactics_list<&Tactics::positions>),
+    bounded("a team's list of players", entries, doubled(team_players_limit),
+     [](const GameState& g) { return longest_list<&Team::players>(g.teams); }),
+    bounded("a club's list of teams", entries, doubled(user_teams_limit),
+     [](const GameState& g) { return longest_list<&Club::teams>(g.clubs); }),
+    bounded("a club's list of staff", entries, doubled(club_staff_limit),
+     [](const GameState& g) { return longest_list<&Club::staff>(g.clubs); }),
+    bounded("a club's list of facilities", entries, doubled(club_facilities_limit),
+     [](const GameState& g) { return longest_list<&Club::facilities>(g.clubs); }),
+    bounded("the list of all ledger entries", entries, doubled(ledger_limit), ledger_entries),
+    bounded("a player's secondary positions", entries, doubled(secondary_positions_limit),
+     [](const GameState& g) { return longest_list<&Player::secondary_positions>(g.players); }),
+    bounded("a competition's clubs", entries, doubled(largest_league),
+     [](const GameState& g) { return longest_list<&Competition::participants>(g.competitions); }),
+    bounded("a league table", entries, doubled(largest_league),
+     [](const GameState& g) { return longest_list<&Standings::rows>(g.standings); }),
+    bounded("the list of fixtures of the user's teams", entries, doubled(user_fixtures_limit), user_fixtures),
+    bounded("the list of all kept match events", entries, doubled(kept_events_limit), kept_events),
+    bounded("a match's events", entries, doubled(match_events_limit),
+     [](const GameState& g) { return largest_result(g, [](const MatchResult& r) { return r.events.size(); }); }),
+    bounded("a match's lines naming the clubs", entries, doubled(match_club_lines_limit), club_lines),
+    bounded("a match's ratings", entries, doubled(match_players_limit),
+     [](const GameState& g) { return largest_result(g, [](const MatchResult& r) { return r.ratings.size(); }); }),
+    bounded("the live match's home line-up", entries, doubled(side_players_limit), live_list<&LiveMatch::home_lineup>),
+    bounded("the live match's away line-up", entries, doubled(side_players_limit), live_list<&LiveMatch::away_lineup>),
+    bounded("the live match's players who took part", entries, doubled(match_players_limit),
+     live_list<&LiveMatch::player_appeared>),
+    bounded("the live match's events", entries, doubled(match_events_limit), live_list<&LiveMatch::events>),
+    bounded("the live match's bookings", entries, doubled(match_players_limit), live_list<&LiveMatch::yellows>),
+    bounded("the live match's sendings-off", entries, doubled(match_players_limit), live_list<&LiveMatch::sent_off>),
 
-    {"the list of clubs", entries, twice(clubs_limit), [](const GameState& g) { return g.clubs.size(); }},
-    {"the list of teams", entries, twice(teams_limit), [](const GameState& g) { return g.teams.size(); }},
-    {"the list of players", entries, twice(players_limit), [](const GameState& g) { return g.players.size(); }},
-    {"the list of staff", entries, twice(club_staff_limit), [](const GameState& g) { return g.staff.size(); }},
-    {"the list of competitions", entries, twice(competitions_limit),
-     [](const GameState& g) { return g.competitions.size(); }},
-    {"the list of fixtures", entries, twice(fixtures_limit), [](const GameState& g) { return g.fixtures.size(); }},
-    {"the list of contracts", entries, twice(contracts_limit), [](const GameState& g) { return g.contracts.size(); }},
-    {"the list of stadiums", entries, twice(stadiums_limit), [](const GameState& g) { return g.stadiums.size(); }},
-    {"the list of facilities", entries, twice(club_facilities_limit),
-     [](const GameState& g) { return g.facilities.size(); }},
-    {"the list of scouting reports", entries, twice(scout_reports_limit),
-     [](const GameState& g) { return g.scout_reports.size(); }},
-    {"the list of league tables", entries, twice(competitions_limit),
-     [](const GameState& g) { return g.standings.size(); }},
-    {"the inbox", entries, twice(inbox_capacity), [](const GameState& g) { return g.inbox.size(); }},
-    {"the list of objectives", entries, twice(objectives_limit), [](const GameState& g) { return g.objectives.size(); }},
-    {"the scouting pool", entries, twice(scouting_shortlist_limit),
-     [](const GameState& g) { return g.scouting_pool.size(); }},
-    {"the list of transfer offers", entries, twice(transfer_offers_limit),
-     [](const GameState& g) { return g.transfer_offers.size(); }},
-    {"the draft pool", entries, twice(draft_pool_limit), [](const GameState& g) { return g.draft_pool.size(); }},
+    bounded("the list of clubs", entries, doubled(clubs_limit), [](const GameState& g) { return g.clubs.size(); }),
+    bounded("the list of teams", entries, doubled(teams_limit), [](const GameState& g) { return g.teams.size(); }),
+    bounded("the list of players", entries, doubled(players_limit), [](const GameState& g) { return g.players.size(); }),
+    bounded("the list of staff", entries, doubled(club_staff_limit), [](const GameState& g) { return g.staff.size(); }),
+    bounded("the list of competitions", entries, doubled(competitions_limit),
+     [](const GameState& g) { return g.competitions.size(); }),
+    bounded("the list of fixtures", entries, doubled(fixtures_limit), [](const GameState& g) { return g.fixtures.size(); }),
+    bounded("the list of contracts", entries, doubled(contracts_limit), [](const GameState& g) { return g.contracts.size(); }),
+    bounded("the list of stadiums", entries, doubled(stadiums_limit), [](const GameState& g) { return g.stadiums.size(); }),
+    bounded("the list of facilities", entries, doubled(club_facilities_limit),
+     [](const GameState& g) { return g.facilities.size(); }),
+    bounded("the list of scouting reports", entries, doubled(scout_reports_limit),
+     [](const GameState& g) { return g.scout_reports.size(); }),
+    bounded("the list of league tables", entries, doubled(competitions_limit),
+     [](const GameState& g) { return g.standings.size(); }),
+    bounded("the inbox", entries, doubled(inbox_capacity), [](const GameState& g) { return g.inbox.size(); }),
+    bounded("the list of objectives", entries, doubled(objectives_limit), [](const GameState& g) { return g.objectives.size(); }),
+    bounded("the scouting pool", entries, doubled(scouting_shortlist_limit),
+     [](const GameState& g) { return g.scouting_pool.size(); }),
+    bounded("the list of transfer offers", entries, doubled(transfer_offers_limit),
+     [](const GameState& g) { return g.transfer_offers.size(); }),
+    bounded("the draft pool", entries, doubled(draft_pool_limit), [](const GameState& g) { return g.draft_pool.size(); }),
 });
 
 }  // namespace

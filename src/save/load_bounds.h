@@ -21,6 +21,8 @@ namespace veldmark {
 struct LoadBound {
   std::string_view what;
   std::string_view unit;
+  // The most that play holds of it, and the most a loaded game may hold.
+  std::size_t play_limit;
   std::size_t limit;
   std::size_t (*largest)(const GameState& game);
 };

@@ -59,6 +59,17 @@ TEST_F(LiveWindows, AccumulateOneWindowPerCall) {
   EXPECT_GT(game.live_match->events.size(), 1U);
 }
 
+// A match whose lines have run up to the limit records no more, and leaves
+// room for the half-time and full-time lines; the window still counts.
+TEST_F(LiveWindows, StopRecordingLinesAtTheLimit) {
+  game.live_match->events.resize(match_events_limit - 2, game.live_match->events.front());
+  GameRng rng{99};
+  ASSERT_TRUE(sim_live_to_minute(game, rng, 90).has_value());
+  EXPECT_EQ(game.live_match->events.size(), match_events_limit - 2);
+  EXPECT_EQ(game.live_match->minute, 90);
+  EXPECT_GT(game.live_match->home_shots + game.live_match->away_shots, 0U);
+}
+
 TEST_F(LiveWindows, StopAtNinetyAndNeverRunBackwards) {
   GameRng rng{4};
   ASSERT_TRUE(sim_live_to_minute(game, rng, 200).has_value());

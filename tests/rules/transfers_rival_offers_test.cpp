@@ -108,5 +108,28 @@ TEST_F(RivalOffers, StopAtThreeOffersASeason) {
   EXPECT_EQ(game.inbox[0].title, "3 transfer bid(s) received");
 }
 
+
+// A full rival squad has no room for the player it would bid for: with
+// club 12 full only club 13 bids, and the draw picks among the one bidder.
+TEST_F(RivalOffers, AFullRivalMakesNoBid) {
+  make_star(101);
+  find_by_id(game.teams, 2)->players.resize(team_players_limit, 201);
+  GameRng rng = testing::rng_with_real(0.0);
+  generate_rival_offers(game, rng);
+  ASSERT_EQ(game.transfer_offers.size(), 1U);
+  EXPECT_EQ(game.transfer_offers[0].bidding_club, 13U);
+}
+
+// Offers nobody answered give way to the newest, one for one.
+TEST_F(RivalOffers, UnansweredOffersGiveWayToTheNewest) {
+  make_star(101);
+  for (std::uint64_t id = 0; id < transfer_offers_limit; ++id) game.transfer_offers.push_back({id + 1, 102, 12, 50'000});
+  GameRng rng = testing::rng_with_real(0.0);
+  generate_rival_offers(game, rng);
+  ASSERT_EQ(game.transfer_offers.size(), transfer_offers_limit);
+  EXPECT_EQ(game.transfer_offers.front().id, 2U);
+  EXPECT_EQ(game.transfer_offers.back().player, 101U);
+}
+
 }  // namespace
 }  // namespace veldmark

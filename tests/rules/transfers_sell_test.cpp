@@ -100,5 +100,16 @@ TEST_F(AcceptOffer, AnOfferThatCannotBeCarriedOutChangesNothing) {
   }
 }
 
+// A bidder whose squad is full has no room: the sale waits, and nothing
+// changes.
+TEST_F(AcceptOffer, ABidderWithAFullSquadCannotTakeThePlayer) {
+  find_by_id(game.teams, 2)->players.resize(team_players_limit, 201);
+  const GameState before = game;
+  const auto reply = accept_incoming_offer(game, 600);
+  ASSERT_FALSE(reply.has_value());
+  EXPECT_EQ(reply.error(), "Rival A has no room for P 101: their squad is full. Reject the offer, or wait for another.");
+  EXPECT_EQ(game, before);
+}
+
 }  // namespace
 }  // namespace veldmark

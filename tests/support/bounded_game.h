@@ -26,6 +26,14 @@ inline std::string written_text(std::size_t bytes) {
   return std::string(bytes / 6, '\x01') + std::string(bytes % 6, 'x');
 }
 
+// The bound on what a loaded game holds, named as a save's refusal names it.
+inline std::size_t load_limit(std::string_view what) {
+  for (const LoadBound& bound : load_bounds()) {
+    if (bound.what == what) return bound.limit;
+  }
+  return 0;
+}
+
 namespace bounded_game_detail {
 
 using Grow = void (*)(GameState& game, std::size_t size);
@@ -221,12 +229,8 @@ inline const Growth growths[] = {
      [](GameState& g, std::size_t n) {
        // The texts of the kept results, in turn, each as long as a line may
        // be, until they hold that many bytes between them.
-       std::size_t line_limit = 0;
-       std::size_t club_line_limit = 0;
-       for (const LoadBound& bound : load_bounds()) {
-         if (bound.what == "a match event's text") line_limit = bound.limit;
-         if (bound.what == "a match's line naming the clubs") club_line_limit = bound.limit;
-       }
+       const std::size_t line_limit = load_limit("a match event's text");
+       const std::size_t club_line_limit = load_limit("a match's line naming the clubs");
        std::size_t left = n;
        for (MatchResult* result : results(g)) {
          for (MatchEvent& event : result->events) {
@@ -252,10 +256,7 @@ inline const Growth growths[] = {
      [](GameState& g, std::size_t n) {
        // Spread over the kept results, with more fixtures played where
        // the results would otherwise hold more than a match may.
-       std::size_t match_limit = 0;
-       for (const LoadBound& bound : load_bounds()) {
-         if (bound.what == "a match's events") match_limit = bound.limit;
-       }
+       const std::size_t match_limit = load_limit("a match's events");
        while (g.fixtures.size() * match_limit < n) {
          Fixture fixture = g.fixtures.back();
          fixture.home = fixture.away = rival_team(g);
