@@ -40,9 +40,10 @@ class PairingReporter : public benchmark::ConsoleReporter {
       if (auto held = run.counters.find("held_kib"); held != run.counters.end()) {
         held_kib_[run.run_name.function_name] = held->second.value;
       }
-      for (const char* counter : {"attack_rss_mib", "idle_rss_mib", "reply_kib", "save_bytes"}) {
+      for (const char* counter :
+           {"attack_rss_mib", "idle_rss_mib", "reply_kib", "save_bytes", "peak_mb", "refusal_bytes"}) {
         if (auto found = run.counters.find(counter); found != run.counters.end()) {
-          rss_mib_[run.run_name.function_name][counter] = found->second.value;
+          counters_[run.run_name.function_name][counter] = found->second.value;
         }
       }
       auto slash = name.rfind('/');
@@ -159,17 +160,17 @@ class PairingReporter : public benchmark::ConsoleReporter {
         {"unread_replies_rss_loaded", "  largest loadable game",
          "the same, on the largest game a save may hold; goal under 100 MB,"}};
     for (const auto& [name, figure, attack_text] : attacks) {
-      const auto run = rss_mib_.find(name);
-      if (run == rss_mib_.end()) continue;
+      const auto run = counters_.find(name);
+      if (run == counters_.end()) continue;
       const auto attack = run->second.find("attack_rss_mib");
       const auto idle = run->second.find("idle_rss_mib");
       if (attack == run->second.end() || idle == run->second.end()) continue;
       std::printf("%-28s %12.1f MiB %12.1f MiB %7.2fx  (%s against the server idle)\n", figure, attack->second,
                   idle->second, attack->second / idle->second, attack_text);
     }
-    const auto made = rss_mib_.find("unread_replies_rss");
-    const auto loaded = rss_mib_.find("unread_replies_rss_loaded");
-    if (made != rss_mib_.end() && loaded != rss_mib_.end() && made->second.contains("reply_kib") &&
+    const auto made = counters_.find("unread_replies_rss");
+    const auto loaded = counters_.find("unread_replies_rss_loaded");
+    if (made != counters_.end() && loaded != counters_.end() && made->second.contains("reply_kib") &&
         loaded->second.contains("reply_kib") && loaded->second.contains("save_bytes")) {
       const double made_reply = made->second.at("reply_kib");
       const double loaded_reply = loaded->second.at("reply_kib");
@@ -178,9 +179,37 @@ class PairingReporter : public benchmark::ConsoleReporter {
                   "  largest loadable get_state", loaded_reply, made_reply, loaded_reply / made_reply,
                   loaded->second.at("save_bytes") / 1e6);
     }
+    print_crafted_loads();
   }
 
  private:
+  // Each crafted file's load beside the real save's time for as many bytes,
+  // its peak memory and its refusal.
+  void print_crafted_loads() const {
+    constexpr std::string_view prefix = "crafted_load/";
+    const auto real = counters_.find("crafted_load/real_save");
+    const double* real_seconds = seconds("/real_save", "crafted_load");
+    if (real == counters_.end() || real_seconds == nullptr || !real->second.contains("save_bytes")) return;
+    const double real_bytes = real->second.at("save_bytes");
+    const double real_peak = real->second.at("peak_mb");
+    for (const auto& [name, counters] : counters_) {
+      if (!name.starts_with(prefix) || name == "crafted_load/real_save" || !counters.contains("save_bytes")) continue;
+      const std::string crafted = name.substr(prefix.size());
+      const double* crafted_seconds = seconds("/" + crafted, "crafted_load");
+      if (crafted_seconds == nullptr) continue;
+      const double bytes = counters.at("save_bytes");
+      const double real_as_long = *real_seconds * bytes / real_bytes;
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  at most 3x (a file of %.1f MB, against a real save's time for as "
+                  "many bytes)\n",
+                  ("load of " + crafted).c_str(), *crafted_seconds * 1e3, real_as_long * 1e3,
+                  *crafted_seconds / real_as_long, bytes / 1e6);
+      std::printf("%-28s %13.1f MB %13.1f MB %7.2fx  under 128 MB above idle (against the real save of %.1f MB)\n",
+                  "  its peak memory", counters.at("peak_mb"), real_peak, counters.at("peak_mb") / real_peak,
+                  real_bytes / 1e6);
+      std::printf("%-28s %10.0f bytes %16s %8s  under 4 KB\n", "  its refusal", counters.at("refusal_bytes"), "-", "-");
+    }
+  }
+
   const double* seconds(std::string_view side, std::string_view figure) const {
     const auto found = seconds_.find(std::string(figure) + std::string(side));
     return found == seconds_.end() ? nullptr : &found->second;
@@ -191,8 +220,9 @@ class PairingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_;
   std::map<std::string, double> save_bytes_;
   std::map<std::string, double> held_kib_;
-  // The resident memory under each attack and idle, by benchmark name and counter.
-  std::map<std::string, std::map<std::string, double>> rss_mib_;
+  // The resident memory under each attack and idle, the sizes of saves,
+  // replies and refusals, by benchmark name and counter.
+  std::map<std::string, std::map<std::string, double>> counters_;
 };
 
 }  // namespace

@@ -17,14 +17,16 @@ namespace veldmark {
 // The game version this loader records in the metadata it migrates.
 inline constexpr std::string_view loader_game_version = "0.1.10";
 
-// The most values a save file may hold, its envelope included, each array
-// and object counted twice (json::TextReader). The largest game of a long
-// career saves about 200,000; reading stops past the limit, so that a file of
-// a few bytes per value, each of which takes up to a hundred bytes built,
-// costs at most about 64 MB beside its text.
-inline constexpr std::size_t save_value_limit = 600'000;
+// What reading a save file may take, its envelope included, in the units of
+// json::TextReader's budget: each value once, an array or an object once
+// more, each key once, and every 16 bytes of a key or a text once more. A
+// unit builds at most about 80 bytes (an empty text in a generic array), so
+// a file of any shape builds at most about 65 MB beside its text. The save of
+// a long career spends about 230,000 units and the largest game a save may
+// hold about 170,000, each far inside the budget.
+inline constexpr std::size_t save_read_budget = 800'000;
 
-// The sentence for a file past that limit.
+// The sentence for a file past that budget.
 inline constexpr std::string_view too_many_values = "The file holds more than a save can.";
 
 // One schema upgrade: rewrites a payload at `from_version` into `to_version`,
