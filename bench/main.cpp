@@ -164,6 +164,7 @@ class PairingReporter : public benchmark::ConsoleReporter {
                   *attack / *idle, attack_text);
     }
     print_command_replies();
+    print_crafted_loads();
   }
 
   // Each command's largest reply on the largest game a save may hold, beside
@@ -210,6 +211,33 @@ class PairingReporter : public benchmark::ConsoleReporter {
     if (run == counters_.end()) return nullptr;
     const auto found = run->second.find(which);
     return found == run->second.end() ? nullptr : &found->second;
+  }
+
+  // Each crafted file's load beside the real save's time for as many bytes,
+  // its peak memory and its refusal.
+  void print_crafted_loads() const {
+    constexpr std::string_view prefix = "crafted_load/";
+    const auto real = counters_.find("crafted_load/real_save");
+    const double* real_seconds = seconds("/real_save", "crafted_load");
+    if (real == counters_.end() || real_seconds == nullptr || !real->second.contains("save_bytes")) return;
+    const double real_bytes = real->second.at("save_bytes");
+    const double real_peak = real->second.at("peak_mb");
+    for (const auto& [name, counters] : counters_) {
+      if (!name.starts_with(prefix) || name == "crafted_load/real_save" || !counters.contains("save_bytes")) continue;
+      const std::string crafted = name.substr(prefix.size());
+      const double* crafted_seconds = seconds("/" + crafted, "crafted_load");
+      if (crafted_seconds == nullptr) continue;
+      const double bytes = counters.at("save_bytes");
+      const double real_as_long = *real_seconds * bytes / real_bytes;
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  at most 3x (a file of %.1f MB, against a real save's time for as "
+                  "many bytes)\n",
+                  ("load of " + crafted).c_str(), *crafted_seconds * 1e3, real_as_long * 1e3,
+                  *crafted_seconds / real_as_long, bytes / 1e6);
+      std::printf("%-28s %13.1f MB %13.1f MB %7.2fx  under 128 MB above idle (against the real save of %.1f MB)\n",
+                  "  its peak memory", counters.at("peak_mb"), real_peak, counters.at("peak_mb") / real_peak,
+                  real_bytes / 1e6);
+      std::printf("%-28s %10.0f bytes %16s %8s  under 4 KB\n", "  its refusal", counters.at("refusal_bytes"), "-", "-");
+    }
   }
 
   const double* seconds(std::string_view side, std::string_view figure) const {

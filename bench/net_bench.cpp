@@ -334,15 +334,17 @@ std::optional<veldmark::GameState> largest_game() {
   return slot;
 }
 
-// The largest game that a save may bring in: the largest game the commands
-// make, with every text and list at its load bound. Nothing when its save is
-// refused or passes the file bound.
+// The largest game that a save may bring in, as far as any view shows it:
+// the largest game the commands make, with every text and list at its load
+// bound at once. Its save is larger than the reading budget lets a file be,
+// so no file brings in all of it; each view of a loadable game is at most
+// its view. Nothing when its save cannot be written.
 std::optional<veldmark::GameState> largest_loadable_game(std::size_t& save_bytes) {
   auto made = largest_game();
   if (!made) return std::nullopt;
   veldmark::GameState game = veldmark::testing_support::largest_loadable_game(*std::move(made));
   auto saved = veldmark::write_save_text(game, "largest");
-  if (!saved || saved->size() > veldmark::save_file_limit || !veldmark::read_save_text(*saved)) return std::nullopt;
+  if (!saved) return std::nullopt;
   save_bytes = saved->size();
   return game;
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -14,6 +15,10 @@
 namespace veldmark::json {
 
 namespace {
+
+// A text of up to 15 bytes is kept inside its string; longer ones take
+// storage of their own, which grows with every 16 bytes.
+constexpr std::size_t text_bytes_per_unit = 16;
 
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
@@ -73,15 +78,16 @@ std::expected<Value, ParseError> parse(std::string_view text) {
 }
 
 ParseError TextReader::error_at(std::size_t index, std::string_view message) const {
+  // A failure may lie tens of megabytes into a text, far from any line break.
+  const char* const begin = text_.data();
+  const char* const end = begin + index;
   std::size_t line = 1;
-  std::size_t line_start = 0;
-  for (std::size_t i = 0; i < index; ++i) {
-    if (text_[i] == '\n') {
-      ++line;
-      line_start = i + 1;
-    }
+  const char* line_start = begin;
+  for (const char* found = begin; (found = static_cast<const char*>(std::memchr(found, '\n', end - found))); ++found) {
+    ++line;
+    line_start = found + 1;
   }
-  return ParseError{std::string(message), line, index - line_start};
+  return ParseError{std::string(message), line, static_cast<std::size_t>(end - line_start)};
 }
 
 ParseError TextReader::peek_error(std::string_view message) const {
@@ -135,7 +141,7 @@ std::expected<void, ParseError> TextReader::skip_value() {
 }
 
 std::expected<void, ParseError> TextReader::enter() {
-  if (!take_value() || !take_opening()) return std::unexpected(std::move(failure_));
+  if (!take_budget(1) || !take_opening()) return std::unexpected(std::move(failure_));
   return {};
 }
 
@@ -153,7 +159,7 @@ std::expected<std::optional<std::string_view>, ParseError> TextReader::next_key_
 }
 
 std::expected<std::string_view, ParseError> TextReader::read_string_view() {
-  if (!take_value()) return std::unexpected(std::move(failure_));
+  if (!take_budget(1)) return std::unexpected(std::move(failure_));
   ++index_;
   std::string_view text;
   if (!parse_string(text)) return std::unexpected(std::move(failure_));
@@ -181,9 +187,9 @@ std::expected<void, ParseError> TextReader::finish() {
   return {};
 }
 
-bool TextReader::take_value() {
-  if (values_left_ == 0) return fail(peek_error(syntax::value_limit));
-  --values_left_;
+bool TextReader::take_budget(std::size_t units) {
+  if (units > budget_left_) return fail(peek_error(syntax::budget_exceeded));
+  budget_left_ -= units;
   return true;
 }
 
@@ -191,7 +197,7 @@ bool TextReader::take_opening() {
   if (--remaining_depth_ == 0) return fail(peek_error(syntax::recursion_limit));
   // An array or an object counts once more than a scalar, for the storage
   // of its own that it takes besides its place in its parent.
-  if (!take_value()) return false;
+  if (!take_budget(1)) return false;
   ++index_;
   return true;
 }
@@ -201,6 +207,8 @@ bool TextReader::take_key(bool& first, std::optional<std::string_view>& key) {
   if (text_[index_] == '}') return true;
   if (!take_separator(first, '}', syntax::expected_object_comma_or_end)) return false;
   if (text_[index_] != '"') return fail(peek_error(syntax::key_must_be_string));
+  // A key counts as a value does, for the member it makes.
+  if (!take_budget(1)) return false;
   ++index_;
   std::string_view text;
   if (!parse_string(text)) return false;
@@ -243,47 +251,42 @@ bool TextReader::take_closing(char closing) {
 
 bool TextReader::parse_value(Value* out) {
   if (!skip_space()) return fail(peek_error(syntax::eof_value));
-  if (!take_value()) return false;
-  // A scalar is small, so one that is only read is built all the same and dropped.
-  Value scalar;
+  if (!take_budget(1)) return false;
   const char next = text_[index_];
+  if (next == '[') return parse_array(out);
+  if (next == '{') return parse_object(out);
+  if (next == '"') {
+    ++index_;
+    std::string_view text;
+    if (!parse_string(text)) return false;
+    if (out != nullptr) *out = std::string(text);
+    return true;
+  }
+  // A scalar is small, so one that is only read is built all the same and dropped.
+  Value& scalar = out != nullptr ? *out : skipped_scalar_;
   switch (next) {
     case 'n':
       ++index_;
       if (!parse_ident("ull")) return false;
       scalar = nullptr;
-      break;
+      return true;
     case 't':
       ++index_;
       if (!parse_ident("rue")) return false;
       scalar = true;
-      break;
+      return true;
     case 'f':
       ++index_;
       if (!parse_ident("alse")) return false;
       scalar = false;
-      break;
+      return true;
     case '-':
       ++index_;
-      if (!parse_number(false, scalar)) return false;
-      break;
-    case '"': {
-      ++index_;
-      std::string_view text;
-      if (!parse_string(text)) return false;
-      if (out != nullptr) *out = std::string(text);
-      return true;
-    }
-    case '[':
-      return parse_array(out);
-    case '{':
-      return parse_object(out);
+      return parse_number(false, scalar);
     default:
       if (!is_digit(next)) return fail(peek_error(syntax::expected_value));
-      if (!parse_number(true, scalar)) return false;
+      return parse_number(true, scalar);
   }
-  if (out != nullptr) *out = std::move(scalar);
-  return true;
 }
 
 bool TextReader::parse_array(Value* out) {
@@ -381,14 +384,19 @@ bool TextReader::parse_string(std::string_view& out) {
         out = text_.substr(run_start, index_ - run_start);
       }
       ++index_;
-      return true;
+      return take_budget(out.size() / text_bytes_per_unit);
     }
     if (byte == '\\') {
       if (!escaped) unescaped_.clear();
       escaped = true;
       unescaped_.append(text_.data() + run_start, index_ - run_start);
-      ++index_;
-      if (!parse_escape(unescaped_)) return false;
+      // A run of escapes is read at once. The text is built as it is read, so
+      // its bytes count against the budget before they grow past it.
+      do {
+        ++index_;
+        if (!parse_escape(unescaped_)) return false;
+        if (unescaped_.size() / text_bytes_per_unit > budget_left_) return fail(error(syntax::budget_exceeded));
+      } while (index_ < size && text_[index_] == '\\');
       run_start = index_;
       continue;
     }

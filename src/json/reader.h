@@ -27,15 +27,16 @@ std::expected<Value, ParseError> parse(std::string_view text);
 // text field by field. Every error carries the line and column where reading
 // stopped.
 //
-// A reader may be given a limit on the values it reads, built or skipped:
-// each scalar counts once, each array and object twice, a key not at all.
-// A few bytes of text can stand for a value that takes a hundred in memory,
-// so the limit, not the length of the text, is what bounds the memory that
-// reading a document can take.
+// A reader may be given a budget for what it reads, built or skipped: each
+// value counts once, an array or an object once more, each key once, and
+// every whole 16 bytes of a key or a text once more (as built, after its
+// escapes). A few bytes of text can stand for a value, a member or a text
+// that takes a hundred in memory, so the budget, not the length of the text,
+// is what bounds the memory that reading a document can take.
 class TextReader {
  public:
-  explicit TextReader(std::string_view text, std::size_t value_limit = std::numeric_limits<std::size_t>::max())
-      : text_(text), values_left_(value_limit) {}
+  explicit TextReader(std::string_view text, std::size_t budget = std::numeric_limits<std::size_t>::max())
+      : text_(text), budget_left_(budget) {}
 
   // The next byte that is not white space, left unread; nothing at the end.
   std::optional<char> peek_token();
@@ -90,8 +91,8 @@ class TextReader {
   bool take_separator(bool& first, char closing, std::string_view missing_comma);
   bool take_closing(char closing);
 
-  // Counts one more value against the limit.
-  bool take_value();
+  // Counts `units` more against the budget.
+  bool take_budget(std::size_t units);
 
   // The parsing steps return false after storing their failure in failure_.
   // A value is built into `out`, or only read when `out` is null.
@@ -114,8 +115,10 @@ class TextReader {
   std::string_view text_;
   std::size_t index_ = 0;
   int remaining_depth_ = 128;
-  std::size_t values_left_;
+  std::size_t budget_left_;
   ParseError failure_;
+  // Where a scalar that is only skipped is built, and then dropped.
+  Value skipped_scalar_;
   std::string unescaped_;
   std::vector<Value> pending_elements_;
 };

@@ -27,6 +27,6 @@ inline constexpr std::string_view trailing_comma = "trailing comma";
 inline constexpr std::string_view trailing_characters = "trailing characters";
 inline constexpr std::string_view unexpected_end_of_hex_escape = "unexpected end of hex escape";
 inline constexpr std::string_view recursion_limit = "recursion limit exceeded";
-inline constexpr std::string_view value_limit = "value limit exceeded";
+inline constexpr std::string_view budget_exceeded = "reading budget exceeded";
 
 }  // namespace veldmark::json::syntax

@@ -8,6 +8,19 @@ namespace veldmark::json {
 
 namespace {
 
+// A message quotes at most this many bytes of a text that a file brought in,
+// enough to know it by, so that a refusal stays short whatever the file holds.
+constexpr std::size_t excerpt_bytes = 100;
+
+// The text, or its first bytes up to a whole character within excerpt_bytes
+// followed by "…" when it is longer.
+std::string excerpt(std::string_view text) {
+  if (text.size() <= excerpt_bytes) return std::string(text);
+  std::size_t cut = excerpt_bytes;
+  while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+  return std::string(text.substr(0, cut)) + "\u2026";
+}
+
 // A text as the messages quote it: between double quotes, with quotes,
 // backslashes and control characters escaped.
 std::string debug_quoted(std::string_view text) {
@@ -42,7 +55,7 @@ std::string describe_value(const nlohmann::json& value) {
     case Type::number_unsigned: return fmt::format("integer `{}`", value.get<std::uint64_t>());
     case Type::number_integer: return fmt::format("integer `{}`", value.get<std::int64_t>());
     case Type::number_float: return fmt::format("floating point `{}`", format_real(value.get<double>()));
-    case Type::string: return "string " + debug_quoted(value.get_ref<const std::string&>());
+    case Type::string: return "string " + debug_quoted(excerpt(value.get_ref<const std::string&>()));
     case Type::array: return "sequence";
     case Type::object: return "map";
     default: return "byte array";
@@ -79,7 +92,7 @@ std::string unknown_variant(std::string_view name, std::span<const std::string_v
     if (i > 0) list += ", ";
     list += fmt::format("`{}`", variants[i]);
   }
-  return fmt::format("unknown variant `{}`, expected one of {}", name, list);
+  return fmt::format("unknown variant `{}`, expected one of {}", excerpt(name), list);
 }
 
 }  // namespace veldmark::json

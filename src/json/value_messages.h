@@ -13,7 +13,8 @@
 namespace veldmark::json {
 
 // "null", "boolean `true`", "integer `-1`", "floating point `5.0`",
-// "string \"5\"", "sequence" or "map".
+// "string \"5\"", "sequence" or "map". A long text is quoted by its first
+// 100 bytes and "…", as is the name of an unknown variant.
 std::string describe_value(const nlohmann::json& value);
 
 std::string invalid_type(const nlohmann::json& found, std::string_view expected);

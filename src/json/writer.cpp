@@ -91,8 +91,12 @@ bool append_string(std::string& out, std::string_view text) {
 
 std::size_t written_size(std::string_view text) {
   std::size_t size = text.size();
-  for (const char character : text) {
-    const auto byte = static_cast<unsigned char>(character);
+  std::size_t i = 0;
+  while (i < text.size()) {
+    // Loading measures every text of a game this way; most hold nothing to escape.
+    while (i + 8 <= text.size() && !any_byte_needs_care(text.data() + i)) i += 8;
+    if (i == text.size()) break;
+    const auto byte = static_cast<unsigned char>(text[i++]);
     if (byte < 0x80 && needs_escape[byte]) size += escapes[byte].size() - 1;
   }
   return size;

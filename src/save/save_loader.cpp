@@ -33,20 +33,33 @@ struct RecordFields<CurrentSave> {
 
 namespace {
 
-// The game of a save of the current schema, read straight from the text;
-// nothing for any other save, and for any fault or repeated key, whose
-// sentence the general route gives.
-std::optional<GameState> read_current_save(std::string_view text) {
-  json::TextReader reader(text, save_value_limit);
+bool past_budget(const json::ParseError& error) { return error.message == json::syntax::budget_exceeded; }
+
+// Whether the whole text reads within the budget, building nothing. The
+// general route builds all that it reads and spends the same budget on it,
+// so a file past the budget is refused before that route builds any of it.
+bool within_budget(std::string_view text) {
+  json::TextReader reader(text, save_read_budget);
+  const auto skipped = reader.skip_value();
+  return skipped || !past_budget(skipped.error());
+}
+
+// The game of a save of the current schema, read straight from the text; for
+// any other save, and for any fault or repeated key, whose sentence the
+// general route gives, where reading stopped, or no position at all.
+std::expected<GameState, json::ParseError> read_current_save(std::string_view text) {
+  json::TextReader reader(text, save_read_budget);
   auto save = value_from_text<CurrentSave>(reader);
-  if (!save || !reader.finish() || save->metadata.save_schema_version != current_save_schema) return std::nullopt;
+  if (!save) return std::unexpected(std::move(save.error()));
+  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
+  if (save->metadata.save_schema_version != current_save_schema) return std::unexpected(json::ParseError{});
   return std::move(save->payload);
 }
 
 }  // namespace
 
 std::expected<SaveEnvelope, json::ParseError> parse_save_envelope(std::string_view text) {
-  json::TextReader reader(text, save_value_limit);
+  json::TextReader reader(text, save_read_budget);
   auto envelope = value_from_text<SaveEnvelope>(reader);
   if (!envelope) return envelope;
   if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
@@ -98,11 +111,10 @@ std::expected<GameState, std::string> decode_save_text(std::string_view text, co
   // building a generic value of the game. A save that needs migrating, or
   // that the direct reading refuses, takes the general route, which is the
   // one that words every error.
-  if (auto game = read_current_save(text)) return std::move(*game);
+  auto direct = read_current_save(text);
+  if (direct) return std::move(*direct);
+  if (past_budget(direct.error()) || !within_budget(text)) return std::unexpected(std::string(too_many_values));
   auto envelope = parse_save_envelope(text);
-  if (!envelope && envelope.error().message == json::syntax::value_limit) {
-    return std::unexpected(std::string(too_many_values));
-  }
   if (!envelope) return std::unexpected(fmt_save_error(SerializationFailure{std::move(envelope.error())}));
   auto migrated = migrate_save(std::move(*envelope), registry, loader_game_version);
   if (!migrated) return std::unexpected(fmt_save_error(migrated.error()));

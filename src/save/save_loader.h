@@ -17,17 +17,22 @@ namespace veldmark {
 // The game version this loader records in the metadata it migrates.
 inline constexpr std::string_view loader_game_version = "0.1.10";
 
-// The most values a save file may hold, its envelope included, each array
-// and object counted twice (json::TextReader). The largest game a save may
-// hold, every text and list at its load bound, writes about 1.3 million;
-// reading stops past the limit.
-inline constexpr std::size_t save_value_limit = 2'000'000;
+// What reading a save file may take, its envelope included, in the units of
+// json::TextReader's budget: each value once, an array or an object once
+// more, each key once, and every 16 bytes of a key or a text once more. A
+// unit builds at most about 80 bytes (an empty text in a generic array), so
+// a file of any shape builds at most about 65 MB beside its text. The saves of
+// careers of 60 seasons, whatever they buy, sign or trade, spend about
+// 250,000 units, far inside the budget.
+inline constexpr std::size_t save_read_budget = 800'000;
 
-// The largest file taken for a save. The largest game a save may hold writes
-// about 50 MB, and the largest that play makes well under half of that.
-inline constexpr std::size_t save_file_limit = std::size_t{64} << 20;
+// The largest file taken for a save. The largest save that a career of 60
+// seasons makes, whatever it buys, signs or trades, is under 3 MB; this
+// leaves more than ten times that, while a few loads and listings at once
+// still hold little memory.
+inline constexpr std::size_t save_file_limit = std::size_t{32} << 20;
 
-// The sentence for a file past that limit.
+// The sentence for a file past that budget.
 inline constexpr std::string_view too_many_values = "The file holds more than a save can.";
 
 // One schema upgrade: rewrites a payload at `from_version` into `to_version`,

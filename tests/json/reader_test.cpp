@@ -79,37 +79,49 @@ TEST(JsonReader, SyntaxErrorsCarryTheirMessageAndPosition) {
   }
 }
 
-struct LimitCase {
+struct BudgetCase {
   std::string text;
-  std::size_t limit;
-  // Where the value past the limit begins; nothing when the text is within it.
+  std::size_t budget;
+  // Where reading past the budget stops; nothing when the text is within it.
   std::optional<std::size_t> refused_at_column;
 };
 
-TEST(JsonReader, ValuesPastTheLimitAreRefusedWhetherReadOrSkipped) {
-  const LimitCase cases[] = {
-      // An array or an object counts twice, a key not at all.
+TEST(JsonReader, ValuesKeysAndTextBytesPastTheBudgetAreRefusedWhetherReadOrSkipped) {
+  const BudgetCase cases[] = {
+      // Each value counts once, an array or an object twice.
       {"[1,2]", 4, std::nullopt},
       {"[1,2]", 3, 4},
-      {R"({"a":1,"b":"x"})", 4, std::nullopt},
-      {R"({"a":1,"b":"x"})", 3, 12},
       {R"([{},[[]]])", 8, std::nullopt},
       {R"([{},[[]]])", 7, 6},
       {"7", 0, 1},
+      // Each key counts once, as its value does.
+      {R"({"a":1,"b":"x"})", 6, std::nullopt},
+      {R"({"a":1,"b":"x"})", 5, 12},
+      {R"({"a":1,"b":"x"})", 4, 8},
+      // Every whole 16 bytes of a text or a key count once more, as built.
+      {R"(["0123456789abcde"])", 3, std::nullopt},
+      {R"(["0123456789abcdef"])", 4, std::nullopt},
+      {R"(["0123456789abcdef"])", 3, 20},
+      {"[\"" + std::string(32, '\\') + "\"]", 4, std::nullopt},
+      // An escaped text counts as it is built, so reading stops inside it.
+      {"[\"" + std::string(32, '\\') + "\"]", 3, 34},
+      {R"({"0123456789abcdef":0})", 5, std::nullopt},
+      {R"({"0123456789abcdef":0})", 4, 21},
+      {R"({"0123456789abcdef":0})", 3, 20},
   };
   for (const auto& c : cases) {
-    TextReader reading(c.text, c.limit);
-    TextReader skipping(c.text, c.limit);
+    TextReader reading(c.text, c.budget);
+    TextReader skipping(c.text, c.budget);
     const auto read = reading.read_value();
     const auto skipped = skipping.skip_value();
     if (!c.refused_at_column) {
-      EXPECT_TRUE(read.has_value() && skipped.has_value()) << c.text << " within " << c.limit;
+      EXPECT_TRUE(read.has_value() && skipped.has_value()) << c.text << " within " << c.budget;
       continue;
     }
-    const ParseError refusal{"value limit exceeded", 1, *c.refused_at_column};
-    ASSERT_FALSE(read.has_value() || skipped.has_value()) << c.text << " within " << c.limit;
-    EXPECT_EQ(read.error(), refusal) << c.text << " within " << c.limit;
-    EXPECT_EQ(skipped.error(), refusal) << c.text << " within " << c.limit;
+    const ParseError refusal{"reading budget exceeded", 1, *c.refused_at_column};
+    ASSERT_FALSE(read.has_value() || skipped.has_value()) << c.text << " within " << c.budget;
+    EXPECT_EQ(read.error(), refusal) << c.text << " within " << c.budget;
+    EXPECT_EQ(skipped.error(), refusal) << c.text << " within " << c.budget;
   }
 }
 

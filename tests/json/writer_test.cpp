@@ -148,6 +148,30 @@ TEST(ValueMessages, DescribeEveryKindOfValue) {
   for (const auto& c : cases) EXPECT_EQ(describe_value(c.value), c.text);
 }
 
+TEST(ValueMessages, QuoteALongTextByAnExcerptCutWithAnEllipsis) {
+  struct ExcerptCase {
+    std::string text;
+    std::string described;
+    std::string unknown;
+  };
+  const std::string_view levels[] = {"Senior", "U16", "U14"};
+  const std::string expected = ", expected one of `Senior`, `U16`, `U14`";
+  const std::string hundred(100, 'a');
+  const ExcerptCase cases[] = {
+      {hundred, "string \"" + hundred + "\"", "unknown variant `" + hundred + "`" + expected},
+      {hundred + "b", "string \"" + hundred + "\u2026\"", "unknown variant `" + hundred + "\u2026`" + expected},
+      // A character is never cut in two.
+      {hundred.substr(1) + "\u00e9", "string \"" + hundred.substr(1) + "\u2026\"",
+       "unknown variant `" + hundred.substr(1) + "\u2026`" + expected},
+      {std::string(std::size_t{1} << 24, '\\'), "string \"" + std::string(200, '\\') + "\u2026\"",
+       "unknown variant `" + std::string(100, '\\') + "\u2026`" + expected},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(describe_value(Value(c.text)), c.described) << c.text.size() << " bytes";
+    EXPECT_EQ(unknown_variant(c.text, levels), c.unknown) << c.text.size() << " bytes";
+  }
+}
+
 TEST(ValueMessages, SentenceTemplates) {
   EXPECT_EQ(invalid_type(Value(nullptr), "f32"), "invalid type: null, expected f32");
   EXPECT_EQ(invalid_value(Value(256u), "u8"), "invalid value: integer `256`, expected u8");

@@ -62,18 +62,5 @@ TEST(LoadBounds, EveryBoundHoldsAtItsLimitAndRefusesPastIt) {
   }
 }
 
-// A game with every text and list at its bound still saves as a file the
-// game reads back: whatever loads, saves as a file that loads.
-TEST(LoadBounds, TheLargestLoadableGameSavesAsAFileThatLoads) {
-  const GameState largest = testing_support::largest_loadable_game(sample_game());
-  ASSERT_TRUE(check_load_bounds(largest).has_value()) << check_load_bounds(largest).error();
-  const auto text = write_save_text(largest, "largest");
-  ASSERT_TRUE(text.has_value()) << text.error();
-  EXPECT_LE(text->size(), save_file_limit);
-  const auto loaded = read_save_text(*text);
-  ASSERT_TRUE(loaded.has_value()) << loaded.error();
-  EXPECT_EQ(*loaded, largest);
-}
-
 }  // namespace
 }  // namespace veldmark

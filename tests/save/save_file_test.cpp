@@ -257,7 +257,7 @@ TEST(SaveLoading, RefusesEachFaultWithItsSentence) {
        "serialization error: invalid type: map, expected a string at line 1 column 24"},
       {envelope_text(R"({"country_generation_seeds": {"a": [1]}})", payload),
        "serialization error: invalid type: map, expected a sequence at line 1 column 43"},
-      {envelope_text(metadata_with_schema("1"), "[" + repeated_zeros(save_value_limit) + "]"),
+      {envelope_text(metadata_with_schema("1"), "[" + repeated_zeros(save_read_budget) + "]"),
        std::string(too_many_values)},
   };
   for (const auto& c : cases) {

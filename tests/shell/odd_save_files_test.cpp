@@ -207,7 +207,7 @@ const OddFile odd_files[] = {
      "real"},
     {"a save one byte over the bound",
      [](const fs::path& file) { write_padded_save(file, save_file_limit + 1); },
-     "The file in slot 'odd' is larger than 64 MiB, too large to be a save.",
+     "The file in slot 'odd' is larger than 32 MiB, too large to be a save.",
      "real"},
     {"a save just at the bound",
      [](const fs::path& file) { write_padded_save(file, save_file_limit); },
