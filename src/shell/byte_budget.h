@@ -8,7 +8,9 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <mutex>
+#include <utility>
 
 namespace veldmark {
 
@@ -33,7 +35,10 @@ class ByteBudget {
     std::size_t bytes_ = 0;
   };
 
-  explicit ByteBudget(std::size_t capacity) : capacity_(capacity) {}
+  // `when_unused`, when given, is called each time the last share held
+  // comes back.
+  explicit ByteBudget(std::size_t capacity, std::function<void()> when_unused = {})
+      : capacity_(capacity), when_unused_(std::move(when_unused)) {}
   ByteBudget(const ByteBudget&) = delete;
   ByteBudget& operator=(const ByteBudget&) = delete;
 
@@ -50,6 +55,7 @@ class ByteBudget {
   void give_back(std::size_t bytes);
 
   const std::size_t capacity_;
+  const std::function<void()> when_unused_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t held_ = 0;

@@ -9,7 +9,6 @@
 #include "api/save_commands.h"
 #include "api/save_slot_views.h"
 #include "json/utf8.h"
-#include "shell/free_memory.h"
 #include "shell/parallel_for.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
@@ -65,7 +64,6 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
   const std::vector<NamedSave> named = named_saves(saves_dir);
   std::vector<SaveSlotSummary> summaries;
   std::set<std::string> taken_up;
-  bool decoded = false;
   for (std::size_t next = 0; next < named.size() && summaries.size() < save_slot_limit;) {
     std::vector<TakenUp> wave;
     for (; next < named.size() && wave.size() < save_slot_limit - summaries.size(); ++next) {
@@ -89,13 +87,11 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
       TakenUp& file = *claimed[index];
       file.lookup.claim->finish(read_and_summarize(file.path, file.slot));
     });
-    decoded = decoded || !claimed.empty();
     for (const TakenUp& file : wave) {
       if (const ListedSave& save = file.lookup.outcome.get(); save.summary) summaries.push_back(*save.summary);
     }
   }
   cache_.keep_only(taken_up, claims_before);
-  if (decoded) return_free_memory();
   return summaries;
 }
 
