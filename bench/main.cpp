@@ -40,6 +40,11 @@ class PairingReporter : public benchmark::ConsoleReporter {
       if (auto held = run.counters.find("held_kib"); held != run.counters.end()) {
         held_kib_[run.run_name.function_name] = held->second.value;
       }
+      if (run.run_name.function_name.starts_with("save_reading/")) {
+        for (const auto& [counter, value] : run.counters) {
+          save_reading_[run.run_name.function_name][counter] = value.value;
+        }
+      }
       for (const char* counter : {"attack_rss_mib", "idle_rss_mib", "reply_kib", "save_bytes"}) {
         if (auto found = run.counters.find(counter); found != run.counters.end()) {
           rss_mib_[run.run_name.function_name][counter] = found->second.value;
@@ -178,6 +183,37 @@ class PairingReporter : public benchmark::ConsoleReporter {
                   "  largest loadable get_state", loaded_reply, made_reply, loaded_reply / made_reply,
                   loaded->second.at("save_bytes") / 1e6);
     }
+    print_save_reading();
+  }
+
+  // Reading the crafted files alone and at once, and listing a folder that
+  // another program filled, each beside its goal.
+  void print_save_reading() const {
+    constexpr std::tuple<const char*, const char*, int, const char*> readings[] = {
+        {"save_reading/one_load", "one load", 128, "one file of 600,000 members, just under 32 MiB"},
+        {"save_reading/one_first_listing", "one first listing", 128, "8 such files"},
+        {"save_reading/four_at_once", "2 loads, 2 listings at once", 256, "the same 8 files, over the server"}};
+    for (const auto& [name, figure, goal_mb, files] : readings) {
+      const auto run = save_reading_.find(name);
+      if (run == save_reading_.end()) continue;
+      const auto& counters = run->second;
+      std::printf("%-28s %12.1f MiB %16s %8s  at most %d MB above idle at its height (%s)\n", figure,
+                  counters.at("peak_above_idle_mib"), "-", "-", goal_mb, files);
+      std::printf("%-28s %12.1f MiB %16s %8s  at most 64 MB above idle 10 s later\n", "  kept",
+                  counters.at("settled_above_idle_mib"), "-", "-");
+      if (const auto slowest = counters.find("slowest_get_state_ms"); slowest != counters.end()) {
+        const double idle = counters.at("idle_get_state_ms");
+        std::printf("%-28s %13.1f ms %13.1f ms %7.2fx  at most 1000 ms (the player's slowest get_state meanwhile, "
+                    "against the server idle)\n",
+                    "  player's get_state", slowest->second, idle, slowest->second / idle);
+      }
+    }
+    if (const auto run = save_reading_.find("save_reading/foreign_listing"); run != save_reading_.end()) {
+      const auto& counters = run->second;
+      std::printf("%-28s %12.1f KiB %16s %8s  %.0f saves listed, at most %.0f (5,000 foreign saves in the folder)\n",
+                  "list_saves beside 5,000", counters.at("reply_kib"), "-", "-", counters.at("listed"),
+                  counters.at("slot_limit"));
+    }
   }
 
  private:
@@ -191,6 +227,8 @@ class PairingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> seconds_;
   std::map<std::string, double> save_bytes_;
   std::map<std::string, double> held_kib_;
+  // The counters of the save-reading figures, by benchmark name and counter.
+  std::map<std::string, std::map<std::string, double>> save_reading_;
   // The resident memory under each attack and idle, by benchmark name and counter.
   std::map<std::string, std::map<std::string, double>> rss_mib_;
 };

@@ -39,14 +39,11 @@ std::size_t ByteBudget::waiting() const {
 }
 
 void ByteBudget::give_back(std::size_t bytes) {
-  bool unused = false;
   {
     const std::lock_guard hold(mutex_);
     held_ -= bytes;
-    unused = held_ == 0;
   }
   changed_.notify_all();
-  if (unused && when_unused_) when_unused_();
 }
 
 }  // namespace veldmark

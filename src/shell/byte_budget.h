@@ -8,9 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <mutex>
-#include <utility>
 
 namespace veldmark {
 
@@ -35,10 +33,7 @@ class ByteBudget {
     std::size_t bytes_ = 0;
   };
 
-  // `when_unused`, when given, is called each time the last share held
-  // comes back.
-  explicit ByteBudget(std::size_t capacity, std::function<void()> when_unused = {})
-      : capacity_(capacity), when_unused_(std::move(when_unused)) {}
+  explicit ByteBudget(std::size_t capacity) : capacity_(capacity) {}
   ByteBudget(const ByteBudget&) = delete;
   ByteBudget& operator=(const ByteBudget&) = delete;
 
@@ -48,6 +43,8 @@ class ByteBudget {
   // so that a large one is not passed over for ever by small ones.
   Share reserve(std::size_t bytes);
 
+  std::size_t capacity() const { return capacity_; }
+
   // How many requests wait for their share now.
   std::size_t waiting() const;
 
@@ -55,7 +52,6 @@ class ByteBudget {
   void give_back(std::size_t bytes);
 
   const std::size_t capacity_;
-  const std::function<void()> when_unused_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t held_ = 0;

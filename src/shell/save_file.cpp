@@ -7,14 +7,13 @@
 #include <cerrno>
 
 #include "shell/file_handle.h"
-#include "shell/free_memory.h"
 
 namespace veldmark {
 
 ByteBudget& save_reading_budget() {
   // Never destroyed, so that a server worker that reads while the program
   // exits still finds it whole.
-  static ByteBudget& budget = *new ByteBudget(save_reading_budget_bytes, return_free_memory);
+  static ByteBudget& budget = *new ByteBudget(save_reading_budget_bytes);
   return budget;
 }
 

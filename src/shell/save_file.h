@@ -36,10 +36,7 @@ enum class SaveFileRefusal {
 inline constexpr std::size_t save_reading_budget_bytes = save_file_limit;
 
 // The budget of `save_reading_budget_bytes` that every load and listing of
-// this process reads through. Each time no file is being read and decoded
-// any more, the memory freed goes back to the system: a large file decoded
-// on one thread's arena would otherwise stay there for good, beside the next
-// one decoded on another.
+// this process reads through.
 ByteBudget& save_reading_budget();
 
 // A save file's bytes, which file in which state they were read from, and

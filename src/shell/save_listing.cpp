@@ -9,6 +9,7 @@
 #include "api/save_commands.h"
 #include "api/save_slot_views.h"
 #include "json/utf8.h"
+#include "shell/free_memory.h"
 #include "shell/parallel_for.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
@@ -44,6 +45,7 @@ std::vector<NamedSave> named_saves(const fs::path& saves_dir) {
 struct TakenUp {
   std::string path;
   std::string slot;
+  std::size_t bytes;
   SaveSummaryCache::Lookup lookup;
 };
 
@@ -64,6 +66,7 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
   const std::vector<NamedSave> named = named_saves(saves_dir);
   std::vector<SaveSlotSummary> summaries;
   std::set<std::string> taken_up;
+  bool decoded = false;
   for (std::size_t next = 0; next < named.size() && summaries.size() < save_slot_limit;) {
     std::vector<TakenUp> wave;
     for (; next < named.size() && wave.size() < save_slot_limit - summaries.size(); ++next) {
@@ -72,7 +75,10 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
       if (::stat(path.c_str(), &status) != 0) continue;
       auto lookup = cache_.find_or_claim(path, file_identity(status));
       taken_up.insert(path);
-      wave.push_back({.path = std::move(path), .slot = named[next].slot, .lookup = std::move(lookup)});
+      wave.push_back({.path = std::move(path),
+                      .slot = named[next].slot,
+                      .bytes = static_cast<std::size_t>(status.st_size),
+                      .lookup = std::move(lookup)});
     }
     std::vector<TakenUp*> claimed;
     for (TakenUp& file : wave) {
@@ -86,12 +92,17 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
     parallel_for(claimed.size(), threads, [&](std::size_t index) {
       TakenUp& file = *claimed[index];
       file.lookup.claim->finish(read_and_summarize(file.path, file.slot));
+      // A large file's memory goes back before the next is decoded, maybe
+      // on another thread's arena, rather than once the listing ends.
+      if (file.bytes >= budget_.capacity() / 2) return_free_memory();
     });
+    decoded = decoded || !claimed.empty();
     for (const TakenUp& file : wave) {
       if (const ListedSave& save = file.lookup.outcome.get(); save.summary) summaries.push_back(*save.summary);
     }
   }
   cache_.keep_only(taken_up, claims_before);
+  if (decoded) return_free_memory();
   return summaries;
 }
 

@@ -23,6 +23,7 @@
 #include "json/utf8.h"
 #include "save/slot_name.h"
 #include "shell/file_handle.h"
+#include "shell/free_memory.h"
 #include "shell/game_access.h"
 #include "shell/save_file.h"
 #include "shell/save_listing.h"
@@ -224,6 +225,23 @@ Answer<void> write_slot(const fs::path& saves_dir, std::string_view slot, std::s
   return {};
 }
 
+// Loading, up to the point where what it decoded is done with.
+Answer<GameView> load_into(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
+  const auto file = read_save_file(save_slot_path(saves_dir, slot), save_reading_budget());
+  if (!file && file.error() == SaveFileRefusal::too_large) {
+    return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
+                                       save_file_limit >> 20));
+  }
+  if (!file || !json::is_valid_utf8(file->bytes)) return std::unexpected(fmt::format("No save in slot '{}'", slot));
+  auto loaded = api_load_game(file->bytes);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  GameView view = build_game_view(*loaded);
+  if (auto replaced = replace_game(game, std::move(*loaded)); !replaced) {
+    return std::unexpected(std::move(replaced.error()));
+  }
+  return view;
+}
+
 }  // namespace
 
 fs::path save_slot_path(const fs::path& saves_dir, std::string_view slot) { return saves_dir / save_file_name(slot); }
@@ -251,18 +269,8 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir
 }
 
 Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
-  const auto file = read_save_file(save_slot_path(saves_dir, slot), save_reading_budget());
-  if (!file && file.error() == SaveFileRefusal::too_large) {
-    return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
-                                       save_file_limit >> 20));
-  }
-  if (!file || !json::is_valid_utf8(file->bytes)) return std::unexpected(fmt::format("No save in slot '{}'", slot));
-  auto loaded = api_load_game(file->bytes);
-  if (!loaded) return std::unexpected(std::move(loaded.error()));
-  GameView view = build_game_view(*loaded);
-  if (auto replaced = replace_game(game, std::move(*loaded)); !replaced) {
-    return std::unexpected(std::move(replaced.error()));
-  }
+  auto view = load_into(game, saves_dir, slot);
+  return_free_memory();
   return view;
 }
 
