@@ -203,6 +203,37 @@ class PairingReporter : public benchmark::ConsoleReporter {
       std::printf("%-28s %13.2f ms %16s %8s  at most 1 s (from another address, meanwhile)\n",
                   "    a player's get_state", *player, "-", "-");
     }
+    print_save_reading();
+  }
+
+  // Reading the crafted files alone and at once, and listing a folder that
+  // another program filled, each beside its goal.
+  void print_save_reading() const {
+    constexpr std::tuple<const char*, const char*, int, const char*> readings[] = {
+        {"save_reading/one_load", "one load", 128, "one file of 600,000 members, just under 32 MiB"},
+        {"save_reading/one_first_listing", "one first listing", 128, "8 such files"},
+        {"save_reading/four_at_once", "2 loads, 2 listings at once", 256, "the same 8 files, over the server"}};
+    for (const auto& [name, figure, goal_mb, files] : readings) {
+      const auto run = counters_.find(name);
+      if (run == counters_.end()) continue;
+      const auto& counters = run->second;
+      std::printf("%-28s %12.1f MiB %16s %8s  at most %d MB above idle at its height (%s)\n", figure,
+                  counters.at("peak_above_idle_mib"), "-", "-", goal_mb, files);
+      std::printf("%-28s %12.1f MiB %16s %8s  at most 64 MB above idle 10 s later\n", "  kept",
+                  counters.at("settled_above_idle_mib"), "-", "-");
+      if (const auto slowest = counters.find("slowest_get_state_ms"); slowest != counters.end()) {
+        const double idle = counters.at("idle_get_state_ms");
+        std::printf("%-28s %13.1f ms %13.1f ms %7.2fx  at most 1000 ms (the player's slowest get_state meanwhile, "
+                    "against the server idle)\n",
+                    "  player's get_state", slowest->second, idle, slowest->second / idle);
+      }
+    }
+    if (const auto run = counters_.find("save_reading/foreign_listing"); run != counters_.end()) {
+      const auto& counters = run->second;
+      std::printf("%-28s %12.1f KiB %16s %8s  %.0f saves listed, at most %.0f (5,000 foreign saves in the folder)\n",
+                  "list_saves beside 5,000", counters.at("reply_kib"), "-", "-", counters.at("listed"),
+                  counters.at("slot_limit"));
+    }
   }
 
  private:

@@ -3,6 +3,7 @@
 #include <sys/ioctl.h>
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
 #include "net/remote_reply.h"
@@ -123,8 +124,25 @@ void HttpConnection::on_body(beast::error_code error, std::size_t) {
 void HttpConnection::answer() {
   phase_ = Phase::answering;
   const HttpRequest& request = parser_->get();
-  send(handle_request(request, *context_->game, context_->saves_dir),
-       request.keep_alive() ? After::next_request : After::close);
+  const After after = request.keep_alive() ? After::next_request : After::close;
+  if (request.method() != http::verb::post || request_path(request.target()) != "/rpc") {
+    return send(handle_request(request, *context_->game, context_->saves_dir), after);
+  }
+  auto call = read_rpc_call(request);
+  if (!call) return send(std::move(call.error()), after);
+  if (!calls_saves_folder(*call)) return send(answer_rpc_call(*call, *context_->game, context_->saves_dir), after);
+  context_->saves_folder_turns.enter([self = shared_from_this(), call = std::move(*call), after] {
+    asio::post(self->stream_.get_executor(), [self, call, after] { self->answer_in_turn(call, after); });
+  });
+}
+
+void HttpConnection::answer_in_turn(const RpcCall& call, After after) {
+  // Gives the turn back however the call ends.
+  struct Leave {
+    Turns& turns;
+    ~Leave() { turns.leave(); }
+  } leave{context_->saves_folder_turns};
+  send(answer_rpc_call(call, *context_->game, context_->saves_dir), after);
 }
 
 void HttpConnection::send(HttpResponse response, After after) {

@@ -17,6 +17,7 @@
 #include <boost/beast/http.hpp>
 
 #include "net/http_routes.h"
+#include "net/turns.h"
 #include "net/remote_server.h"
 
 namespace veldmark {
@@ -30,6 +31,9 @@ inline constexpr std::size_t max_head_bytes = 8 * 1024;
 // for no more than a head, and an endless chunk line or trailer ends there.
 inline constexpr std::size_t read_buffer_limit = max_head_bytes + 64 * 1024;
 
+// The threads that serve every connection of a server.
+inline constexpr std::size_t server_workers = 4;
+
 // What every connection of one server shares.
 struct ServerContext {
   SharedGame game;
@@ -39,6 +43,10 @@ struct ServerContext {
   std::string machine_name;
   // Set once the workers have noticed the stop flag.
   std::atomic<bool> stopping{false};
+  // Calls on the saves folder run on all workers but one at most, so that
+  // however many clients load and list at once, the player's other commands
+  // always find a worker.
+  Turns saves_folder_turns{server_workers - 1};
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
@@ -68,6 +76,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void read_body();
   void on_body(boost::beast::error_code error, std::size_t);
   void answer();
+  void answer_in_turn(const RpcCall& call, After after);
   void send(HttpResponse response, After after);
   void on_sent(After after, boost::beast::error_code error, std::size_t);
   void close_gracefully();

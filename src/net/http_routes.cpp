@@ -25,20 +25,6 @@ HttpResponse file_response(std::string body, std::string_view content_type) {
   return response;
 }
 
-HttpResponse answer_rpc(const HttpRequest& request, GameSlot& game, const std::filesystem::path& saves_dir) {
-  auto parsed = json::parse(request.body());
-  if (!parsed) return json_response(http::status::bad_request, remote_error_body(json::error_text(parsed.error())));
-  std::string command;
-  Json args = Json::object();
-  if (parsed->is_object()) {
-    if (auto found = parsed->find("command"); found != parsed->end() && found->is_string()) {
-      command = found->get<std::string>();
-    }
-    if (auto found = parsed->find("args"); found != parsed->end()) args = std::move(*found);
-  }
-  return json_response(http::status::ok, remote_reply_body(dispatch_remote_command(game, saves_dir, command, args)));
-}
-
 HttpResponse answer_get(std::string_view path) {
   const std::size_t first_kept = path.find_first_not_of('/');
   const std::string_view relative = first_kept == std::string_view::npos ? std::string_view() : path.substr(first_kept);
@@ -83,6 +69,32 @@ bool codes_chunked_alone(const HttpRequest& request) {
 }
 
 }  // namespace
+
+std::expected<RpcCall, HttpResponse> read_rpc_call(const HttpRequest& request) {
+  auto parsed = json::parse(request.body());
+  if (!parsed) {
+    return std::unexpected(
+        json_response(http::status::bad_request, remote_error_body(json::error_text(parsed.error()))));
+  }
+  RpcCall call{.command = {}, .args = Json::object()};
+  if (parsed->is_object()) {
+    if (auto found = parsed->find("command"); found != parsed->end() && found->is_string()) {
+      call.command = found->get<std::string>();
+    }
+    if (auto found = parsed->find("args"); found != parsed->end()) call.args = std::move(*found);
+  }
+  return call;
+}
+
+HttpResponse answer_rpc_call(const RpcCall& call, GameSlot& game, const std::filesystem::path& saves_dir) {
+  return json_response(http::status::ok,
+                       remote_reply_body(dispatch_remote_command(game, saves_dir, call.command, call.args)));
+}
+
+bool calls_saves_folder(const RpcCall& call) {
+  constexpr std::string_view commands[] = {"save_game", "load_game", "list_saves"};
+  return std::ranges::find(commands, call.command) != std::end(commands);
+}
 
 HttpResponse json_response(http::status status, std::string body) {
   HttpResponse response{status, 11};
@@ -140,7 +152,10 @@ HttpResponse handle_request(const HttpRequest& request, GameSlot& game, const st
     case http::verb::options:
       return json_response(http::status::no_content, {});
     case http::verb::post:
-      if (path == "/rpc") return answer_rpc(request, game, saves_dir);
+      if (path == "/rpc") {
+        auto call = read_rpc_call(request);
+        return call ? answer_rpc_call(*call, game, saves_dir) : std::move(call.error());
+      }
       break;
     case http::verb::get:
       return answer_get(path);

@@ -3,6 +3,7 @@
 // How the remote server answers one whole request: the routes, the status
 // codes and the headers.
 
+#include <expected>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include <boost/beast/http.hpp>
 
 #include "shell/shared_game.h"
+#include "state/codec.h"
 
 namespace veldmark {
 
@@ -43,6 +45,23 @@ bool says_two_things(const HttpRequest& request);
 // own site name was pointed at this machine (DNS rebinding) sends that name
 // and is refused.
 bool names_this_machine(std::string_view host, std::string_view machine_name);
+
+// The command and arguments of a "/rpc" request; both empty when its body
+// names none.
+struct RpcCall {
+  std::string command;
+  Json args;
+};
+
+// The call that a "/rpc" request's body makes, or the answer to a body that
+// is no JSON.
+std::expected<RpcCall, HttpResponse> read_rpc_call(const HttpRequest& request);
+
+HttpResponse answer_rpc_call(const RpcCall& call, GameSlot& game, const std::filesystem::path& saves_dir);
+
+// Whether the call reads or writes the saves folder. Such a call may wait
+// long, for the budget of the files read at once or for a listing in hand.
+bool calls_saves_folder(const RpcCall& call);
 
 // The answer to a request whose body has been read whole.
 HttpResponse handle_request(const HttpRequest& request, GameSlot& game, const std::filesystem::path& saves_dir);

@@ -27,7 +27,6 @@ using asio::ip::tcp;
 
 namespace {
 
-constexpr int worker_count = 4;
 // The only periodic wake-up: how soon the workers notice the stop flag.
 constexpr std::chrono::milliseconds stop_poll{400};
 // Beyond one look at the stop flag, how long a worker may take to finish
@@ -54,7 +53,7 @@ bool out_of_descriptors(const boost::system::error_code& error) {
 class RemoteServer {
  public:
   RemoteServer(std::shared_ptr<ServerContext> context, std::shared_ptr<std::atomic<bool>> stop)
-      : io_(worker_count),
+      : io_(static_cast<int>(server_workers)),
         acceptor_(asio::make_strand(io_)),
         stop_watch_(acceptor_.get_executor()),
         retry_(acceptor_.get_executor()),
@@ -209,6 +208,7 @@ class RemoteServer {
       // whose client does not read its reply; with nothing left to wait
       // for, the workers' run() returns.
       context_->stopping = true;
+      context_->saves_folder_turns.close();
       boost::system::error_code ignored;
       acceptor_.close(ignored);
       retry_.cancel();
@@ -265,7 +265,7 @@ std::expected<HostHandle, std::string> start_remote_server(SharedGame game, std:
   // failure has only the listening socket to release.
   HostHandle host{host_urls(*bound, lan_probe_target), std::move(stop), *bound, std::make_shared<RunningWorkers>()};
   server->start();
-  for (int started = 0; started < worker_count; ++started) {
+  for (std::size_t started = 0; started < server_workers; ++started) {
     host.workers->arrive();
     try {
       std::thread(remote_worker_loop, server, host.workers).detach();

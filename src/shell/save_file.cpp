@@ -4,37 +4,42 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 
 #include "shell/file_handle.h"
 
 namespace veldmark {
 
-std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::path& path) {
+ByteBudget& save_reading_budget() {
+  // Never destroyed, so that a server worker that reads while the program
+  // exits still finds it whole.
+  static ByteBudget& budget = *new ByteBudget(save_reading_budget_bytes);
+  return budget;
+}
+
+std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::path& path, ByteBudget& budget) {
   // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat status {};
   if (file.get() < 0 || ::fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) {
     return std::unexpected(SaveFileRefusal::unreadable);
   }
-  if (static_cast<std::size_t>(status.st_size) > save_file_limit) return std::unexpected(SaveFileRefusal::too_large);
-  SaveFile save{.identity = file_identity(status), .bytes = {}};
-  save.bytes.reserve(static_cast<std::size_t>(status.st_size));
-  // One byte past the limit is asked for, so that a file grown since it was
-  // judged is told apart from one that ends at the limit.
-  char buffer[1 << 16];
-  while (save.bytes.size() <= save_file_limit) {
-    const std::size_t wanted = std::min(sizeof buffer, save_file_limit + 1 - save.bytes.size());
-    const ssize_t count = ::read(file.get(), buffer, wanted);
+  const auto size = static_cast<std::size_t>(status.st_size);
+  if (size > save_file_limit) return std::unexpected(SaveFileRefusal::too_large);
+  SaveFile save{.identity = file_identity(status), .bytes = {}, .share = budget.reserve(size)};
+  save.bytes.resize(size);
+  std::size_t read = 0;
+  while (read < size) {
+    const ssize_t count = ::read(file.get(), save.bytes.data() + read, size - read);
     if (count < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(SaveFileRefusal::unreadable);
     }
-    if (count == 0) return save;
-    save.bytes.append(buffer, static_cast<std::size_t>(count));
+    if (count == 0) break;
+    read += static_cast<std::size_t>(count);
   }
-  return std::unexpected(SaveFileRefusal::too_large);
+  save.bytes.resize(read);
+  return save;
 }
 
 }  // namespace veldmark

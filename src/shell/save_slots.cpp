@@ -1,6 +1,5 @@
 #include "shell/save_slots.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
@@ -11,8 +10,6 @@
 #include <cerrno>
 #include <charconv>
 #include <expected>
-#include <map>
-#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -26,10 +23,11 @@
 #include "json/utf8.h"
 #include "save/slot_name.h"
 #include "shell/file_handle.h"
+#include "shell/free_memory.h"
 #include "shell/game_access.h"
-#include "shell/parallel_for.h"
 #include "shell/save_file.h"
-#include "shell/save_summary_cache.h"
+#include "shell/save_listing.h"
+#include "shell/saves_folder.h"
 
 namespace veldmark {
 
@@ -38,33 +36,6 @@ namespace fs = std::filesystem;
 namespace {
 
 std::error_code last_error() { return {errno, std::system_category()}; }
-
-// Closes a folder's listing when the scope ends.
-struct FolderCloser {
-  void operator()(DIR* folder) const { ::closedir(folder); }
-};
-
-// Calls `visit` with the name of each entry of the folder, in the order the
-// system lists them; a folder that cannot be opened has none. An entry that
-// the system fails to read is skipped; failing again straight after means
-// the folder cannot be read any further.
-template <class Visit>
-void for_each_entry(const fs::path& path, Visit&& visit) {
-  const std::unique_ptr<DIR, FolderCloser> folder(::opendir(path.c_str()));
-  if (!folder) return;
-  bool failed_last = false;
-  for (;;) {
-    errno = 0;
-    const dirent* entry = ::readdir(folder.get());
-    if (entry == nullptr) {
-      if (errno == 0 || failed_last) return;
-      failed_last = true;
-      continue;
-    }
-    failed_last = false;
-    visit(std::string_view(entry->d_name));
-  }
-}
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -217,29 +188,11 @@ std::expected<void, std::error_code> replace_file(const fs::path& target, std::s
   return {};
 }
 
-// A file name's stem and extension: the extension is the text after the
-// last '.'; a name without a '.', or whose only '.' starts it, has none.
-struct NameParts {
-  std::string_view stem;
-  std::string_view extension;
-  bool has_extension = false;
-};
-
-NameParts split_name(std::string_view name) {
-  const std::size_t dot = name.rfind('.');
-  if (dot == std::string_view::npos || dot == 0) return {name, {}, false};
-  return {name.substr(0, dot), name.substr(dot + 1), true};
-}
-
-// Whether an entry of the saves folder is taken for a save, by its name
-// alone: its extension is "vmsave", byte for byte.
-bool names_a_save(const NameParts& parts) { return parts.has_extension && parts.extension == "vmsave"; }
-
 // The saves in the folder, counted by their names as the listing takes
 // them, without opening any.
 std::size_t count_saves(const fs::path& saves_dir) {
   std::size_t count = 0;
-  for_each_entry(saves_dir, [&](std::string_view name) { count += names_a_save(split_name(name)) ? 1 : 0; });
+  for_each_entry(saves_dir, [&](std::string_view name) { count += save_stem(name) ? 1 : 0; });
   return count;
 }
 
@@ -272,24 +225,22 @@ Answer<void> write_slot(const fs::path& saves_dir, std::string_view slot, std::s
   return {};
 }
 
-// What one save file holds, read and decoded now: its summary, or nothing
-// for a file that cannot be read.
-std::optional<ListedSave> decode_save_file(const std::string& path, const std::string& slot) {
-  const auto file = read_save_file(path);
-  if (!file) return std::nullopt;
-  ListedSave save{.identity = file->identity, .summary = std::nullopt};
-  if (!json::is_valid_utf8(file->bytes)) return save;
-  if (const auto loaded = api_load_game(file->bytes)) save.summary = save_slot_summary(*loaded, slot);
-  return save;
+// Loading, up to the point where what it decoded is done with.
+Answer<GameView> load_into(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
+  const auto file = read_save_file(save_slot_path(saves_dir, slot), save_reading_budget());
+  if (!file && file.error() == SaveFileRefusal::too_large) {
+    return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
+                                       save_file_limit >> 20));
+  }
+  if (!file || !json::is_valid_utf8(file->bytes)) return std::unexpected(fmt::format("No save in slot '{}'", slot));
+  auto loaded = api_load_game(file->bytes);
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  GameView view = build_game_view(*loaded);
+  if (auto replaced = replace_game(game, std::move(*loaded)); !replaced) {
+    return std::unexpected(std::move(replaced.error()));
+  }
+  return view;
 }
-
-// A save file that the listing found, and what it holds: kept from the last
-// listing, or decoded now.
-struct FoundSave {
-  std::string path;
-  std::string slot;
-  std::optional<ListedSave> save;
-};
 
 }  // namespace
 
@@ -318,18 +269,8 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir
 }
 
 Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
-  const auto file = read_save_file(save_slot_path(saves_dir, slot));
-  if (!file && file.error() == SaveFileRefusal::too_large) {
-    return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
-                                       save_file_limit >> 20));
-  }
-  if (!file || !json::is_valid_utf8(file->bytes)) return std::unexpected(fmt::format("No save in slot '{}'", slot));
-  auto loaded = api_load_game(file->bytes);
-  if (!loaded) return std::unexpected(std::move(loaded.error()));
-  GameView view = build_game_view(*loaded);
-  if (auto replaced = replace_game(game, std::move(*loaded)); !replaced) {
-    return std::unexpected(std::move(replaced.error()));
-  }
+  auto view = load_into(game, saves_dir, slot);
+  return_free_memory();
   return view;
 }
 
@@ -340,37 +281,8 @@ std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {
 std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir, unsigned threads) {
   // Never destroyed, so that a server worker that lists while the program
   // exits still finds it whole.
-  static SaveSummaryCache& cache = *new SaveSummaryCache();
-  std::vector<FoundSave> found;
-  std::vector<std::size_t> changed;
-  for_each_entry(saves_dir, [&](std::string_view name) {
-    const NameParts parts = split_name(name);
-    if (!names_a_save(parts)) return;
-    std::string slot = json::is_valid_utf8(parts.stem) ? std::string(parts.stem) : std::string();
-    std::string path = saves_dir / name;
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return;
-    auto kept = cache.find(path, file_identity(status));
-    if (!kept) changed.push_back(found.size());
-    found.push_back({.path = std::move(path), .slot = std::move(slot), .save = std::move(kept)});
-  });
-  // Each file is opened again where it is decoded, rather than held open
-  // from the listing, so that a folder of many changed saves never holds
-  // more descriptors than there are threads.
-  parallel_for(changed.size(), threads, [&](std::size_t index) {
-    FoundSave& file = found[changed[index]];
-    file.save = decode_save_file(file.path, file.slot);
-  });
-  std::map<std::string, ListedSave> listed;
-  std::vector<SaveSlotSummary> summaries;
-  for (FoundSave& file : found) {
-    if (!file.save) continue;
-    if (file.save->summary) summaries.push_back(*file.save->summary);
-    listed.insert_or_assign(std::move(file.path), std::move(*file.save));
-  }
-  cache.replace(std::move(listed));
-  sort_save_summaries(summaries);
-  return summaries;
+  static SaveListing& listing = *new SaveListing(save_reading_budget(), summarize_save);
+  return listing.list(saves_dir, threads);
 }
 
 }  // namespace veldmark

@@ -20,7 +20,8 @@ namespace veldmark {
 // and keeps a few dozen at most, saving over old ones; the bound stops a
 // client that saves under ever new names from filling the disk. It holds
 // the folder to a few GB at the largest save a game reaches, and the
-// listing, which reads every save, to a few seconds.
+// listing, which lists no more saves than this whatever other programs
+// leave in the folder, to a few seconds and a reply of a bounded size.
 inline constexpr std::size_t save_slot_limit = 500;
 
 // The slot's file: its sanitised name with ".vmsave", always directly inside
@@ -46,14 +47,18 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const std::filesystem::pa
 
 // Reads the slot's file and puts its game in place of the running one. A
 // slot whose file is no regular file answers as an empty one; a file larger
-// than `save_file_limit` is refused before it is read.
+// than `save_file_limit` is refused before it is read. The file is read
+// under the budget that every load and listing of the process shares.
 Answer<GameView> load_game_slot(GameSlot& game, const std::filesystem::path& saves_dir, std::string_view slot);
 
-// The summaries of every readable save in the folder, sorted; files that
-// cannot be read or loaded are left out. A file that is still the one last
-// listed, by its inode, size, modification time and change time, is not
-// decoded again; the others are decoded side by side, on as many threads as
-// the machine has.
+// The summaries of the readable saves in the folder, sorted, at most
+// `save_slot_limit` of them: the first in that order when the folder holds
+// more. Files that cannot be read or loaded are left out. A file that is
+// still the one last listed, by its inode, size, modification time and
+// change time, is not decoded again, nor one that a listing running at the
+// same time decodes now; the others are decoded side by side, on as many
+// threads as the machine has, and every load and listing of the process
+// reads its files under one budget.
 std::vector<SaveSlotSummary> list_save_slots(const std::filesystem::path& saves_dir);
 
 // The same, decoding at most `threads` files at once.

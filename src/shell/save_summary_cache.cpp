@@ -1,5 +1,6 @@
 #include "shell/save_summary_cache.h"
 
+#include <chrono>
 #include <utility>
 
 namespace veldmark {
@@ -10,22 +11,64 @@ std::int64_t nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
+bool ready(const std::shared_future<ListedSave>& outcome) {
+  return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
 }  // namespace
 
 FileIdentity file_identity(const struct stat& status) {
   return {status.st_dev, status.st_ino, status.st_size, nanoseconds(status.st_mtim), nanoseconds(status.st_ctim)};
 }
 
-std::optional<ListedSave> SaveSummaryCache::find(const std::string& path, const FileIdentity& identity) const {
-  const std::lock_guard hold(mutex_);
-  const auto found = saves_.find(path);
-  if (found == saves_.end() || found->second.identity != identity) return std::nullopt;
-  return found->second;
+SaveSummaryCache::Claim::Claim(SaveSummaryCache& cache, std::string path, std::uint64_t number)
+    : cache_(&cache), path_(std::move(path)), number_(number), outcome_(promise_.get_future().share()) {}
+
+SaveSummaryCache::Claim::Claim(Claim&& other) noexcept
+    : cache_(std::exchange(other.cache_, nullptr)),
+      path_(std::move(other.path_)),
+      number_(other.number_),
+      promise_(std::move(other.promise_)),
+      outcome_(std::move(other.outcome_)) {}
+
+SaveSummaryCache::Claim::~Claim() {
+  // The promise, once it goes unkept, hands the waiting listings a broken
+  // promise.
+  if (cache_ != nullptr) cache_->forget(path_, number_);
 }
 
-void SaveSummaryCache::replace(std::map<std::string, ListedSave> listed) {
+void SaveSummaryCache::Claim::finish(ListedSave save) {
+  promise_.set_value(std::move(save));
+  cache_ = nullptr;
+}
+
+SaveSummaryCache::Lookup SaveSummaryCache::find_or_claim(const std::string& path, const FileIdentity& identity) {
   const std::lock_guard hold(mutex_);
-  saves_ = std::move(listed);
+  const auto found = saves_.find(path);
+  if (found != saves_.end() && found->second.identity == identity) return {found->second.outcome, std::nullopt};
+  Claim claim(*this, path, ++claims_made_);
+  auto outcome = claim.outcome();
+  saves_.insert_or_assign(path, Entry{identity, outcome, claims_made_});
+  return {std::move(outcome), std::move(claim)};
+}
+
+std::uint64_t SaveSummaryCache::claims_made() {
+  const std::lock_guard hold(mutex_);
+  return claims_made_;
+}
+
+void SaveSummaryCache::keep_only(const std::set<std::string>& paths, std::uint64_t claims_before) {
+  const std::lock_guard hold(mutex_);
+  std::erase_if(saves_, [&](const auto& entry) {
+    const auto& [path, save] = entry;
+    return (save.claim <= claims_before && !paths.contains(path)) || (ready(save.outcome) && !save.outcome.get().read);
+  });
+}
+
+void SaveSummaryCache::forget(const std::string& path, std::uint64_t claim) {
+  const std::lock_guard hold(mutex_);
+  const auto found = saves_.find(path);
+  if (found != saves_.end() && found->second.claim == claim) saves_.erase(found);
 }
 
 }  // namespace veldmark

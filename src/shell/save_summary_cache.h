@@ -1,14 +1,18 @@
 #pragma once
 
 // What listing the saves learnt of each save file, kept so that a file that
-// has not changed since it was last listed is not read and decoded again.
+// has not changed since it was last listed is not read and decoded again,
+// and shared while it is decoded, so that listings at once decode each file
+// once between them.
 
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <future>
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "api/reply_views.h"
@@ -31,10 +35,11 @@ struct FileIdentity {
 
 FileIdentity file_identity(const struct stat& status);
 
-// The outcome of decoding one save file: its summary, or nothing when the
-// file is no save that can be played.
+// What reading and decoding one save file found: whether it could be read
+// at all, and its summary when it holds a save that can be played. A file
+// that could not be read is tried again by the next listing.
 struct ListedSave {
-  FileIdentity identity;
+  bool read = false;
   std::optional<SaveSlotSummary> summary;
 };
 
@@ -42,16 +47,62 @@ struct ListedSave {
 // the same time, so every use takes the lock; decoding happens outside it.
 class SaveSummaryCache {
  public:
-  // What was kept for the file at `path`, if it still has that identity.
-  std::optional<ListedSave> find(const std::string& path, const FileIdentity& identity) const;
+  // The decoding of one file that a listing took on. The listings that find
+  // the file meanwhile wait for what `finish` hands them. A claim that goes
+  // unfinished, since its decoding threw, hands them the exception and is
+  // forgotten, so that a later listing decodes the file again.
+  class Claim {
+   public:
+    Claim(SaveSummaryCache& cache, std::string path, std::uint64_t number);
+    Claim(Claim&& other) noexcept;
+    Claim& operator=(Claim&&) = delete;
+    ~Claim();
 
-  // Keeps exactly the files of the latest listing, so that the files removed
-  // since are forgotten.
-  void replace(std::map<std::string, ListedSave> listed);
+    std::shared_future<ListedSave> outcome() const { return outcome_; }
+    void finish(ListedSave save);
+
+   private:
+    SaveSummaryCache* cache_;
+    std::string path_;
+    std::uint64_t number_;
+    std::promise<ListedSave> promise_;
+    std::shared_future<ListedSave> outcome_;
+  };
+
+  // What the file at `path` holds while it has that identity: kept from an
+  // earlier listing, or still being decoded by another. Otherwise the caller
+  // claims its decoding, and `claim` holds it.
+  struct Lookup {
+    std::shared_future<ListedSave> outcome;
+    std::optional<Claim> claim;
+  };
+  Lookup find_or_claim(const std::string& path, const FileIdentity& identity);
+
+  // How many decodings have been claimed so far. A listing notes it before
+  // it looks at the folder: what is claimed after that, it may not have seen.
+  std::uint64_t claims_made();
+
+  // Forgets the files that were claimed before `claims_before` and are not
+  // among `paths`, the files of a listing that noted it, so that the files
+  // removed since are forgotten; a file claimed since may have been made
+  // after that listing looked. Forgets the files that could not be read too.
+  void keep_only(const std::set<std::string>& paths, std::uint64_t claims_before);
 
  private:
-  mutable std::mutex mutex_;
-  std::map<std::string, ListedSave> saves_;
+  struct Entry {
+    FileIdentity identity;
+    std::shared_future<ListedSave> outcome;
+    // Which claim decodes it, so that a claim that failed forgets its own
+    // entry and not a newer one.
+    std::uint64_t claim;
+  };
+
+  // Forgets the file's outcome if that claim still decodes it.
+  void forget(const std::string& path, std::uint64_t claim);
+
+  std::mutex mutex_;
+  std::map<std::string, Entry> saves_;
+  std::uint64_t claims_made_ = 0;
 };
 
 }  // namespace veldmark

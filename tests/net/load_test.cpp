@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -29,6 +30,7 @@
 #include "running_server.h"
 #include "shell/argument_records.h"
 #include "shell/game_access.h"
+#include "shell/save_file.h"
 #include "shell/save_slots.h"
 #include "support/descriptor_limit.h"
 #include "support/temp_folder.h"
@@ -171,6 +173,29 @@ TEST_F(RemoteLoad, SixtyFourClientsLoseAndDoubleNothing) {
   const GameState expected = replay_advances(total.advances);
   EXPECT_EQ(after.day, expected.day);
   EXPECT_TRUE(after == expected);
+}
+
+// Loads that wait, here for the budget of the files read at once, which the
+// test holds whole, take no more than three of the four workers: the
+// player's get_state, asked once three wait and twice as many loads as
+// there are workers are on their way, is answered meanwhile, and every load
+// once the budget comes back. Were the fourth worker taken by a load too,
+// the player would wait past the client's deadline.
+TEST_F(RemoteLoad, CallsOnTheSavesFolderLeaveAWorkerForThePlayer) {
+  ASSERT_TRUE(save_game_slot(*game_, folder_.path(), "kept").has_value());
+  RunningServer server(game_, folder_.path());
+  std::optional<ByteBudget::Share> held = save_reading_budget().reserve(save_reading_budget_bytes);
+  constexpr std::size_t loads = 8;
+  std::vector<Response> loaded(loads);
+  std::vector<std::thread> loaders;
+  for (Response& reply : loaded) {
+    loaders.emplace_back([&] { reply = fetch(server.port(), rpc_request(rpc_body("load_game", R"({"slot":"kept"})"))); });
+  }
+  while (save_reading_budget().waiting() < 3) std::this_thread::yield();
+  EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
+  held.reset();
+  for (std::thread& loader : loaders) loader.join();
+  for (const Response& reply : loaded) EXPECT_TRUE(is_ok_reply(reply)) << reply.body();
 }
 
 TEST_F(RemoteLoad, FaultyAndIdleClientsDoNotStopTheServer) {

@@ -1,0 +1,9 @@
+#include "shell/free_memory.h"
+
+#include <malloc.h>
+
+namespace veldmark {
+
+void return_free_memory() { ::malloc_trim(0); }
+
+}  // namespace veldmark

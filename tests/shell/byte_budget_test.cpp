@@ -1,0 +1,95 @@
+#include "shell/byte_budget.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstddef>
+#include <numeric>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+namespace veldmark {
+namespace {
+
+constexpr std::size_t capacity = 100;
+
+// Waits until the budget counts `count` requests waiting, or `went_ahead`
+// is set by a request that did not wait.
+void wait_for_waiters(const ByteBudget& budget, std::size_t count, const std::atomic<bool>& went_ahead) {
+  while (budget.waiting() < count && !went_ahead) std::this_thread::yield();
+}
+
+struct Request {
+  std::string_view what;
+  // The shares held when the request comes; they come back one by one.
+  std::vector<std::size_t> held;
+  std::size_t asked;
+  bool waits;
+};
+
+TEST(ByteBudget, ARequestGoesAheadOnlyOnceItFitsBesideWhatIsHeld) {
+  const Request requests[] = {
+      {"nothing held", {}, 60, false},
+      {"room for it", {30, 30}, 40, false},
+      {"a byte more than is left", {30, 30}, 41, true},
+      {"more than is left until the last share comes back", {50, 40}, 60, true},
+      {"more than the whole budget, with nothing held", {}, 3 * capacity, false},
+      {"more than the whole budget, beside a byte", {1}, 3 * capacity, true},
+      {"a byte beside a share larger than the budget", {3 * capacity}, 1, true},
+  };
+  for (const Request& request : requests) {
+    SCOPED_TRACE(request.what);
+    ByteBudget budget(capacity);
+    std::vector<ByteBudget::Share> held;
+    for (const std::size_t bytes : request.held) held.push_back(budget.reserve(bytes));
+    std::atomic<std::size_t> still_held = std::accumulate(request.held.begin(), request.held.end(), std::size_t{0});
+    std::atomic<bool> went_ahead = false;
+    std::size_t held_beside_it = 0;
+    std::thread asker([&] {
+      const ByteBudget::Share share = budget.reserve(request.asked);
+      held_beside_it = still_held;
+      went_ahead = true;
+    });
+    wait_for_waiters(budget, 1, went_ahead);
+    EXPECT_EQ(!went_ahead, request.waits);
+    for (std::size_t index = 0; index < held.size(); ++index) {
+      still_held -= request.held[index];
+      held[index] = {};
+    }
+    asker.join();
+    EXPECT_TRUE(held_beside_it == 0 || held_beside_it + request.asked <= capacity)
+        << held_beside_it << " bytes were still held beside the " << request.asked << " asked";
+  }
+}
+
+// A small request that would fit waits behind a large one that came first,
+// so that the large one is not passed over for as long as small ones come.
+TEST(ByteBudget, RequestsGoAheadInTheOrderTheyCame) {
+  ByteBudget budget(capacity);
+  std::optional<ByteBudget::Share> held = budget.reserve(60);
+  std::atomic<bool> went_ahead = false;
+  std::vector<std::string_view> order;
+  std::mutex order_mutex;
+  const auto ask = [&](std::size_t bytes, std::string_view name) {
+    return std::thread([&, bytes, name] {
+      const ByteBudget::Share share = budget.reserve(bytes);
+      const std::lock_guard hold(order_mutex);
+      order.push_back(name);
+      went_ahead = true;
+    });
+  };
+  std::thread large = ask(capacity, "large");
+  wait_for_waiters(budget, 1, went_ahead);
+  std::thread small = ask(10, "small");
+  wait_for_waiters(budget, 2, went_ahead);
+  held.reset();
+  large.join();
+  small.join();
+  EXPECT_EQ(order, (std::vector<std::string_view>{"large", "small"}));
+}
+
+}  // namespace
+}  // namespace veldmark

@@ -1,0 +1,159 @@
+#include "shell/save_listing.h"
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <fstream>
+#include <map>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "shell/save_file.h"
+#include "shell/save_slots.h"
+#include "support/temp_folder.h"
+
+namespace veldmark {
+namespace {
+
+namespace fs = std::filesystem;
+
+void write_bytes(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::vector<std::string> slots_of(const std::vector<SaveSlotSummary>& summaries) {
+  std::vector<std::string> slots;
+  for (const auto& summary : summaries) slots.push_back(summary.slot);
+  return slots;
+}
+
+// Stands in for decoding a save: a file that reads "damaged" holds none,
+// any other holds a save of the club it names. Counts the files it decodes,
+// by slot, and can hold the first decoding of one slot until it is let go.
+class CountingSummarizer {
+ public:
+  explicit CountingSummarizer(std::string held_slot = {}) : held_slot_(std::move(held_slot)) {}
+
+  SaveSummarizer summarizer() {
+    return [this](std::string_view bytes, const std::string& slot) -> std::optional<SaveSlotSummary> {
+      std::unique_lock hold(mutex_);
+      const bool first_of_held = slot == held_slot_ && decodes_[slot] == 0;
+      ++decodes_[slot];
+      changed_.notify_all();
+      if (first_of_held) changed_.wait(hold, [&] { return let_go_; });
+      if (bytes == "damaged") return std::nullopt;
+      return SaveSlotSummary{.slot = slot, .club_name = std::string(bytes)};
+    };
+  }
+
+  // Waits until the slot has been decoded at least once.
+  void wait_for_decoding(const std::string& slot) {
+    std::unique_lock hold(mutex_);
+    changed_.wait(hold, [&] { return decodes_[slot] > 0; });
+  }
+
+  void let_go() {
+    const std::lock_guard hold(mutex_);
+    let_go_ = true;
+    changed_.notify_all();
+  }
+
+  std::map<std::string, int> decodes() {
+    const std::lock_guard hold(mutex_);
+    std::map<std::string, int> counted;
+    for (const auto& [slot, count] : decodes_) {
+      if (count > 0) counted.emplace(slot, count);
+    }
+    return counted;
+  }
+
+ private:
+  std::string held_slot_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::map<std::string, int> decodes_;
+  bool let_go_ = false;
+};
+
+// A listing starts on the save "first" and is held in its decoding. Then
+// "second" is saved, and more listings start while the first is still held:
+// each finds "first" in the first listing's hands and waits for it, and the
+// one that decodes "second" lets the first go on.
+TEST(SaveListing, ListingsAtOnceDecodeEachFileOnce) {
+  struct Case {
+    unsigned later_listings;
+    unsigned threads;
+  };
+  for (const Case c : {Case{1, 1}, Case{1, 4}, Case{3, 1}, Case{3, 4}}) {
+    SCOPED_TRACE(fmt::format("{} later listings on {} threads", c.later_listings, c.threads));
+    testing_support::TempFolder folder;
+    write_bytes(folder.path() / "first.vmsave", "First Club");
+    CountingSummarizer counting("first");
+    ByteBudget budget(save_reading_budget_bytes);
+    SaveListing listing(budget, counting.summarizer());
+    std::vector<SaveSlotSummary> first_listed;
+    std::thread first([&] { first_listed = listing.list(folder.path(), c.threads); });
+    counting.wait_for_decoding("first");
+    write_bytes(folder.path() / "second.vmsave", "Second Club");
+    std::vector<std::vector<SaveSlotSummary>> later_listed(c.later_listings);
+    std::vector<std::thread> later;
+    for (auto& listed : later_listed) later.emplace_back([&] { listed = listing.list(folder.path(), c.threads); });
+    counting.wait_for_decoding("second");
+    counting.let_go();
+    first.join();
+    for (std::thread& thread : later) thread.join();
+    EXPECT_EQ(counting.decodes(), (std::map<std::string, int>{{"first", 1}, {"second", 1}}));
+    EXPECT_EQ(slots_of(first_listed), (std::vector<std::string>{"first"}));
+    for (const auto& listed : later_listed) {
+      EXPECT_EQ(slots_of(listed), (std::vector<std::string>{"first", "second"}));
+      ASSERT_EQ(listed.size(), 2u);
+      EXPECT_EQ(listed[0].club_name, "First Club");
+    }
+  }
+}
+
+// The slot of the save of that index: their byte order is their order.
+std::string numbered_slot(std::size_t index) { return fmt::format("save-{:04}", index); }
+
+TEST(SaveListing, ListsAtMostTheSlotLimitFirstBySlotAndDecodesOnlyWhatItLooksAt) {
+  struct Case {
+    std::string_view what;
+    std::size_t saves;
+    // How many of the first slots hold no save.
+    std::size_t damaged;
+    std::size_t listed;
+  };
+  const Case cases[] = {
+      {"fewer than the limit", save_slot_limit - 1, 0, save_slot_limit - 1},
+      {"more than the limit", save_slot_limit + 200, 0, save_slot_limit},
+      {"more than the limit, the first of them no saves", save_slot_limit + 200, 30, save_slot_limit},
+      {"more than the limit, most of them no saves", save_slot_limit + 200, 600, 100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempFolder folder;
+    // Written last first, so that the order the system lists them in is
+    // less likely to be theirs.
+    for (std::size_t index = c.saves; index-- > 0;) {
+      write_bytes(folder.path() / (numbered_slot(index) + ".vmsave"), index < c.damaged ? "damaged" : "Club");
+    }
+    CountingSummarizer counting;
+    ByteBudget budget(save_reading_budget_bytes);
+    SaveListing listing(budget, counting.summarizer());
+    std::vector<std::string> expected;
+    for (std::size_t index = c.damaged; index < c.damaged + c.listed; ++index) expected.push_back(numbered_slot(index));
+    std::map<std::string, int> decoded;
+    for (std::size_t index = 0; index < c.damaged + c.listed; ++index) decoded.emplace(numbered_slot(index), 1);
+    // Listed again, nothing is decoded again.
+    for (const int listing_number : {1, 2}) {
+      SCOPED_TRACE(fmt::format("listing {}", listing_number));
+      EXPECT_EQ(slots_of(listing.list(folder.path(), 4)), expected);
+      EXPECT_EQ(counting.decodes(), decoded);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace veldmark
