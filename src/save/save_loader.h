@@ -21,10 +21,11 @@ inline constexpr std::string_view loader_game_version = "0.1.10";
 // json::TextReader's budget: each value once, an array or an object once
 // more, each key once, and every 16 bytes of a key or a text once more. A
 // unit builds at most about 80 bytes (an empty text in a generic array), so
-// a file of any shape builds at most about 65 MB beside its text. The saves of
-// careers of 60 seasons, whatever they buy, sign or trade, spend about
-// 250,000 units, far inside the budget.
-inline constexpr std::size_t save_read_budget = 800'000;
+// a file of any shape builds at most about 100 MB beside its text. The saves
+// of careers of 60 seasons, whatever they buy, sign or trade, spend about
+// 250,000 units; a game with any one list or text at its load bound, the
+// kept match events at their 75,000 the largest, about a million.
+inline constexpr std::size_t save_read_budget = 1'200'000;
 
 // The largest file taken for a save. The largest save that a career of 60
 // seasons makes, whatever it buys, signs or trades, is under 3 MB; this

@@ -58,14 +58,14 @@ struct BudgetCase {
 };
 
 TEST(ReadingBudget, CountsKeysAndTextBytesSoThatAFileOfFewValuesMayStillHoldTooMuch) {
-  // Each file holds fewer than 300,000 values, half the most a save held when
-  // only values were counted.
+  // Each file holds fewer than 400,000 values, two thirds of the most a save
+  // held when only values were counted.
   const BudgetCase cases[] = {
       {"members with 16-byte keys and texts",
-       payload_of("{", 250'000, [](std::size_t i) { return fmt::format(R"("k{0:015}":"t{0:015}")", i); }, "}")},
-      {"texts of 128 bytes", payload_of("[", 100'000, [](std::size_t) { return '"' + std::string(128, 'x') + '"'; }, "]")},
+       payload_of("{", 375'000, [](std::size_t i) { return fmt::format(R"("k{0:015}":"t{0:015}")", i); }, "}")},
+      {"texts of 128 bytes", payload_of("[", 150'000, [](std::size_t) { return '"' + std::string(128, 'x') + '"'; }, "]")},
       {"members with 256-byte keys",
-       payload_of("{", 50'000, [](std::size_t i) { return fmt::format(R"("{:0256}":0)", i); }, "}")},
+       payload_of("{", 75'000, [](std::size_t i) { return fmt::format(R"("{:0256}":0)", i); }, "}")},
   };
   for (const auto& c : cases) {
     const auto loaded = read_save_text(c.text);
@@ -111,7 +111,7 @@ TEST(ReadingBudget, ARefusalQuotesAShortExcerptOfAHugeText) {
       {"a difficulty of a million letters", with_value("difficulty", '"' + std::string(1'000'000, 'x') + '"'),
        "unknown variant `" + std::string(100, 'x') + "\u2026`, " + std::string(difficulties)},
       // Read as built, the text alone is past the budget.
-      {"a day of 16 million escaped backslashes", with_value("day", '"' + std::string(32'000'000, '\\') + '"'),
+      {"a day of 20 million escaped backslashes", with_value("day", '"' + std::string(40'000'000, '\\') + '"'),
        std::string(too_many_values)},
   };
   for (const auto& c : cases) {
