@@ -28,6 +28,16 @@ inline std::uint64_t bytes_needing_care(const char* bytes) {
   return (word & highs) | below_space | any_zero(word ^ (ones * '"')) | any_zero(word ^ (ones * '\\'));
 }
 
+// Whether any of the eight bytes at `bytes` is written as an escape: below
+// 0x20, '"' or '\\'. Bytes of 0x80 and above are never marked.
+inline bool any_byte_needs_escape(const char* bytes) {
+  const std::uint64_t word = load_eight(bytes);
+  constexpr std::uint64_t ones = 0x0101010101010101;
+  constexpr std::uint64_t highs = 0x8080808080808080;
+  auto any_zero = [](std::uint64_t x) { return (x - ones) & ~x & highs; };
+  return (((word - ones * 0x20) & ~word & highs) | any_zero(word ^ (ones * '"')) | any_zero(word ^ (ones * '\\'))) != 0;
+}
+
 // Whether any of the eight bytes at `bytes` needs care. Both the reader and
 // the writer skip text eight bytes at a time while this is false.
 inline bool any_byte_needs_care(const char* bytes) { return bytes_needing_care(bytes) != 0; }

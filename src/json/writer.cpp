@@ -62,6 +62,16 @@ void append_indent(std::string& out, int depth) {
   }
 }
 
+namespace {
+
+// The bytes an escape adds to a byte's own.
+std::size_t escaped_extra(char character) {
+  const auto byte = static_cast<unsigned char>(character);
+  return byte < 0x80 && needs_escape[byte] ? escapes[byte].size() - 1 : 0;
+}
+
+}  // namespace
+
 bool append_string(std::string& out, std::string_view text) {
   out.push_back('"');
   std::size_t run_start = 0;
@@ -92,13 +102,13 @@ bool append_string(std::string& out, std::string_view text) {
 std::size_t written_size(std::string_view text) {
   std::size_t size = text.size();
   std::size_t i = 0;
-  while (i < text.size()) {
-    // Loading measures every text of a game this way; most hold nothing to escape.
-    while (i + 8 <= text.size() && !any_byte_needs_care(text.data() + i)) i += 8;
-    if (i == text.size()) break;
-    const auto byte = static_cast<unsigned char>(text[i++]);
-    if (byte < 0x80 && needs_escape[byte]) size += escapes[byte].size() - 1;
+  // Loading measures every text of a game this way; most hold nothing to
+  // escape, and a byte of a longer character is written as it is.
+  for (; i + 8 <= text.size(); i += 8) {
+    if (!any_byte_needs_escape(text.data() + i)) continue;
+    for (std::size_t j = i; j < i + 8; ++j) size += escaped_extra(text[j]);
   }
+  for (; i < text.size(); ++i) size += escaped_extra(text[i]);
   return size;
 }
 
