@@ -2,6 +2,8 @@
 
 #include <malloc.h>
 
+#include "shell/save_file.h"
+
 namespace veldmark {
 
 namespace {
@@ -18,8 +20,8 @@ constexpr bool allocator_is_glibcs = true;
 
 }  // namespace
 
-void return_free_memory() {
-  if constexpr (allocator_is_glibcs) ::malloc_trim(0);
+void return_memory_after_reading(std::size_t file_bytes) {
+  if (allocator_is_glibcs && file_bytes >= save_reading_budget_bytes / 2) ::malloc_trim(0);
 }
 
 }  // namespace veldmark
