@@ -43,8 +43,6 @@ class ByteBudget {
   // so that a large one is not passed over for ever by small ones.
   Share reserve(std::size_t bytes);
 
-  std::size_t capacity() const { return capacity_; }
-
   // How many requests wait for their share now.
   std::size_t waiting() const;
 

@@ -66,7 +66,6 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
   const std::vector<NamedSave> named = named_saves(saves_dir);
   std::vector<SaveSlotSummary> summaries;
   std::set<std::string> taken_up;
-  bool decoded = false;
   for (std::size_t next = 0; next < named.size() && summaries.size() < save_slot_limit;) {
     std::vector<TakenUp> wave;
     for (; next < named.size() && wave.size() < save_slot_limit - summaries.size(); ++next) {
@@ -92,17 +91,14 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
     parallel_for(claimed.size(), threads, [&](std::size_t index) {
       TakenUp& file = *claimed[index];
       file.lookup.claim->finish(read_and_summarize(file.path, file.slot));
-      // A large file's memory goes back before the next is decoded, maybe
-      // on another thread's arena, rather than once the listing ends.
-      if (file.bytes >= budget_.capacity() / 2) return_free_memory();
+      // Before the next file is decoded, maybe on another thread's arena.
+      return_memory_after_reading(file.bytes);
     });
-    decoded = decoded || !claimed.empty();
     for (const TakenUp& file : wave) {
       if (const ListedSave& save = file.lookup.outcome.get(); save.summary) summaries.push_back(*save.summary);
     }
   }
   cache_.keep_only(taken_up, claims_before);
-  if (decoded) return_free_memory();
   return summaries;
 }
 

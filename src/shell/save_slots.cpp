@@ -225,15 +225,11 @@ Answer<void> write_slot(const fs::path& saves_dir, std::string_view slot, std::s
   return {};
 }
 
-// Loading, up to the point where what it decoded is done with.
-Answer<GameView> load_into(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
-  const auto file = read_save_file(save_slot_path(saves_dir, slot), save_reading_budget());
-  if (!file && file.error() == SaveFileRefusal::too_large) {
-    return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
-                                       save_file_limit >> 20));
-  }
-  if (!file || !json::is_valid_utf8(file->bytes)) return std::unexpected(fmt::format("No save in slot '{}'", slot));
-  auto loaded = api_load_game(file->bytes);
+// Puts the game read from `file` in place of the running one; the file's
+// bytes and its share of the budget go once its game is decoded and in place.
+Answer<GameView> load_from(GameSlot& game, SaveFile file, std::string_view slot) {
+  if (!json::is_valid_utf8(file.bytes)) return std::unexpected(fmt::format("No save in slot '{}'", slot));
+  auto loaded = api_load_game(file.bytes);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   GameView view = build_game_view(*loaded);
   if (auto replaced = replace_game(game, std::move(*loaded)); !replaced) {
@@ -269,8 +265,15 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir
 }
 
 Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
-  auto view = load_into(game, saves_dir, slot);
-  return_free_memory();
+  auto file = read_save_file(save_slot_path(saves_dir, slot), save_reading_budget());
+  if (!file && file.error() == SaveFileRefusal::too_large) {
+    return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
+                                       save_file_limit >> 20));
+  }
+  if (!file) return std::unexpected(fmt::format("No save in slot '{}'", slot));
+  const std::size_t file_bytes = file->bytes.size();
+  auto view = load_from(game, std::move(*file), slot);
+  return_memory_after_reading(file_bytes);
   return view;
 }
 
