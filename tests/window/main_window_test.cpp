@@ -29,6 +29,18 @@
 namespace veldmark {
 namespace {
 
+// The text of a file of /proc, or nothing once its process has gone: a
+// process that ends between the opening and the reading fails the read, and
+// the stream then throws.
+std::string proc_text(const std::filesystem::path& path) {
+  try {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  } catch (const std::ios_base::failure&) {
+    return {};
+  }
+}
+
 // The web processes that WebKit started for this program's pages and that
 // still run.
 std::vector<pid_t> page_processes() {
@@ -36,8 +48,7 @@ std::vector<pid_t> page_processes() {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (!std::ranges::all_of(name, [](char letter) { return letter >= '0' && letter <= '9'; })) continue;
-    std::ifstream file(entry.path() / "stat");
-    const std::string stat{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string stat = proc_text(entry.path() / "stat");
     // "pid (name) state parent ...", where the name may hold spaces.
     const std::size_t name_end = stat.rfind(')');
     if (name_end == std::string::npos || stat.find("(WebKitWebProces") == std::string::npos) continue;
@@ -268,10 +279,8 @@ TEST_F(MainWindowTest, ThePagePaintsOnTheProcessorWhereGlIsSoftware) {
   const std::vector<pid_t> pages = page_processes();
   ASSERT_FALSE(pages.empty());
   for (const pid_t page : pages) {
-    std::ifstream file("/proc/" + std::to_string(page) + "/environ");
     // Each entry ends with a zero byte; one in front marks the first one's start too.
-    const std::string environment =
-        '\0' + std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    const std::string environment = '\0' + proc_text("/proc/" + std::to_string(page) + "/environ");
     EXPECT_NE(environment.find('\0' + std::string(cpu_painting_variable) + '=' + choice + '\0'), std::string::npos);
   }
 }
