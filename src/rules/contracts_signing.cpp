@@ -4,6 +4,8 @@
 #include <limits>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "rules/contracts_player_removal.h"
 #include "rules/contracts_wage_bill.h"
 #include "state/state_helpers.h"
@@ -13,6 +15,13 @@ namespace veldmark {
 std::uint32_t season_after(std::uint32_t season, std::uint32_t years) {
   return static_cast<std::uint32_t>(std::min<std::uint64_t>(
       std::uint64_t{season} + years, std::numeric_limits<std::uint32_t>::max()));
+}
+
+std::expected<void, std::string> check_room_in(const GameState& game, std::uint64_t team_id, std::string_view squad,
+    std::string_view remedy) {
+  const Team* team = find_team(game, team_id);
+  if (team == nullptr || !team_is_full(*team)) return {};
+  return std::unexpected(fmt::format("Your {} is full at {} players — {}.", squad, team_players_limit, remedy));
 }
 
 Contract signing_contract(const GameState& game, std::uint64_t contract_id, std::uint64_t player_id,

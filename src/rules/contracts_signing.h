@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <expected>
 #include <string>
+#include <string_view>
 
 #include "state/game_state.h"
 
@@ -18,6 +20,13 @@ Contract signing_contract(const GameState& game, std::uint64_t contract_id, std:
 // has checked that the user's club exists and can pay.
 void sign_to_user_club(GameState& game, std::uint64_t player_id, std::uint64_t team_id, std::uint64_t contract_id,
     std::uint32_t wage, std::int64_t fee, std::string ledger_reason);
+
+// The refusal of a signing into a team of the user's club that holds as
+// many players as a team may, naming the squad ("senior squad", "academy")
+// and what the user can do about it; nothing while the team has room or is
+// missing.
+std::expected<void, std::string> check_room_in(const GameState& game, std::uint64_t team_id, std::string_view squad,
+    std::string_view remedy);
 
 // The season a contract running `years` more seasons ends in.
 std::uint32_t season_after(std::uint32_t season, std::uint32_t years);

@@ -47,12 +47,11 @@ std::expected<void, std::string> sign_scouted_player(GameState& game, std::uint6
   const std::int64_t fee = scouting_fee(overall, prospect->age);
   const std::uint32_t wage = wage_demand(overall);
   const std::uint64_t team_id = to_academy ? game.player_team_u16 : *game.player_team_senior;
-  if (const Team* team = find_team(game, team_id); team != nullptr && team_is_full(*team)) {
-    return std::unexpected(to_academy
-        ? fmt::format("Your academy is full at {} players — wait for a contract to run out before you sign another.",
-              team_players_limit)
-        : fmt::format("Your senior squad is full at {} players — sell a player before you sign another.",
-              team_players_limit));
+  if (auto room = to_academy ? check_room_in(game, team_id, "academy",
+                                   "wait for a contract to run out before you sign another")
+                              : check_room_in(game, team_id, "senior squad", "sell a player before you sign another");
+      !room) {
+    return std::unexpected(std::move(room.error()));
   }
   const Club* club = find_club(game, game.player_club);
   if ((club == nullptr ? 0 : club->finance.balance) < fee) {

@@ -43,9 +43,9 @@ std::expected<DealOutcome, std::string> buy_player(GameState& game, GameRng& rng
   if (*player->club == game.player_club) {
     return std::unexpected(std::string("That player is already yours."));
   }
-  if (const Team* squad = find_team(game, *game.player_team_senior); squad != nullptr && team_is_full(*squad)) {
-    return std::unexpected(fmt::format(
-        "Your senior squad is full at {} players — sell a player before you buy another.", team_players_limit));
+  if (auto room = check_room_in(game, *game.player_team_senior, "senior squad", "sell a player before you buy another");
+      !room) {
+    return std::unexpected(std::move(room.error()));
   }
   const Club* buyer = find_club(game, game.player_club);
   if (fee > (buyer == nullptr ? 0 : buyer->finance.balance)) {

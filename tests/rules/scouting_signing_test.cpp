@@ -83,6 +83,14 @@ TEST_F(SignScouted, RefusesInOrderAndChangesNothing) {
       {"too dear", 17, [](GameState& g) { find_by_id(g.clubs, 11)->finance.balance = 119999; }, 900,
           "The fee is 120000 — not enough funds."},
       {"no club", 17, [](GameState& g) { g.player_club = 99; }, 900, "The fee is 120000 — not enough funds."},
+      {"a full academy, before the fee", 17,
+          [](GameState& g) {
+            find_by_id(g.teams, 5)->players.resize(team_players_limit, 501);
+            find_by_id(g.clubs, 11)->finance.balance = 0;
+          },
+          900, "Your academy is full at 64 players — wait for a contract to run out before you sign another."},
+      {"a full senior squad", 20, [](GameState& g) { find_by_id(g.teams, 1)->players.resize(team_players_limit, 101); },
+          900, "Your senior squad is full at 64 players — sell a player before you sign another."},
   };
   for (const Case& c : cases) {
     GameState arranged = game;
