@@ -16,10 +16,6 @@ namespace veldmark::json {
 
 namespace {
 
-// A text of up to 15 bytes is kept inside its string; longer ones take
-// storage of their own, which grows with every 16 bytes.
-constexpr std::size_t text_bytes_per_unit = 16;
-
 bool is_space(char c) { return c == ' ' || c == '\n' || c == '\t' || c == '\r'; }
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -164,6 +160,23 @@ std::expected<std::string_view, ParseError> TextReader::read_string_view() {
   std::string_view text;
   if (!parse_string(text)) return std::unexpected(std::move(failure_));
   return text;
+}
+
+std::optional<std::uint64_t> TextReader::read_plain_unsigned() {
+  const std::size_t size = text_.size();
+  std::size_t end = index_;
+  std::uint64_t magnitude = 0;
+  for (; end < size && is_digit(text_[end]); ++end) {
+    const auto digit = static_cast<std::uint64_t>(text_[end] - '0');
+    if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) return std::nullopt;
+    magnitude = magnitude * 10 + digit;
+  }
+  const std::size_t digits = end - index_;
+  if (digits == 0 || (digits > 1 && text_[index_] == '0') || budget_left_ == 0) return std::nullopt;
+  if (end < size && (text_[end] == '.' || text_[end] == 'e' || text_[end] == 'E')) return std::nullopt;
+  --budget_left_;
+  index_ = end;
+  return magnitude;
 }
 
 std::expected<void, ParseError> TextReader::expect_colon() {

@@ -17,6 +17,13 @@ namespace veldmark::json {
 
 using Value = nlohmann::json;
 
+// A text of up to 15 bytes is kept inside its string; longer ones take
+// storage of their own, which grows with every 16 bytes.
+inline constexpr std::size_t text_bytes_per_unit = 16;
+
+// What a key or a text of `bytes` bytes (as built) takes of a reader's budget.
+constexpr std::size_t text_units(std::size_t bytes) { return 1 + bytes / text_bytes_per_unit; }
+
 // Reads a whole JSON text into a value. Numbers keep their class: a
 // non-negative integer, a negative integer, or a real (a fraction, an
 // exponent, -0 or an integer beyond both integer ranges). A key repeated in
@@ -56,6 +63,12 @@ class TextReader {
   // The same, as a view that is valid until the reader next reads a string:
   // into the text itself unless the key holds an escape.
   std::expected<std::optional<std::string_view>, ParseError> next_key_view(bool& first);
+
+  // The plain non-negative integer that starts here (digits alone, within 64
+  // bits), read and counted as read_value() would; nothing, with nothing read,
+  // for any other value, which read_value() then reads or refuses. Saves are
+  // mostly such integers, and this spares building a value for each.
+  std::optional<std::uint64_t> read_plain_unsigned();
 
   // Reads the string whose opening quote was just peeked, as next_key_view does.
   std::expected<std::string_view, ParseError> read_string_view();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <bitset>
 #include <expected>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -42,6 +43,16 @@ inline std::expected<Json, json::ParseError> value_or_kind_from_text(json::TextR
 
 template <class T>
 std::expected<T, json::ParseError> scalar_from_text(json::TextReader& reader) {
+  if constexpr (std::is_unsigned_v<T> && !std::is_same_v<T, bool>) {
+    reader.peek_token();
+    const std::size_t start = reader.offset();
+    if (const auto number = reader.read_plain_unsigned()) {
+      if (*number <= std::numeric_limits<T>::max()) return static_cast<T>(*number);
+      // Out of range: refused in the words any other value's reading gives.
+      auto read = value_from_json<T>(Json(*number));
+      return std::unexpected(reader.error_after_value(start, std::move(read.error())));
+    }
+  }
   std::size_t start = 0;
   auto value = value_or_kind_from_text(reader, start, NamedEnum<T>);
   if (!value) return std::unexpected(std::move(value.error()));

@@ -36,6 +36,11 @@ inline constexpr std::size_t save_file_limit = std::size_t{32} << 20;
 // The sentence for a file past that budget.
 inline constexpr std::string_view too_many_values = "The file holds more than a save can.";
 
+// The sentence for a file whose game, saved again, would make a file past
+// the file bound or the budget.
+inline constexpr std::string_view too_large_to_save_again =
+    "This save cannot be loaded: saved again, its game would make a file too large to load.";
+
 // One schema upgrade: rewrites a payload at `from_version` into `to_version`,
 // or says why it cannot.
 struct MigrationStep {

@@ -253,11 +253,24 @@ std::expected<std::string, SaveError> encode_save_json(SaveMetadata metadata, Js
   return write_envelope(std::move(metadata), payload);
 }
 
-std::expected<std::string, std::string> write_save_text(const GameState& game, std::string_view label) {
+SaveMetadata save_metadata_for(const GameState& game, std::string_view label) {
   SaveMetadata metadata = new_save_metadata(game.version, game.world_seed);
   metadata.country_generation_seeds = {game.country.seed};
   metadata.label = std::string(label);
-  auto text = write_envelope(std::move(metadata), game);
+  return metadata;
+}
+
+std::size_t saved_bytes_at_most(const SaveMeasure& measure) {
+  // Every unit starts at most one line (a comma, a line feed and the indent)
+  // and puts at most one key, number, name or word on it, or a container's
+  // opening or closing mark; a text's own bytes come on top, each written
+  // as at most a six-byte escape.
+  const std::size_t line = 2 + 2 * measure.deepest + measure.widest_token;
+  return measure.units * line + 6 * measure.text_bytes;
+}
+
+std::expected<std::string, std::string> write_save_text(const GameState& game, std::string_view label) {
+  auto text = write_envelope(save_metadata_for(game, label), game);
   if (!text) return std::unexpected(fmt_save_error(text.error()));
   return std::move(*text);
 }

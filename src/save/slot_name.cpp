@@ -26,6 +26,6 @@ std::string sanitize_slot_name(std::string_view slot) {
   return name;
 }
 
-std::string save_file_name(std::string_view slot) { return sanitize_slot_name(slot) + ".vmsave"; }
+std::string save_file_name(std::string_view slot) { return sanitize_slot_name(slot).append(save_extension); }
 
 }  // namespace veldmark

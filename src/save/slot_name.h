@@ -1,9 +1,16 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 namespace veldmark {
+
+inline constexpr std::string_view save_extension = ".vmsave";
+
+// The most characters a slot's name can have: each becomes one byte of its
+// file name, which the file system holds to 255 bytes with the extension.
+inline constexpr std::size_t slot_name_chars_limit = 255 - save_extension.size();
 
 // The file-name form of a slot name: every character (not byte) other than
 // an ASCII letter, an ASCII digit or '-' becomes one '_', so no slot name can
