@@ -62,7 +62,7 @@ constexpr auto shapes = std::to_array<CraftedSave>({
     // is just within it, and fails only once it is built.
     {"empty_texts_in_budget", "a game of as many empty texts as the reading budget allows",
      [](std::string_view save, std::size_t bytes) {
-       constexpr std::size_t texts = save_read_budget - 10'000;
+       constexpr std::size_t texts = general_read_budget - 10'000;
        return filled_payload(save, std::min(bytes, save.find("\"payload\"") + texts * 3), "[",
                              [](std::size_t) { return std::string(R"("")"); }, "]");
      }},

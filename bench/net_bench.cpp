@@ -335,14 +335,15 @@ std::optional<veldmark::GameState> largest_game() {
 }
 
 // The largest game that a save may bring in, as far as any view shows it:
-// the largest game the commands make, with every text and list at its load
+// a senior game one matchday into its fourth season (with its contracts,
+// its market and its draft history), with every text and list at its load
 // bound at once. Its save is larger than the reading budget lets a file be,
 // so no file brings in all of it; each view of a loadable game is at most
 // its view. Nothing when its save cannot be written.
 std::optional<veldmark::GameState> largest_loadable_game(std::size_t& save_bytes) {
-  auto made = largest_game();
-  if (!made) return std::nullopt;
-  veldmark::GameState game = veldmark::testing_support::largest_loadable_game(*std::move(made));
+  const auto& late = veldmark::bench::late_game();
+  if (!late) return std::nullopt;
+  veldmark::GameState game = veldmark::testing_support::every_bound_at_load_limit(*late);
   auto saved = veldmark::write_save_text(game, "largest");
   if (!saved) return std::nullopt;
   save_bytes = saved->size();

@@ -6,7 +6,9 @@
 
 #include <fmt/format.h>
 
+#include "json/writer.h"
 #include "rules/contracts_player_removal.h"
+#include "state/play_limits.h"
 #include "state/state_helpers.h"
 
 namespace veldmark {
@@ -26,6 +28,23 @@ void release_on_free(GameState& game, const Expired& expired) {
   delete_player(game, expired.player);
   push_inbox(game, "contract", fmt::format("{} leaves on a free", name),
       fmt::format("{}'s contract expired and they left the club.", name));
+}
+
+// The notice's text, naming each player. A club holds at most
+// contracts_limit contracts in play, so the list always fits; a game loaded
+// from a file may hold more, or longer names, and then the list stops with
+// "…" where the text would pass what play makes.
+std::string final_year_text(const std::vector<std::string>& names) {
+  constexpr std::string_view cut = ", \u2026.";
+  std::string text = "Renew them before they can leave: ";
+  std::size_t written = json::written_size(text);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    const std::string_view separator = i == 0 ? "" : ", ";
+    written += separator.size() + json::written_size(names[i]);
+    if (written + cut.size() > contracts_notice_bytes) return text.append(cut);
+    text.append(separator).append(names[i]);
+  }
+  return text.append(".");
 }
 
 }  // namespace
@@ -55,7 +74,7 @@ void contract_expiry_notice(GameState& game) {
   }
   if (!final_year.empty()) {
     push_inbox(game, "contract", fmt::format("{} deal(s) entering the final year", final_year.size()),
-        fmt::format("Renew them before they can leave: {}.", fmt::join(final_year, ", ")));
+        final_year_text(final_year));
   }
 }
 

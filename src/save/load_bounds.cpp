@@ -28,9 +28,6 @@ struct Limits {
 };
 constexpr Limits doubled(std::size_t play) { return {play, margin * play}; }
 
-// A person's name as a text fills it in: first name, a space, last name.
-constexpr std::size_t full_name(std::size_t part) { return 2 * part + 1; }
-
 // The texts a player names are held to their characters in play, which
 // write as at most `kept_text_bytes`; nothing the game does makes one longer.
 constexpr Limits kept_name{kept_text_bytes, kept_text_bytes};
@@ -44,19 +41,11 @@ constexpr Limits named_text = doubled(text_words_bytes + kept_text_bytes);
 // A founding story names both the club and its city.
 constexpr Limits founding_story = doubled(text_words_bytes + 2 * kept_text_bytes);
 // A ledger entry's reason names a player ("Signed …", "Transfer in: …").
-constexpr Limits ledger_reason_text = doubled(text_words_bytes + full_name(person_name_bytes));
-// An inbox item's text names a club or two and a player, or lists the
-// players whose contracts enter their last year, one for each contract.
-// A loaded game may hold twice the contracts, each named at twice the
-// length, and lists them all at its next season's end.
-constexpr std::size_t listed_names(std::size_t names, std::size_t name_part) {
-  return text_words_bytes + names * (full_name(name_part) + 2);
-}
-constexpr std::size_t inbox_text_play =
-    std::max(text_words_bytes + 2 * kept_text_bytes + full_name(person_name_bytes),
-             listed_names(contracts_limit, person_name_bytes));
-constexpr Limits inbox_text{inbox_text_play,
-                            std::max(margin * inbox_text_play, listed_names(margin * contracts_limit, person_name.load))};
+constexpr Limits ledger_reason_text = doubled(text_words_bytes + full_name_bytes);
+// An inbox item's text names a club or two and a player, or the players
+// whose contracts enter their last year, one for each contract.
+constexpr Limits inbox_text =
+    doubled(std::max(text_words_bytes + 2 * kept_text_bytes + full_name_bytes, contracts_notice_bytes));
 // A match event's line names a player by position and number; the lines of
 // kick-off, half-time and full-time name both clubs.
 constexpr Limits match_line = doubled(match_line_bytes);

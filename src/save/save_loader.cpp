@@ -37,11 +37,11 @@ namespace {
 
 bool past_budget(const json::ParseError& error) { return error.message == json::syntax::budget_exceeded; }
 
-// Whether the whole text reads within the budget, building nothing. The
-// general route builds all that it reads and spends the same budget on it,
-// so a file past the budget is refused before that route builds any of it.
-bool within_budget(std::string_view text) {
-  json::TextReader reader(text, save_read_budget);
+// Whether the whole text reads within the general route's budget, building
+// nothing. That route builds all that it reads and spends the same budget on
+// it, so a file past the budget is refused before the route builds any of it.
+bool within_general_budget(std::string_view text) {
+  json::TextReader reader(text, general_read_budget);
   const auto skipped = reader.skip_value();
   return skipped || !past_budget(skipped.error());
 }
@@ -61,7 +61,7 @@ std::expected<GameState, json::ParseError> read_current_save(std::string_view te
 }  // namespace
 
 std::expected<SaveEnvelope, json::ParseError> parse_save_envelope(std::string_view text) {
-  json::TextReader reader(text, save_read_budget);
+  json::TextReader reader(text, general_read_budget);
   auto envelope = value_from_text<SaveEnvelope>(reader);
   if (!envelope) return envelope;
   if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
@@ -115,7 +115,7 @@ std::expected<GameState, std::string> decode_save_text(std::string_view text, co
   // one that words every error.
   auto direct = read_current_save(text);
   if (direct) return std::move(*direct);
-  if (past_budget(direct.error()) || !within_budget(text)) return std::unexpected(std::string(too_many_values));
+  if (past_budget(direct.error()) || !within_general_budget(text)) return std::unexpected(std::string(too_many_values));
   auto envelope = parse_save_envelope(text);
   if (!envelope) return std::unexpected(fmt_save_error(SerializationFailure{std::move(envelope.error())}));
   auto migrated = migrate_save(std::move(*envelope), registry, loader_game_version);

@@ -19,13 +19,19 @@ inline constexpr std::string_view loader_game_version = "0.1.10";
 
 // What reading a save file may take, its envelope included, in the units of
 // json::TextReader's budget: each value once, an array or an object once
-// more, each key once, and every 16 bytes of a key or a text once more. A
-// unit builds at most about 80 bytes (an empty text in a generic array), so
-// a file of any shape builds at most about 100 MB beside its text. The saves
-// of careers of 60 seasons, whatever they buy, sign or trade, spend about
-// 250,000 units; a game with any one list or text at its load bound, the
-// kept match events at their 75,000 the largest, about a million.
-inline constexpr std::size_t save_read_budget = 1'200'000;
+// more, each key once, and every 16 bytes of a key or a text once more. The
+// save of a game with every list and text at its play limit at once spends
+// about 940,000, more than three times the saves of careers of 60 seasons,
+// whatever they buy, sign or trade; this stands twice above it. A save is
+// read straight into the game's records, which take at most about 25 bytes
+// a unit.
+inline constexpr std::size_t save_read_budget = 2'000'000;
+
+// What a file may take on the general route, which reads a save that needs
+// migrating, or words the fault of one the straight reading refused, by
+// building a generic value of the whole file first: at most about 90 bytes
+// a unit. It holds any save a career makes several times over.
+inline constexpr std::size_t general_read_budget = 800'000;
 
 // The largest file taken for a save. The largest save that a career of 60
 // seasons makes, whatever it buys, signs or trades, is under 3 MB; this

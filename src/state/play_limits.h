@@ -27,6 +27,8 @@ inline constexpr std::size_t kept_text_bytes = widest_written_character * kept_t
 // A person's first or last name as the name pools make it, in bytes as
 // written; the longest in the pools is 12 ("van der Berg").
 inline constexpr std::size_t person_name_bytes = 24;
+// A person's full name as a text names them: first name, a space, last name.
+inline constexpr std::size_t full_name_bytes = 2 * person_name_bytes + 1;
 // The other names the game makes (a competition's, the country's and its
 // adjective, a club's short name, an inbox item's kind, the game's version);
 // the longest is a competition's, about 30.
@@ -82,6 +84,9 @@ inline constexpr std::size_t team_players_limit = 64;
 // Signings and purchases join only the senior squad and the academy, and
 // each player the user's club holds has one contract.
 inline constexpr std::size_t contracts_limit = 2 * team_players_limit;
+// The longest message: the contracts notice, which names each contract of
+// the club in its final year, with ", " between.
+inline constexpr std::size_t contracts_notice_bytes = text_words_bytes + contracts_limit * (full_name_bytes + 2);
 // A search adds five prospects; the shortlist keeps the newest, and older
 // ones leave the game.
 inline constexpr std::size_t scouting_shortlist_limit = 24;

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 
+#include "json/writer.h"
 #include "rules/market_world.h"
+#include "state/play_limits.h"
 
 namespace veldmark {
 namespace {
@@ -75,6 +78,37 @@ TEST_F(ContractExpiry, OfAMissingPlayerStillEndsWithAnEmptyName) {
   contract_expiry_notice(game);
   EXPECT_EQ(game.inbox[1].title, " leaves on a free");
   EXPECT_FALSE(names_missing_player(game));
+}
+
+// Play holds a club to contracts_limit contracts, and the notice names them
+// all; a game loaded from a file may hold twice as many, with names twice as
+// long, and its notice stops with "…" within what play makes.
+TEST(ContractNotice, NamesEveryPlayerInPlayAndStopsShortPastIt) {
+  const struct {
+    std::size_t contracts;
+    std::size_t name_part_bytes;
+    bool cut;
+  } cases[] = {{contracts_limit, person_name_bytes, false}, {2 * contracts_limit, 2 * person_name_bytes, true}};
+  for (const auto& c : cases) {
+    testing::WorldBuilder world = testing::market_world();
+    const std::string name = std::string(c.name_part_bytes, 'F') + " " + std::string(c.name_part_bytes, 'L');
+    for (std::uint64_t id = 9000; id < 9000 + c.contracts; ++id) {
+      world.game.players.push_back(Player{.id = id, .first_name = std::string(c.name_part_bytes, 'F'),
+                                          .last_name = std::string(c.name_part_bytes, 'L')});
+      testing::give_contract(world, id, id, 2, 100);
+    }
+    contract_expiry_notice(world.game);
+    const std::string& body = world.game.inbox.front().body;
+    EXPECT_LE(json::written_size(body), contracts_notice_bytes) << c.contracts;
+    EXPECT_EQ(body.ends_with(", \u2026."), c.cut) << c.contracts;
+    std::size_t named = 0;
+    for (std::size_t at = body.find(name); at != std::string::npos; at = body.find(name, at + 1)) ++named;
+    if (c.cut) {
+      EXPECT_LT(named, c.contracts);
+    } else {
+      EXPECT_EQ(named, c.contracts);
+    }
+  }
 }
 
 TEST(ContractTimeline, ExpiringInItsLastSeasonReleasedAtTheNextSeasonEnd) {

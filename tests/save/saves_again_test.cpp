@@ -48,7 +48,8 @@ TEST(SaveMeasure, CountsExactlyTheBudgetItsReadingSpendsAndNoFewerBytesThanItTak
   } games[] = {
       {"the sample game", sample_game()},
       {"the widest numbers", widest_numbers_game()},
-      {"every bound at its limit", testing_support::largest_loadable_game(sample_game())},
+      {"every bound at its play limit", testing_support::largest_playable_game(sample_game())},
+      {"every bound at its load limit", testing_support::every_bound_at_load_limit(sample_game())},
   };
   for (const auto& [name, game] : games) {
     SCOPED_TRACE(name);
@@ -60,6 +61,18 @@ TEST(SaveMeasure, CountsExactlyTheBudgetItsReadingSpendsAndNoFewerBytesThanItTak
       EXPECT_GE(saved_bytes_at_most(measure), text.size());
     }
   }
+}
+
+// The largest game play can make: its save spends at most half the reading
+// budget, takes at most two thirds of the file bound, and loads as it was.
+TEST(SavesAgain, TheLargestGamePlayCanMakeSavesFarWithinWhatASaveMayTakeAndLoads) {
+  const GameState game = testing_support::largest_playable_game(sample_game());
+  const std::string text = *write_save_text(game, "largest");
+  EXPECT_LE(2 * measure_save(game, "largest").units, save_read_budget);
+  EXPECT_LE(3 * text.size(), 2 * save_file_limit);
+  const auto loaded = read_save_text(text);
+  ASSERT_TRUE(loaded.has_value()) << loaded.error();
+  EXPECT_EQ(*loaded, game);
 }
 
 // The save of `game` as another program may write it: on one line, with
@@ -76,14 +89,20 @@ std::string leaner_file(const GameState& game) {
 
 // A game whose own save spends `over` units past the budget, with the most
 // players a save may hold: the defaulted fields its file leaves out take
-// more than that.
+// more than that. The fixtures with their events and ratings, and the inbox
+// fill the rest, the inbox's texts, plain letters, making up the last of it.
 GameState game_saving_past_the_budget_by(std::ptrdiff_t over) {
+  using testing_support::grow_to, testing_support::load_limit;
   GameState game = sample_game();
-  testing_support::grow_to(game, "the list of players", testing_support::load_limit("the list of players"));
+  grow_to(game, "the list of players", load_limit("the list of players"));
+  grow_to(game, "the list of fixtures", load_limit("the list of fixtures"));
+  grow_to(game, "the list of all kept match events", load_limit("the list of all kept match events"));
+  grow_to(game, "a match's ratings", load_limit("a match's ratings"));
+  grow_to(game, "the inbox", load_limit("the inbox"));
+  for (InboxItem& item : game.inbox) item.body.clear();
   const std::size_t units = measure_save(game, "lean").units;
-  // Each event of the sample's kind takes twelve units.
-  const std::size_t events = (static_cast<std::ptrdiff_t>(save_read_budget - units) + over) / 12;
-  testing_support::grow_to(game, "the list of all kept match events", events);
+  const std::size_t text_units = (static_cast<std::ptrdiff_t>(save_read_budget - units) + over) / game.inbox.size();
+  for (InboxItem& item : game.inbox) item.body.assign(text_units * json::text_bytes_per_unit, 'x');
   return game;
 }
 

@@ -2,8 +2,8 @@
 
 // A game grown until one bounded text or list of a loaded game holds a given
 // size, for every bound the loader checks, named as its refusal names it.
-// Growing every bound to its limit, outer lists before the lists and texts
-// inside them, gives the largest game a save may bring in.
+// Growing every bound to its play limit, outer lists before the lists and
+// texts inside them, gives the largest game play can make.
 
 #include <algorithm>
 #include <cstddef>
@@ -333,12 +333,25 @@ inline bool grow_to(GameState& game, std::string_view what, std::size_t size) {
   return false;
 }
 
-// Every bound at its limit: the lists that hold records first, then the
-// lists inside them, then the texts.
-inline GameState largest_loadable_game(GameState game) {
+// Every bound grown to the size `limit` names (its play limit or its load
+// limit): the lists that hold records first, then the lists inside them,
+// then the texts.
+inline GameState every_bound_at(GameState game, std::size_t LoadBound::*limit) {
   const std::span<const LoadBound> bounds = load_bounds();
-  for (auto bound = bounds.rbegin(); bound != bounds.rend(); ++bound) grow_to(game, bound->what, bound->limit);
+  for (auto bound = bounds.rbegin(); bound != bounds.rend(); ++bound) grow_to(game, bound->what, (*bound).*limit);
   return game;
+}
+
+// The largest game play can make, as far as the play limits go.
+inline GameState largest_playable_game(GameState game) {
+  return every_bound_at(std::move(game), &LoadBound::play_limit);
+}
+
+// More than any file brings in: every bound at its load limit at once, which
+// the reading budget and the file bound refuse; each view of a loadable game
+// is at most this game's view.
+inline GameState every_bound_at_load_limit(GameState game) {
+  return every_bound_at(std::move(game), &LoadBound::limit);
 }
 
 }  // namespace veldmark::testing_support
