@@ -10,6 +10,7 @@
 
 #include <boost/beast/http.hpp>
 
+#include "net/shared_text_body.h"
 #include "shell/shared_game.h"
 #include "state/codec.h"
 
@@ -18,7 +19,7 @@ namespace veldmark {
 namespace http = boost::beast::http;
 
 using HttpRequest = http::request<http::string_body>;
-using HttpResponse = http::response<http::string_body>;
+using HttpResponse = http::response<SharedTextBody>;
 
 // A JSON answer with the headers every JSON answer carries. Pages of other
 // origins get no access-control permission: the game's own page is
