@@ -15,6 +15,8 @@
 #include <utility>
 #include <vector>
 
+#include "shell/free_memory.h"
+
 namespace {
 
 constexpr double mib = 1024.0 * 1024.0;
@@ -288,6 +290,8 @@ class PairingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the program does, so that memory figures are the program's.
+  veldmark::keep_large_blocks_apart();
   benchmark::Initialize(&argc, argv);
   PairingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,3 +1,7 @@
 #include "desktop/shell/run_app.h"
+#include "shell/free_memory.h"
 
-int main() { return veldmark::run_app(); }
+int main() {
+  veldmark::keep_large_blocks_apart();
+  return veldmark::run_app();
+}
