@@ -4,7 +4,10 @@
 // and a club whose contracts all run out together). Prints, for every bound
 // on what a loaded game holds, the largest each career reached on any day
 // beside the play limit and the load bound; and the largest game view reply
-// and save on the way. A measurement to run by hand when a bound is chosen.
+// and save on the way, the save in bytes and in units of the reading budget,
+// beside the save of the scripted career's last game grown to every play
+// limit at once and the bounds a file must keep. A measurement to run by
+// hand when a bound is chosen.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -14,7 +17,10 @@
 #include "api/reply.h"
 #include "late_game.h"
 #include "save/load_bounds.h"
+#include "save/save_loader.h"
+#include "save/save_measure.h"
 #include "save/save_writer.h"
+#include "support/bounded_game.h"
 #include "support/careers.h"
 
 namespace {
@@ -24,6 +30,7 @@ struct Reach {
   std::vector<std::size_t> largest;
   std::size_t view_bytes = 0;
   std::size_t save_bytes = 0;
+  std::size_t save_units = 0;
   int seasons = 0;
 };
 
@@ -42,6 +49,7 @@ class Measure {
     veldmark::append_reply_key_ordered(reply, veldmark::Reply(veldmark::build_game_view(game)));
     reach_.view_bytes = std::max(reach_.view_bytes, reply.size());
     if (auto text = veldmark::write_save_text(game, "career")) reach_.save_bytes = std::max(reach_.save_bytes, text->size());
+    reach_.save_units = std::max(reach_.save_units, veldmark::measure_save(game, "career").units);
   }
 
   Reach& reach() { return reach_; }
@@ -82,8 +90,19 @@ int main(int argc, char** argv) {
   }
   std::printf("%-42s", "largest game view reply (bytes)");
   for (const Reach& reach : reaches) std::printf(" %17zu", reach.view_bytes);
+  std::size_t playable_bytes = 0;
+  std::size_t playable_units = 0;
+  if (game) {
+    const veldmark::GameState playable = veldmark::testing_support::largest_playable_game(*game);
+    playable_bytes = veldmark::write_save_text(playable, "career").value_or(std::string()).size();
+    playable_units = veldmark::measure_save(playable, "career").units;
+  }
   std::printf("\n%-42s", "largest save (bytes)");
   for (const Reach& reach : reaches) std::printf(" %17zu", reach.save_bytes);
+  std::printf(" %10zu %10zu", playable_bytes, veldmark::save_file_limit);
+  std::printf("\n%-42s", "largest save (units of the budget)");
+  for (const Reach& reach : reaches) std::printf(" %17zu", reach.save_units);
+  std::printf(" %10zu %10zu", playable_units, veldmark::save_read_budget);
   std::printf("\n%-42s", "seasons played (-1: a command was refused)");
   for (const Reach& reach : reaches) std::printf(" %17d", reach.seasons);
   std::printf("\n");
