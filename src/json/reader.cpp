@@ -136,6 +136,23 @@ std::expected<void, ParseError> TextReader::skip_value() {
   return {};
 }
 
+std::expected<Value, ParseError> TextReader::read_text_start(std::size_t kept_bytes) {
+  if (!take_budget(1)) return std::unexpected(std::move(failure_));
+  ++index_;
+  std::string_view text;
+  if (!parse_string(text, kept_bytes)) return std::unexpected(std::move(failure_));
+  return Value(std::string(text));
+}
+
+std::expected<bool, ParseError> TextReader::skip_value_noting_key_order() {
+  noting_key_order_ = true;
+  keys_increase_ = true;
+  const bool read = parse_value(nullptr);
+  noting_key_order_ = false;
+  if (!read) return std::unexpected(std::move(failure_));
+  return keys_increase_;
+}
+
 std::expected<void, ParseError> TextReader::enter() {
   if (!take_budget(1) || !take_opening()) return std::unexpected(std::move(failure_));
   return {};
@@ -271,7 +288,7 @@ bool TextReader::parse_value(Value* out) {
   if (next == '"') {
     ++index_;
     std::string_view text;
-    if (!parse_string(text)) return false;
+    if (!parse_string(text, out != nullptr ? whole_text : 0)) return false;
     if (out != nullptr) *out = std::string(text);
     return true;
   }
@@ -343,11 +360,13 @@ bool TextReader::parse_object(Value* out) {
     members = &out->get_ref<Value::object_t&>();
   }
   bool first = true;
+  std::optional<std::string> previous_key;
   for (;;) {
     std::optional<std::string_view> key;
     if (!take_key(first, key)) return false;
     if (!key) break;
     if (members == nullptr) {
+      if (noting_key_order_) note_key_after(previous_key, *key);
       if (!take_colon() || !parse_value(nullptr)) return false;
       continue;
     }
@@ -363,6 +382,11 @@ bool TextReader::parse_object(Value* out) {
   return true;
 }
 
+void TextReader::note_key_after(std::optional<std::string>& previous, std::string_view key) {
+  if (previous && !(*previous < key)) keys_increase_ = false;
+  previous = std::string(key);
+}
+
 bool TextReader::parse_ident(std::string_view rest) {
   for (char expected : rest) {
     if (index_ == text_.size()) return fail(error(syntax::eof_value));
@@ -371,10 +395,18 @@ bool TextReader::parse_ident(std::string_view rest) {
   return true;
 }
 
-bool TextReader::parse_string(std::string_view& out) {
+bool TextReader::parse_string(std::string_view& out, std::size_t kept_bytes) {
   std::size_t run_start = index_;
   const std::size_t size = text_.size();
   bool escaped = false;
+  // The bytes of the text as built, of which the first `kept_bytes` are
+  // kept: a text read past, or only to be quoted, is counted, not built,
+  // since one of many escapes would otherwise cost a whole copy of it.
+  std::size_t built = 0;
+  const auto add = [&](std::string_view bytes) {
+    if (unescaped_.size() < kept_bytes) unescaped_.append(bytes.substr(0, kept_bytes - unescaped_.size()));
+    built += bytes.size();
+  };
   for (;;) {
     if (index_ + 8 <= size) {
       const std::size_t plain = plain_prefix(text_.data() + index_);
@@ -390,25 +422,29 @@ bool TextReader::parse_string(std::string_view& out) {
     }
     auto byte = static_cast<unsigned char>(text_[index_]);
     if (byte == '"') {
+      const std::string_view run = text_.substr(run_start, index_ - run_start);
       if (escaped) {
-        unescaped_.append(text_.data() + run_start, index_ - run_start);
+        add(run);
         out = unescaped_;
       } else {
-        out = text_.substr(run_start, index_ - run_start);
+        built = run.size();
+        out = run.substr(0, kept_bytes);
       }
       ++index_;
-      return take_budget(out.size() / text_bytes_per_unit);
+      return take_budget(built / text_bytes_per_unit);
     }
     if (byte == '\\') {
       if (!escaped) unescaped_.clear();
       escaped = true;
-      unescaped_.append(text_.data() + run_start, index_ - run_start);
+      add(text_.substr(run_start, index_ - run_start));
       // A run of escapes is read at once. The text is built as it is read, so
       // its bytes count against the budget before they grow past it.
       do {
         ++index_;
-        if (!parse_escape(unescaped_)) return false;
-        if (unescaped_.size() / text_bytes_per_unit > budget_left_) return fail(error(syntax::budget_exceeded));
+        escape_bytes_.clear();
+        if (!parse_escape(escape_bytes_)) return false;
+        add(escape_bytes_);
+        if (built / text_bytes_per_unit > budget_left_) return fail(error(syntax::budget_exceeded));
       } while (index_ < size && text_[index_] == '\\');
       run_start = index_;
       continue;

@@ -53,6 +53,10 @@ class TextReader {
   // Reads one whole value as read_value() does, failing where it fails, but
   // builds nothing of it.
   std::expected<void, ParseError> skip_value();
+  // Reads past one whole value as skip_value() does, and tells whether the
+  // keys of every object in it come in strictly increasing byte order, the
+  // order in which a generic value hands its members over.
+  std::expected<bool, ParseError> skip_value_noting_key_order();
 
   // Consumes the '{' or '[' just peeked, counting one level of nesting.
   std::expected<void, ParseError> enter();
@@ -69,6 +73,11 @@ class TextReader {
   // for any other value, which read_value() then reads or refuses. Saves are
   // mostly such integers, and this spares building a value for each.
   std::optional<std::uint64_t> read_plain_unsigned();
+
+  // Reads the text whose opening quote was just peeked, as read_value() does,
+  // counted the same, but keeps only its first `kept_bytes` bytes as built:
+  // enough for a message to quote.
+  std::expected<Value, ParseError> read_text_start(std::size_t kept_bytes);
 
   // Reads the string whose opening quote was just peeked, as next_key_view does.
   std::expected<std::string_view, ParseError> read_string_view();
@@ -89,6 +98,7 @@ class TextReader {
   ParseError error_after_value(std::size_t value_start, std::string message) const;
 
   std::size_t offset() const { return index_; }
+
 
  private:
   // Skips white space; whether a byte remains.
@@ -112,9 +122,13 @@ class TextReader {
   bool parse_value(Value* out);
   bool parse_array(Value* out);
   bool parse_object(Value* out);
+  // Notes whether `key` comes after the object's previous key, kept in `previous`.
+  void note_key_after(std::optional<std::string>& previous, std::string_view key);
   // The string after its opening quote: a view into the text, or into
-  // unescaped_ when it holds an escape.
-  bool parse_string(std::string_view& out);
+  // unescaped_ when it holds an escape, of its first `kept_bytes` bytes as
+  // built; the budget counts all of them.
+  static constexpr std::size_t whole_text = std::numeric_limits<std::size_t>::max();
+  bool parse_string(std::string_view& out, std::size_t kept_bytes = whole_text);
   bool parse_escape(std::string& out);
   bool parse_hex4(std::uint16_t& out);
   bool parse_number(bool positive, Value& out);
@@ -129,6 +143,11 @@ class TextReader {
   std::size_t index_ = 0;
   int remaining_depth_ = 128;
   std::size_t budget_left_;
+  // While noting key order: whether every object's keys so far increased.
+  bool noting_key_order_ = false;
+  // The bytes of the escape just read.
+  std::string escape_bytes_;
+  bool keys_increase_ = true;
   ParseError failure_;
   // Where a scalar that is only skipped is built, and then dropped.
   Value skipped_scalar_;

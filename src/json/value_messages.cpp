@@ -8,10 +8,6 @@ namespace veldmark::json {
 
 namespace {
 
-// A message quotes at most this many bytes of a text that a file brought in,
-// enough to know it by, so that a refusal stays short whatever the file holds.
-constexpr std::size_t excerpt_bytes = 100;
-
 // The text, or its first bytes up to a whole character within excerpt_bytes
 // followed by "…" when it is longer.
 std::string excerpt(std::string_view text) {

@@ -12,6 +12,10 @@
 // these, so that the player sees one vocabulary.
 namespace veldmark::json {
 
+// A message quotes at most this many bytes of a text that a file brought in,
+// enough to know it by, so that a refusal stays short whatever the file holds.
+inline constexpr std::size_t excerpt_bytes = 100;
+
 // "null", "boolean `true`", "integer `-1`", "floating point `5.0`",
 // "string \"5\"", "sequence" or "map". A long text is quoted by its first
 // 100 bytes and "…", as is the name of an unknown variant.

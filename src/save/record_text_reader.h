@@ -18,9 +18,16 @@
 
 #include "json/parse_error.h"
 #include "json/reader.h"
+#include "json/value_messages.h"
 #include "state/codec.h"
 
 namespace veldmark {
+
+// A value read only to move past it, building nothing, and whether the keys
+// of every object in it come in strictly increasing order.
+struct SkippedValue {
+  bool keys_increase = true;
+};
 
 template <class T>
 std::expected<T, json::ParseError> value_from_text(json::TextReader& reader);
@@ -28,14 +35,17 @@ std::expected<T, json::ParseError> value_from_text(json::TextReader& reader);
 namespace text_detail {
 
 // The next value as the generic readers take it, for naming what was found:
-// a scalar whole, and an array or an object, which they name by its kind
-// alone, only skipped and given as an empty one of its kind. `start` is set
+// a scalar whole, a text by as much as a message quotes of it, and an array
+// or an object, which they name by its kind alone, only skipped and given as
+// an empty one of its kind. `start` is set
 // to where the value begins. An object is read whole when `whole_object` is
 // set, for an enumeration, which may be written as an object holding its name.
 inline std::expected<Json, json::ParseError> value_or_kind_from_text(json::TextReader& reader, std::size_t& start,
                                                                     bool whole_object) {
   const auto next = reader.peek_token();
   start = reader.offset();
+  // Kept past the last byte a message quotes, so that it shows as longer.
+  if (next == '"') return reader.read_text_start(2 * json::excerpt_bytes);
   if (next != '[' && (next != '{' || whole_object)) return reader.read_value();
   if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
   return next == '[' ? Json::array() : Json::object();
@@ -250,6 +260,10 @@ template <class T>
 std::expected<T, json::ParseError> value_from_text(json::TextReader& reader) {
   if constexpr (std::is_same_v<T, Json>) {
     return reader.read_value();
+  } else if constexpr (std::is_same_v<T, SkippedValue>) {
+    auto increase = reader.skip_value_noting_key_order();
+    if (!increase) return std::unexpected(std::move(increase.error()));
+    return SkippedValue{*increase};
   } else if constexpr (DescribedRecord<T>) {
     auto next = reader.peek_token();
     if (next == '{') return text_detail::record_from_object_text<T>(reader);

@@ -21,6 +21,12 @@ struct CurrentSave {
   GameState payload;
 };
 
+// The envelope as the general route reads it, its payload read past.
+struct EnvelopeAround {
+  SaveMetadata metadata;
+  SkippedValue payload;
+};
+
 }  // namespace
 
 template <>
@@ -29,6 +35,16 @@ struct RecordFields<CurrentSave> {
   static const auto& fields() {
     static const auto table =
         std::tuple{required("metadata", &CurrentSave::metadata), required("payload", &CurrentSave::payload)};
+    return table;
+  }
+};
+
+template <>
+struct RecordFields<EnvelopeAround> {
+  static constexpr std::string_view name = RecordFields<SaveEnvelope>::name;
+  static const auto& fields() {
+    static const auto table =
+        std::tuple{required("metadata", &EnvelopeAround::metadata), required("payload", &EnvelopeAround::payload)};
     return table;
   }
 };
@@ -56,6 +72,16 @@ std::expected<GameState, json::ParseError> read_current_save(std::string_view te
   if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
   if (save->metadata.save_schema_version != current_save_schema) return std::unexpected(json::ParseError{});
   return std::move(save->payload);
+}
+
+// The envelope as the general route reads it, within that route's budget,
+// with its payload read past.
+std::expected<EnvelopeAround, json::ParseError> read_envelope_around(std::string_view text) {
+  json::TextReader reader(text, general_read_budget);
+  auto envelope = value_from_text<EnvelopeAround>(reader);
+  if (!envelope) return envelope;
+  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
+  return envelope;
 }
 
 }  // namespace
@@ -115,7 +141,25 @@ std::expected<GameState, std::string> decode_save_text(std::string_view text, co
   // one that words every error.
   auto direct = read_current_save(text);
   if (direct) return std::move(*direct);
-  if (past_budget(direct.error()) || !within_general_budget(text)) return std::unexpected(std::string(too_many_values));
+  if (past_budget(direct.error())) return std::unexpected(std::string(too_many_values));
+  // That route reads the envelope as this does, refusing a file past its
+  // budget before it builds any of it.
+  auto around = read_envelope_around(text);
+  if (!around) {
+    if (past_budget(around.error()) || !within_general_budget(text)) {
+      return std::unexpected(std::string(too_many_values));
+    }
+    return std::unexpected(fmt_save_error(SerializationFailure{std::move(around.error())}));
+  }
+  // For a save of the current schema it then decodes the game from a generic
+  // value, whose members come sorted by key. Where every object of the game
+  // holds its keys in that order already, it meets the game's faults in the
+  // order the direct reading does and stops at the same one, which is told
+  // without building the generic value: for some files that costs many
+  // times their reading.
+  if (around->metadata.save_schema_version == current_save_schema && around->payload.keys_increase) {
+    return std::unexpected(std::move(direct.error().message));
+  }
   auto envelope = parse_save_envelope(text);
   if (!envelope) return std::unexpected(fmt_save_error(SerializationFailure{std::move(envelope.error())}));
   auto migrated = migrate_save(std::move(*envelope), registry, loader_game_version);
