@@ -66,6 +66,14 @@ constexpr auto shapes = std::to_array<CraftedSave>({
        return filled_payload(save, std::min(bytes, save.find("\"payload\"") + texts * 3), "[",
                              [](std::size_t) { return std::string(R"("")"); }, "]");
      }},
+    // Its keys out of order, so that only a reading that names the fault a
+    // generic value would name words it as the general route does.
+    {"unsorted_members", "a game whose keys come out of order, one holding as many empty texts as the budget allows",
+     [](std::string_view save, std::size_t bytes) {
+       constexpr std::size_t texts = general_read_budget - 10'000;
+       return filled_payload(save, std::min(bytes, save.find("\"payload\"") + texts * 3), R"({"zz": 0, "aa": [)",
+                             [](std::size_t) { return std::string(R"("")"); }, "]}");
+     }},
     {"empty_objects", "a game of empty objects",
      [](std::string_view save, std::size_t bytes) {
        return filled_payload(save, bytes, "[", [](std::size_t) { return std::string("{}"); }, "]");

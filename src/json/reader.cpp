@@ -100,6 +100,7 @@ ParseError TextReader::error_after_value(std::size_t value_start, std::string me
 
 bool TextReader::fail(ParseError error) {
   failure_ = std::move(error);
+  text_failed_ = true;
   return false;
 }
 
@@ -142,15 +143,6 @@ std::expected<Value, ParseError> TextReader::read_text_start(std::size_t kept_by
   std::string_view text;
   if (!parse_string(text, kept_bytes)) return std::unexpected(std::move(failure_));
   return Value(std::string(text));
-}
-
-std::expected<bool, ParseError> TextReader::skip_value_noting_key_order() {
-  noting_key_order_ = true;
-  keys_increase_ = true;
-  const bool read = parse_value(nullptr);
-  noting_key_order_ = false;
-  if (!read) return std::unexpected(std::move(failure_));
-  return keys_increase_;
 }
 
 std::expected<void, ParseError> TextReader::enter() {
@@ -360,13 +352,11 @@ bool TextReader::parse_object(Value* out) {
     members = &out->get_ref<Value::object_t&>();
   }
   bool first = true;
-  std::optional<std::string> previous_key;
   for (;;) {
     std::optional<std::string_view> key;
     if (!take_key(first, key)) return false;
     if (!key) break;
     if (members == nullptr) {
-      if (noting_key_order_) note_key_after(previous_key, *key);
       if (!take_colon() || !parse_value(nullptr)) return false;
       continue;
     }
@@ -380,11 +370,6 @@ bool TextReader::parse_object(Value* out) {
   }
   if (!take_closing('}')) return false;
   return true;
-}
-
-void TextReader::note_key_after(std::optional<std::string>& previous, std::string_view key) {
-  if (previous && !(*previous < key)) keys_increase_ = false;
-  previous = std::string(key);
 }
 
 bool TextReader::parse_ident(std::string_view rest) {

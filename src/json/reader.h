@@ -53,10 +53,6 @@ class TextReader {
   // Reads one whole value as read_value() does, failing where it fails, but
   // builds nothing of it.
   std::expected<void, ParseError> skip_value();
-  // Reads past one whole value as skip_value() does, and tells whether the
-  // keys of every object in it come in strictly increasing byte order, the
-  // order in which a generic value hands its members over.
-  std::expected<bool, ParseError> skip_value_noting_key_order();
 
   // Consumes the '{' or '[' just peeked, counting one level of nesting.
   std::expected<void, ParseError> enter();
@@ -99,6 +95,30 @@ class TextReader {
 
   std::size_t offset() const { return index_; }
 
+  // Whether reading stopped at a fault of the text itself (its syntax, its
+  // nesting or the budget), rather than at a value a caller refused.
+  bool text_failed() const { return text_failed_; }
+
+  // Where reading stands, to come back to and read again as if for the
+  // first time: the place, the budget left and the nesting.
+  struct Mark {
+    std::size_t index;
+    std::size_t budget_left;
+    int remaining_depth;
+  };
+  Mark mark() const { return {index_, budget_left_, remaining_depth_}; }
+  void rewind(const Mark& mark) {
+    index_ = mark.index;
+    budget_left_ = mark.budget_left;
+    remaining_depth_ = mark.remaining_depth;
+  }
+
+  // Whether the records read now are read as a generic value of them is
+  // decoded (a repeated key keeping its later value, and the fault named
+  // being that of the first field in key order); the record readers look.
+  bool records_as_generic() const { return records_as_generic_; }
+  void read_records_as_generic(bool as_generic) { records_as_generic_ = as_generic; }
+
 
  private:
   // Skips white space; whether a byte remains.
@@ -122,8 +142,6 @@ class TextReader {
   bool parse_value(Value* out);
   bool parse_array(Value* out);
   bool parse_object(Value* out);
-  // Notes whether `key` comes after the object's previous key, kept in `previous`.
-  void note_key_after(std::optional<std::string>& previous, std::string_view key);
   // The string after its opening quote: a view into the text, or into
   // unescaped_ when it holds an escape, of its first `kept_bytes` bytes as
   // built; the budget counts all of them.
@@ -143,11 +161,10 @@ class TextReader {
   std::size_t index_ = 0;
   int remaining_depth_ = 128;
   std::size_t budget_left_;
-  // While noting key order: whether every object's keys so far increased.
-  bool noting_key_order_ = false;
+  bool records_as_generic_ = false;
+  bool text_failed_ = false;
   // The bytes of the escape just read.
   std::string escape_bytes_;
-  bool keys_increase_ = true;
   ParseError failure_;
   // Where a scalar that is only skipped is built, and then dropped.
   Value skipped_scalar_;

@@ -23,11 +23,8 @@
 
 namespace veldmark {
 
-// A value read only to move past it, building nothing, and whether the keys
-// of every object in it come in strictly increasing order.
-struct SkippedValue {
-  bool keys_increase = true;
-};
+// A value read only to move past it, building nothing.
+struct SkippedValue {};
 
 template <class T>
 std::expected<T, json::ParseError> value_from_text(json::TextReader& reader);
@@ -165,12 +162,24 @@ std::expected<std::pair<A, B>, json::ParseError> pair_from_text(json::TextReader
   return std::pair<A, B>{std::move(*a), std::move(*b)};
 }
 
+// Whether a value of the type, when refused, has been read to its end: a
+// scalar is read whole before it is judged, a container may be refused
+// anywhere inside.
+template <class T>
+constexpr bool read_whole_when_refused = !DescribedRecord<T> && !codec_detail::IsVector<T>::value &&
+                                         !codec_detail::IsPair<T>::value && !std::is_same_v<T, Json>;
+template <class T>
+constexpr bool read_whole_when_refused<std::optional<T>> = read_whole_when_refused<T>;
+
+// Reads the field at `index` into the record; `read_whole` tells whether a
+// refused value was read to its end.
 template <class Record>
 std::expected<void, json::ParseError> read_field_from_text(std::size_t index, Record& record,
-                                                           json::TextReader& reader) {
+                                                           json::TextReader& reader, bool& read_whole) {
   std::expected<void, json::ParseError> outcome;
   codec_detail::with_field<Record>(index, [&](const auto& field) {
     using Member = std::remove_cvref_t<decltype(record.*(field.member))>;
+    read_whole = read_whole_when_refused<Member>;
     auto read = value_from_text<Member>(reader);
     if (read) {
       record.*(field.member) = std::move(*read);
@@ -187,6 +196,12 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
   if (auto entered = reader.enter(); !entered) return std::unexpected(std::move(entered.error()));
   Record record{};
   std::bitset<count> seen;
+  // Read as a generic value of it is decoded, whose members come sorted by
+  // key, a repeated key keeps its later value, and a field's fault waits
+  // until every member is read, so that the one named is that of the first
+  // field in key order.
+  const bool as_generic = reader.records_as_generic();
+  std::vector<std::pair<std::size_t, json::ParseError>> faults;
   bool first = true;
   std::size_t hint = 0;
   for (;;) {
@@ -194,7 +209,7 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
     if (!key) return std::unexpected(std::move(key.error()));
     if (!*key) break;
     const std::size_t index = codec_detail::field_position<Record>(**key, hint);
-    if (index < count && seen.test(index)) {
+    if (index < count && seen.test(index) && !as_generic) {
       reader.peek_token();
       return std::unexpected(reader.error_here(json::duplicate_field(**key)));
     }
@@ -204,10 +219,29 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
       if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
       continue;
     }
-    if (auto read = read_field_from_text(index, record, reader); !read) return std::unexpected(std::move(read.error()));
+    const json::TextReader::Mark value_start = reader.mark();
+    bool read_whole = false;
+    auto read = read_field_from_text(index, record, reader, read_whole);
+    if (seen.test(index)) std::erase_if(faults, [&](const auto& fault) { return fault.first == index; });
     seen.set(index);
+    if (read) continue;
+    // A fault of the text itself, which no generic value gets past, ends
+    // reading at once. A value refused before its end is read again only to
+    // move past it, which finds any such fault further in.
+    if (!as_generic || reader.text_failed()) return std::unexpected(std::move(read.error()));
+    if (!read_whole) {
+      reader.rewind(value_start);
+      if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
+    }
+    faults.emplace_back(index, std::move(read.error()));
   }
   if (auto left = reader.leave('}'); !left) return std::unexpected(std::move(left.error()));
+  if (!faults.empty()) {
+    for (const std::size_t position : codec_detail::fields_by_key<Record>()) {
+      const auto fault = std::ranges::find(faults, position, &std::pair<std::size_t, json::ParseError>::first);
+      if (fault != faults.end()) return std::unexpected(std::move(fault->second));
+    }
+  }
   for (std::size_t i = 0; i < count; ++i) {
     if (seen.test(i)) continue;
     bool settled = false;
@@ -241,7 +275,10 @@ std::expected<Record, json::ParseError> record_from_array_text(json::TextReader&
       break;
     }
     ++length;
-    if (auto read = read_field_from_text(i, record, reader); !read) return std::unexpected(std::move(read.error()));
+    bool read_whole = false;
+    if (auto read = read_field_from_text(i, record, reader, read_whole); !read) {
+      return std::unexpected(std::move(read.error()));
+    }
   }
   if (shortfall.empty()) {
     if (auto counted = count_remaining_elements(reader, first, length); !counted) {
@@ -261,9 +298,8 @@ std::expected<T, json::ParseError> value_from_text(json::TextReader& reader) {
   if constexpr (std::is_same_v<T, Json>) {
     return reader.read_value();
   } else if constexpr (std::is_same_v<T, SkippedValue>) {
-    auto increase = reader.skip_value_noting_key_order();
-    if (!increase) return std::unexpected(std::move(increase.error()));
-    return SkippedValue{*increase};
+    if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
+    return SkippedValue{};
   } else if constexpr (DescribedRecord<T>) {
     auto next = reader.peek_token();
     if (next == '{') return text_detail::record_from_object_text<T>(reader);

@@ -15,10 +15,16 @@ namespace veldmark {
 
 namespace {
 
+// The game of a save, read as the general route decodes it from its
+// generic value, so that the two name the same fault.
+struct GamePayload {
+  GameState game;
+};
+
 // A save of the current schema with its game as a record.
 struct CurrentSave {
   SaveMetadata metadata;
-  GameState payload;
+  GamePayload payload;
 };
 
 // The envelope as the general route reads it, its payload read past.
@@ -28,6 +34,15 @@ struct EnvelopeAround {
 };
 
 }  // namespace
+
+template <>
+std::expected<GamePayload, json::ParseError> value_from_text<GamePayload>(json::TextReader& reader) {
+  reader.read_records_as_generic(true);
+  auto game = value_from_text<GameState>(reader);
+  reader.read_records_as_generic(false);
+  if (!game) return std::unexpected(std::move(game.error()));
+  return GamePayload{std::move(*game)};
+}
 
 template <>
 struct RecordFields<CurrentSave> {
@@ -71,7 +86,7 @@ std::expected<GameState, json::ParseError> read_current_save(std::string_view te
   if (!save) return std::unexpected(std::move(save.error()));
   if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
   if (save->metadata.save_schema_version != current_save_schema) return std::unexpected(json::ParseError{});
-  return std::move(save->payload);
+  return std::move(save->payload.game);
 }
 
 // The envelope as the general route reads it, within that route's budget,
@@ -151,13 +166,11 @@ std::expected<GameState, std::string> decode_save_text(std::string_view text, co
     }
     return std::unexpected(fmt_save_error(SerializationFailure{std::move(around.error())}));
   }
-  // For a save of the current schema it then decodes the game from a generic
-  // value, whose members come sorted by key. Where every object of the game
-  // holds its keys in that order already, it meets the game's faults in the
-  // order the direct reading does and stops at the same one, which is told
-  // without building the generic value: for some files that costs many
-  // times their reading.
-  if (around->metadata.save_schema_version == current_save_schema && around->payload.keys_increase) {
+  // For a save of the current schema it then decodes the game from a
+  // generic value, as the direct reading reads it, and names the same
+  // fault; building that value would cost some files many times their
+  // reading.
+  if (around->metadata.save_schema_version == current_save_schema) {
     return std::unexpected(std::move(direct.error().message));
   }
   auto envelope = parse_save_envelope(text);

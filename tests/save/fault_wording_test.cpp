@@ -1,13 +1,15 @@
-// A save the game's own reading refuses is worded as the general route words
-// it, whichever way the loader comes to the sentence.
+// A save is read as the general route, which builds a generic value of the
+// game first, reads it: the same game, or the refusal in the same words.
 
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "save/load_bounds.h"
 #include "save/save_loader.h"
 #include "save/save_writer.h"
 #include "state/game_state_codec.h"
@@ -16,16 +18,18 @@
 namespace veldmark {
 namespace {
 
-// The sentence of the general route: the envelope read with a generic
-// payload, migrated, and the game decoded from that value; empty when the
-// game decodes.
-std::string general_route_sentence(const std::string& text) {
+// The game as the general route reads it: the envelope read with a generic
+// payload, migrated, the game decoded from that value and held to the load
+// bounds; or its refusal.
+std::expected<GameState, std::string> read_by_general_route(const std::string& text) {
   auto envelope = parse_save_envelope(text);
-  if (!envelope) return fmt_save_error(SerializationFailure{envelope.error()});
+  if (!envelope) return std::unexpected(fmt_save_error(SerializationFailure{envelope.error()}));
   auto migrated = migrate_save(std::move(*envelope), {}, loader_game_version);
-  if (!migrated) return fmt_save_error(migrated.error());
+  if (!migrated) return std::unexpected(fmt_save_error(migrated.error()));
   auto game = game_state_from_value(migrated->payload);
-  return game ? std::string() : game.error();
+  if (!game) return game;
+  if (auto within = check_load_bounds(*game); !within) return std::unexpected(within.error());
+  return game;
 }
 
 std::vector<std::string> lines_of(const std::string& text) {
@@ -42,7 +46,8 @@ std::string joined(const std::vector<std::string>& lines) {
 }
 
 // The sample save with one scalar after another given a value of the wrong
-// kind or out of range, alone or beside another fault out of key order.
+// kind or out of range: alone, before a fault of the text, beside another
+// fault out of key order, and repeated with its own value after or before it.
 std::vector<std::string> faulty_saves() {
   const std::vector<std::string> lines = lines_of(*write_save_text(sample_game(), "faults"));
   const std::regex member(R"(^(\s*"[^"]+": )([^\[{].*?)(,?)$)");
@@ -59,6 +64,20 @@ std::vector<std::string> faulty_saves() {
       std::vector<std::string> changed = lines;
       changed[i] = parts[1].str() + replacement + parts[3].str();
       saves.push_back(joined(changed));
+      // A fault of the text after it, which the general route meets first.
+      std::smatch after;
+      if (i + 1 < lines.size() && std::regex_match(lines[i + 1], after, member)) {
+        std::vector<std::string> broken = changed;
+        broken[i + 1] = after[1].str() + "1.e" + after[3].str();
+        saves.push_back(joined(broken));
+      }
+      if (parts[3] == ",") {
+        for (const bool own_value_last : {true, false}) {
+          std::vector<std::string> repeated = changed;
+          repeated.insert(repeated.begin() + static_cast<std::ptrdiff_t>(i + (own_value_last ? 1 : 0)), lines[i]);
+          saves.push_back(joined(repeated));
+        }
+      }
       // The member before it given a fault of its own and moved after it,
       // where both end with a comma: the straight reading then meets the
       // faults in the other order than the general route.
@@ -73,17 +92,24 @@ std::vector<std::string> faulty_saves() {
   return saves;
 }
 
-TEST(FaultWording, EveryRefusedSaveIsWordedAsTheGeneralRouteWordsIt) {
+TEST(FaultWording, EverySaveLoadsOrIsRefusedAsTheGeneralRouteReadsIt) {
   std::size_t refused = 0;
+  std::size_t loaded_games = 0;
   for (const std::string& save : faulty_saves()) {
-    const std::string expected = general_route_sentence(save);
-    if (expected.empty()) continue;
-    ++refused;
+    const auto expected = read_by_general_route(save);
     const auto loaded = read_save_text(save);
-    ASSERT_FALSE(loaded.has_value()) << save;
-    ASSERT_EQ(loaded.error(), expected) << save;
+    if (expected) {
+      ++loaded_games;
+      ASSERT_TRUE(loaded.has_value()) << loaded.error() << "\n" << save;
+      EXPECT_EQ(*loaded, *expected) << save;
+    } else {
+      ++refused;
+      ASSERT_FALSE(loaded.has_value()) << save;
+      ASSERT_EQ(loaded.error(), expected.error()) << save;
+    }
   }
   EXPECT_GT(refused, 1'000U);
+  EXPECT_GT(loaded_games, 100U);
 }
 
 }  // namespace
