@@ -28,9 +28,10 @@ inline constexpr std::string_view loader_game_version = "0.1.10";
 inline constexpr std::size_t save_read_budget = 2'000'000;
 
 // What a file may take on the general route, which reads a save that needs
-// migrating, or words the fault of one the straight reading refused, by
-// building a generic value of the whole file first: at most about 90 bytes
-// a unit. It holds any save a career makes several times over.
+// migrating by building a generic value of the whole file first, at most
+// about 90 bytes a unit; a file the straight reading refused is read again
+// within it to word its fault. It holds any save a career makes several
+// times over.
 inline constexpr std::size_t general_read_budget = 800'000;
 
 // The largest file taken for a save. The largest save that a career of 60
