@@ -16,9 +16,11 @@ namespace veldmark {
 namespace {
 
 // The game of a save, read as the general route decodes it from its
-// generic value, so that the two name the same fault.
+// generic value, so that the two name the same fault; or that fault, with
+// the game read past.
 struct GamePayload {
   GameState game;
+  std::optional<json::ParseError> fault;
 };
 
 // A save of the current schema with its game as a record.
@@ -37,11 +39,21 @@ struct EnvelopeAround {
 
 template <>
 std::expected<GamePayload, json::ParseError> value_from_text<GamePayload>(json::TextReader& reader) {
+  const bool array_form = reader.peek_token() == '[';
+  const json::TextReader::Mark start = reader.mark();
   reader.read_records_as_generic(true);
   auto game = value_from_text<GameState>(reader);
   reader.read_records_as_generic(false);
-  if (!game) return std::unexpected(std::move(game.error()));
-  return GamePayload{std::move(*game)};
+  if (game) return GamePayload{std::move(*game), std::nullopt};
+  if (reader.text_failed()) return std::unexpected(std::move(game.error()));
+  // The general route reads the whole envelope before it decodes the game,
+  // so reading goes on past the game. Read as an object, the game has been
+  // read to its end; in its array form it stops at its first fault.
+  if (array_form) {
+    reader.rewind(start);
+    if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
+  }
+  return GamePayload{GameState{}, std::move(game.error())};
 }
 
 template <>
@@ -77,16 +89,28 @@ bool within_general_budget(std::string_view text) {
   return skipped || !past_budget(skipped.error());
 }
 
+// What reading a save straight found: its game, or where reading stopped.
+struct StraightReading {
+  std::expected<GameState, json::ParseError> game;
+  // Whether the whole file was read, to a fault of the game alone, and what
+  // that spent of the budget.
+  bool read_through = false;
+  std::size_t spent = 0;
+};
+
 // The game of a save of the current schema, read straight from the text; for
-// any other save, and for any fault or repeated key, whose sentence the
-// general route gives, where reading stopped, or no position at all.
-std::expected<GameState, json::ParseError> read_current_save(std::string_view text) {
+// any other save, and for any fault, where reading stopped, or no position
+// at all.
+StraightReading read_current_save(std::string_view text) {
   json::TextReader reader(text, save_read_budget);
   auto save = value_from_text<CurrentSave>(reader);
-  if (!save) return std::unexpected(std::move(save.error()));
-  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
-  if (save->metadata.save_schema_version != current_save_schema) return std::unexpected(json::ParseError{});
-  return std::move(save->payload.game);
+  if (!save) return {std::unexpected(std::move(save.error()))};
+  if (auto end = reader.finish(); !end) return {std::unexpected(std::move(end.error()))};
+  if (save->metadata.save_schema_version != current_save_schema) return {std::unexpected(json::ParseError{})};
+  if (save->payload.fault) {
+    return {std::unexpected(std::move(*save->payload.fault)), true, save_read_budget - reader.mark().budget_left};
+  }
+  return {std::move(save->payload.game)};
 }
 
 // The envelope as the general route reads it, within that route's budget,
@@ -155,10 +179,18 @@ std::expected<GameState, std::string> decode_save_text(std::string_view text, co
   // that the direct reading refuses, takes the general route, which is the
   // one that words every error.
   auto direct = read_current_save(text);
-  if (direct) return std::move(*direct);
-  if (past_budget(direct.error())) return std::unexpected(std::string(too_many_values));
-  // That route reads the envelope as this does, refusing a file past its
-  // budget before it builds any of it.
+  if (direct.game) return std::move(*direct.game);
+  const json::ParseError& fault = direct.game.error();
+  if (past_budget(fault)) return std::unexpected(std::string(too_many_values));
+  // The general route reads the envelope as this does, refusing a file past
+  // its budget before it builds any of it. For a save of the current schema
+  // it then decodes the game from a generic value, as the direct reading
+  // reads it, and names the same fault: that is told without building the
+  // value, which for some files costs many times their reading.
+  if (direct.read_through) {
+    if (direct.spent > general_read_budget) return std::unexpected(std::string(too_many_values));
+    return std::unexpected(fault.message);
+  }
   auto around = read_envelope_around(text);
   if (!around) {
     if (past_budget(around.error()) || !within_general_budget(text)) {
@@ -166,13 +198,7 @@ std::expected<GameState, std::string> decode_save_text(std::string_view text, co
     }
     return std::unexpected(fmt_save_error(SerializationFailure{std::move(around.error())}));
   }
-  // For a save of the current schema it then decodes the game from a
-  // generic value, as the direct reading reads it, and names the same
-  // fault; building that value would cost some files many times their
-  // reading.
-  if (around->metadata.save_schema_version == current_save_schema) {
-    return std::unexpected(std::move(direct.error().message));
-  }
+  if (around->metadata.save_schema_version == current_save_schema) return std::unexpected(fault.message);
   auto envelope = parse_save_envelope(text);
   if (!envelope) return std::unexpected(fmt_save_error(SerializationFailure{std::move(envelope.error())}));
   auto migrated = migrate_save(std::move(*envelope), registry, loader_game_version);
