@@ -175,9 +175,8 @@ namespace {
 // The game saved in `text`, whatever it holds, or the sentence of its fault.
 std::expected<GameState, std::string> decode_save_text(std::string_view text, const MigrationRegistry& registry) {
   // Nearly every save is of the current schema and sound; it is read without
-  // building a generic value of the game. A save that needs migrating, or
-  // that the direct reading refuses, takes the general route, which is the
-  // one that words every error.
+  // building a generic value of the game. The general route reads a save
+  // that needs migrating, and its words are those of every refusal.
   auto direct = read_current_save(text);
   if (direct.game) return std::move(*direct.game);
   const json::ParseError& fault = direct.game.error();
