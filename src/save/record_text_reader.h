@@ -196,10 +196,10 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
   if (auto entered = reader.enter(); !entered) return std::unexpected(std::move(entered.error()));
   Record record{};
   std::bitset<count> seen;
-  // Read as a generic value of it is decoded, whose members come sorted by
-  // key, a repeated key keeps its later value, and a field's fault waits
-  // until every member is read, so that the one named is that of the first
-  // field in key order.
+  // Read the way its generic value, whose members come sorted by key, would
+  // be decoded: a repeated key keeps its later value, and a field's fault
+  // waits until every member is read, so that the one named is that of the
+  // first field in key order.
   const bool as_generic = reader.records_as_generic();
   std::vector<std::pair<std::size_t, json::ParseError>> faults;
   bool first = true;
