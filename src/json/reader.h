@@ -119,7 +119,6 @@ class TextReader {
   bool records_as_generic() const { return records_as_generic_; }
   void read_records_as_generic(bool as_generic) { records_as_generic_ = as_generic; }
 
-
  private:
   // Skips white space; whether a byte remains.
   bool skip_space();

@@ -1,6 +1,5 @@
 #include "net/shared_text_body.h"
 
-#include <algorithm>
 #include <mutex>
 #include <vector>
 

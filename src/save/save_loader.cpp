@@ -23,17 +23,17 @@ struct GamePayload {
   std::optional<json::ParseError> fault;
 };
 
-// A save of the current schema with its game as a record.
-struct CurrentSave {
+// A save's envelope with its payload read as `Payload`.
+template <class Payload>
+struct EnvelopeOf {
   SaveMetadata metadata;
-  GamePayload payload;
+  Payload payload;
 };
 
+// A save of the current schema with its game as a record.
+using CurrentSave = EnvelopeOf<GamePayload>;
 // The envelope as the general route reads it, its payload read past.
-struct EnvelopeAround {
-  SaveMetadata metadata;
-  SkippedValue payload;
-};
+using EnvelopeAround = EnvelopeOf<SkippedValue>;
 
 }  // namespace
 
@@ -56,22 +56,12 @@ std::expected<GamePayload, json::ParseError> value_from_text<GamePayload>(json::
   return GamePayload{GameState{}, std::move(game.error())};
 }
 
-template <>
-struct RecordFields<CurrentSave> {
+template <class Payload>
+struct RecordFields<EnvelopeOf<Payload>> {
   static constexpr std::string_view name = RecordFields<SaveEnvelope>::name;
   static const auto& fields() {
-    static const auto table =
-        std::tuple{required("metadata", &CurrentSave::metadata), required("payload", &CurrentSave::payload)};
-    return table;
-  }
-};
-
-template <>
-struct RecordFields<EnvelopeAround> {
-  static constexpr std::string_view name = RecordFields<SaveEnvelope>::name;
-  static const auto& fields() {
-    static const auto table =
-        std::tuple{required("metadata", &EnvelopeAround::metadata), required("payload", &EnvelopeAround::payload)};
+    static const auto table = std::tuple{required("metadata", &EnvelopeOf<Payload>::metadata),
+                                         required("payload", &EnvelopeOf<Payload>::payload)};
     return table;
   }
 };
@@ -113,24 +103,21 @@ StraightReading read_current_save(std::string_view text) {
   return {std::move(save->payload.game)};
 }
 
-// The envelope as the general route reads it, within that route's budget,
-// with its payload read past.
-std::expected<EnvelopeAround, json::ParseError> read_envelope_around(std::string_view text) {
-  json::TextReader reader(text, general_read_budget);
-  auto envelope = value_from_text<EnvelopeAround>(reader);
-  if (!envelope) return envelope;
+// The record that `text` holds whole, read within `budget`; only white
+// space may follow it.
+template <class Record>
+std::expected<Record, json::ParseError> read_whole(std::string_view text, std::size_t budget) {
+  json::TextReader reader(text, budget);
+  auto record = value_from_text<Record>(reader);
+  if (!record) return record;
   if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
-  return envelope;
+  return record;
 }
 
 }  // namespace
 
 std::expected<SaveEnvelope, json::ParseError> parse_save_envelope(std::string_view text) {
-  json::TextReader reader(text, general_read_budget);
-  auto envelope = value_from_text<SaveEnvelope>(reader);
-  if (!envelope) return envelope;
-  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
-  return envelope;
+  return read_whole<SaveEnvelope>(text, general_read_budget);
 }
 
 std::expected<MigrationOutcome, SaveError> run_migrations(const MigrationRegistry& registry, Json payload,
@@ -190,7 +177,7 @@ std::expected<GameState, std::string> decode_save_text(std::string_view text, co
     if (direct.spent > general_read_budget) return std::unexpected(std::string(too_many_values));
     return std::unexpected(fault.message);
   }
-  auto around = read_envelope_around(text);
+  auto around = read_whole<EnvelopeAround>(text, general_read_budget);
   if (!around) {
     if (past_budget(around.error()) || !within_general_budget(text)) {
       return std::unexpected(std::string(too_many_values));
