@@ -39,8 +39,13 @@ std::expected<void, std::string> sim_live_to_minute(GameState& game, GameRng& rn
   const MatchResult window = simulate_window(rng, home, away, static_cast<std::uint8_t>(match.minute + 1), target);
   std::vector<MatchEvent> red_cards = apply_live_discipline(match, window.events, fixture->home, rng);
 
+  // A red card joins the feed after the window's events of its minute, not
+  // after the whole window, so that the feed stays in minute order.
+  const std::size_t window_start = match.events.size();
   match.events.insert(match.events.end(), window.events.begin(), window.events.end());
   std::ranges::move(red_cards, std::back_inserter(match.events));
+  std::ranges::stable_sort(match.events.begin() + static_cast<std::ptrdiff_t>(window_start), match.events.end(), {},
+                           &MatchEvent::minute);
   if (match.events.size() > window_events_room) {
     match.events.resize(window_events_room);
   }

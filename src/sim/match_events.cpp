@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <string_view>
 
 #include "json/integer_text.h"
 #include "sim/commentary.h"
@@ -29,6 +30,32 @@ struct Culprit {
 Culprit draw_culprit(GameRng& rng, const TeamProfile& profile) {
   const SidePlayer& player = *profile.eleven[rng.below(profile.eleven.size())];
   return {player.player_id, player_label(player)};
+}
+
+// A booking or an injury: the minutes it can fall in and the line that tells it.
+struct Incident {
+  MatchEventKind kind;
+  int first_minute;
+  int last_minute;
+  std::string (*commentary)(GameRng&, std::string_view, std::uint8_t);
+};
+
+constexpr Incident booking{MatchEventKind::Booking, 10, 90, booking_commentary};
+constexpr Incident injury{MatchEventKind::Injury, 15, 88, injury_commentary};
+
+// One incident within minutes first … last. A window that ends before the
+// incident's first minute makes its draws all the same, so that a window
+// draws alike wherever it lies, but keeps no event: the event would fall in a
+// minute not yet played.
+void add_incident(GameRng& rng, const TeamProfile& profile, bool home, const Incident& incident,
+                  std::uint8_t first, std::uint8_t last, std::vector<EngineEvent>& events) {
+  const Culprit culprit = draw_culprit(rng, profile);
+  const std::uint8_t minute =
+      draw_minute(rng, std::max<int>(first, incident.first_minute), std::min<int>(last, incident.last_minute));
+  std::string text = incident.commentary(rng, culprit.label, minute);
+  if (last >= incident.first_minute) {
+    events.push_back({minute, profile.side->team_id, culprit.id, incident.kind, std::move(text), home});
+  }
 }
 
 }  // namespace
@@ -93,26 +120,15 @@ void generate_bookings_injuries(GameRng& rng, const TeamProfile& profile, bool h
   if (profile.eleven.empty()) {
     return;
   }
-  const std::uint64_t team = profile.side->team_id;
-
   std::uint64_t bookings = 0;
   if (rng.real() < std::min(1.0, std::max(0.0, 0.85 * scale))) {
     bookings = 1 + rng.below(3);
   }
-  const int booking_lo = std::max<int>(first, 10);
-  const int booking_hi = std::min<int>(last, 90);
   for (std::uint64_t i = 0; i < bookings; ++i) {
-    const Culprit culprit = draw_culprit(rng, profile);
-    const std::uint8_t minute = draw_minute(rng, booking_lo, booking_hi);
-    events.push_back({minute, team, culprit.id, MatchEventKind::Booking,
-                      booking_commentary(rng, culprit.label, minute), home});
+    add_incident(rng, profile, home, booking, first, last, events);
   }
-
   if (rng.real() < std::min(1.0, std::max(0.0, 0.14 * scale))) {
-    const Culprit culprit = draw_culprit(rng, profile);
-    const std::uint8_t minute = draw_minute(rng, std::max<int>(first, 15), std::min<int>(last, 88));
-    events.push_back({minute, team, culprit.id, MatchEventKind::Injury,
-                      injury_commentary(rng, culprit.label, minute), home});
+    add_incident(rng, profile, home, injury, first, last, events);
   }
 }
 

@@ -63,7 +63,9 @@ void generate_chances(GameRng& rng, const TeamProfile& attacking, const TeamProf
                       std::vector<EngineEvent>& events, SideTallies& tallies);
 
 // The side's bookings (none to three) and at most one injury within minutes
-// first … last; `scale` is the window's share of a whole match.
+// first … last; `scale` is the window's share of a whole match. Bookings fall
+// from minute 10 and injuries from minute 15: a window that ends sooner draws
+// for them as any other but keeps none.
 void generate_bookings_injuries(GameRng& rng, const TeamProfile& profile, bool home, std::uint8_t first,
                                 std::uint8_t last, double scale, std::vector<EngineEvent>& events);
 

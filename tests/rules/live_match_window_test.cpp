@@ -28,7 +28,8 @@ class LiveWindows : public ::testing::Test {
 };
 
 // Each call is one engine window from the next minute to the target, with
-// the discipline of its bookings; the counters add up over the windows.
+// the discipline of its bookings, each red card after the window's events of
+// its minute; the counters add up over the windows.
 TEST_F(LiveWindows, AccumulateOneWindowPerCall) {
   GameRng rng{99};
   LiveMatch expected = *game.live_match;
@@ -39,8 +40,10 @@ TEST_F(LiveWindows, AccumulateOneWindowPerCall) {
     const MatchSide away = build_match_side(game, 2, expected.away_lineup);
     const MatchResult window = simulate_window(replay, home, away, first, target);
     const std::vector<MatchEvent> reds = apply_live_discipline(expected, window.events, 1, replay);
+    const auto window_start = static_cast<std::ptrdiff_t>(expected.events.size());
     expected.events.insert(expected.events.end(), window.events.begin(), window.events.end());
     expected.events.insert(expected.events.end(), reds.begin(), reds.end());
+    std::ranges::stable_sort(expected.events.begin() + window_start, expected.events.end(), {}, &MatchEvent::minute);
     expected.home_goals += window.home_goals;
     expected.away_goals += window.away_goals;
     expected.home_shots += window.stats.home_shots;
@@ -103,8 +106,8 @@ TEST_F(LiveWindows, NeedAMatchAndItsFixture) {
   }
 }
 
-// A sent-off player leaves his line-up; his red card follows the events of
-// its window, and the next window is played with ten.
+// A sent-off player leaves his line-up; his red card follows his booking and
+// the other events of its minute, and the next window is played with ten.
 TEST_F(LiveWindows, ASendingOffLeavesTheSideShort) {
   const LiveMatch kick_off = *game.live_match;
   for (std::uint64_t seed = 1; seed < 2000; ++seed) {
@@ -117,8 +120,12 @@ TEST_F(LiveWindows, ASendingOffLeavesTheSideShort) {
     }
     const auto red = std::ranges::find(match.events, MatchEventKind::RedCard, &MatchEvent::kind);
     ASSERT_NE(red, match.events.end());
-    EXPECT_TRUE(std::all_of(red, match.events.end(),
-        [](const MatchEvent& e) { return e.kind == MatchEventKind::RedCard; }));
+    EXPECT_NE(std::find_if(match.events.begin(), red, [&red](const MatchEvent& e) {
+      return e.kind == MatchEventKind::Booking && e.player == red->player && e.minute == red->minute;
+    }), red);
+    EXPECT_TRUE(std::all_of(std::next(red), match.events.end(), [&red](const MatchEvent& e) {
+      return e.minute > red->minute || e.kind == MatchEventKind::RedCard;
+    }));
     const std::uint64_t off = match.sent_off.front();
     EXPECT_EQ(red->player, off);
     const bool home = red->team == 1;
@@ -133,6 +140,27 @@ TEST_F(LiveWindows, ASendingOffLeavesTheSideShort) {
     return;
   }
   FAIL() << "no sending-off in 2000 matches";
+}
+
+// However the match is stepped, its feed holds only minutes already played,
+// oldest first: a window too early for a booking or an injury keeps none, and
+// a red card takes its place among the later events of its window.
+TEST_F(LiveWindows, KeepTheFeedToPlayedMinutesInOrder) {
+  const LiveMatch kick_off = *game.live_match;
+  for (const int step : {1, 3, 7}) {
+    for (std::uint64_t seed = 1; seed <= 200; ++seed) {
+      game.live_match = kick_off;
+      GameRng rng{seed};
+      for (int target = step; game.live_match->minute < 90; target += step) {
+        ASSERT_TRUE(sim_live_to_minute(game, rng, static_cast<std::uint8_t>(std::min(target, 90))).has_value());
+        const LiveMatch& match = *game.live_match;
+        ASSERT_TRUE(std::ranges::is_sorted(match.events, {}, &MatchEvent::minute))
+            << "step " << step << ", seed " << seed << ", minute " << int{match.minute};
+        ASSERT_LE(int{std::ranges::max(match.events, {}, &MatchEvent::minute).minute}, int{match.minute})
+            << "step " << step << ", seed " << seed;
+      }
+    }
+  }
 }
 
 struct DisciplineCase {

@@ -203,7 +203,8 @@ TEST(GenerateChances, SavesNameTheDefendingKeeperAndTeam) {
 }
 
 // Bookings and injuries with certainty (a scale high enough that both chances
-// are held to 1), replayed draw by draw.
+// are held to 1), replayed draw by draw. A window that ends before an event's
+// first minute makes its draws but keeps no event past its end.
 TEST(GenerateBookingsInjuries, DrawOrderAndMinuteWindows) {
   const MatchSide home = standard_side("Home", 10, 1);
   const TeamProfile profile = team_profile(home);
@@ -214,14 +215,21 @@ TEST(GenerateBookingsInjuries, DrawOrderAndMinuteWindows) {
     int booking_hi;
     int injury_lo;
     int injury_hi;
+    bool bookings_kept;
+    bool injury_kept;
   };
   const Case cases[] = {
-      {1, 90, 10, 90, 15, 88},
-      {1, 5, 10, 10, 15, 15},      // ends before minute 10: no minute draws
-      {30, 30, 30, 30, 30, 30},    // one minute
-      {5, 5, 10, 10, 15, 15},
-      {100, 120, 100, 100, 100, 100},  // after minute 90: the first minute
-      {20, 60, 20, 60, 20, 60},
+      {1, 90, 10, 90, 15, 88, true, true},
+      {1, 5, 10, 10, 15, 15, false, false},  // ends before minute 10: no minute draws, no event
+      {30, 30, 30, 30, 30, 30, true, true},  // one minute
+      {5, 5, 10, 10, 15, 15, false, false},
+      {9, 9, 10, 10, 15, 15, false, false},
+      {10, 10, 10, 10, 15, 15, true, false},
+      {12, 14, 12, 14, 15, 15, true, false},  // bookings, but too early for an injury
+      {15, 15, 15, 15, 15, 15, true, true},
+      {89, 90, 89, 90, 89, 89, true, true},   // the injury at the window's first minute
+      {100, 120, 100, 100, 100, 100, true, true},  // after minute 90: the first minute
+      {20, 60, 20, 60, 20, 60, true, true},
   };
   for (const Case& c : cases) {
     for (std::uint64_t seed = 0; seed < 10; ++seed) {
@@ -239,18 +247,23 @@ TEST(GenerateBookingsInjuries, DrawOrderAndMinuteWindows) {
       for (std::uint64_t i = 0; i < bookings; ++i) {
         const SidePlayer& player = *profile.eleven[replay.below(profile.eleven.size())];
         const std::uint8_t m = minute(c.booking_lo, c.booking_hi);
-        expected.push_back({m, 10, player.player_id, MatchEventKind::Booking,
-                            booking_commentary(replay, player_label(player), m), true});
+        std::string text = booking_commentary(replay, player_label(player), m);
+        if (c.bookings_kept) {
+          expected.push_back({m, 10, player.player_id, MatchEventKind::Booking, std::move(text), true});
+        }
       }
       replay.real();
       const SidePlayer& hurt = *profile.eleven[replay.below(profile.eleven.size())];
       const std::uint8_t m = minute(c.injury_lo, c.injury_hi);
-      expected.push_back(
-          {m, 10, hurt.player_id, MatchEventKind::Injury, injury_commentary(replay, player_label(hurt), m), true});
+      std::string text = injury_commentary(replay, player_label(hurt), m);
+      if (c.injury_kept) {
+        expected.push_back({m, 10, hurt.player_id, MatchEventKind::Injury, std::move(text), true});
+      }
 
       ASSERT_EQ(events.size(), expected.size());
       for (std::size_t i = 0; i < events.size(); ++i) {
         EXPECT_EQ(events[i].minute, expected[i].minute) << int{c.first};
+        EXPECT_LE(events[i].minute, c.last);
         EXPECT_GE(events[i].minute, events[i].kind == MatchEventKind::Booking ? c.booking_lo : c.injury_lo);
         EXPECT_LE(events[i].minute, events[i].kind == MatchEventKind::Booking ? c.booking_hi : c.injury_hi);
         EXPECT_EQ(events[i].player, expected[i].player);
