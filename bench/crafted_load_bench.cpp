@@ -38,11 +38,12 @@ const std::string& new_game_save() {
 }
 
 // A real save to time the crafted files against, byte for byte: the save
-// benchmarks' large game, of about 7 MB. A real save of 32 MiB would hold
-// far more than the largest game, and be refused.
+// benchmarks' large game in two seasons, of about 5 MB: with a third, it
+// holds more fixtures than a game may load, and is refused. A real save of
+// 32 MiB would hold far more than the largest game, and be refused too.
 const std::string& real_save() {
   static const std::string text =
-      veldmark::write_save_text(veldmark::bench::large_game(3), "real").value_or(std::string());
+      veldmark::write_save_text(veldmark::bench::large_game(2), "real").value_or(std::string());
   return text;
 }
 
@@ -95,26 +96,37 @@ double load_peak_bytes(const std::string& text) {
   return read && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? static_cast<double>(growth) : -1;
 }
 
-void load_once(benchmark::State& state, const std::string& text) {
+// Times loading `text`, which must load when `refusal` is empty and else be
+// refused in words that begin with it. Its bytes a second set it beside a
+// real save of another size.
+void load_once(benchmark::State& state, const std::string& text, std::string_view refusal) {
   if (text.empty()) return state.SkipWithError("the file could not be made");
-  std::size_t refusal_bytes = 0;
+  const auto first = veldmark::read_save_text(text);
+  const std::string outcome = first ? std::string() : first.error();
+  if (!outcome.starts_with(refusal) || (refusal.empty() && !first)) {
+    const auto told = [](std::string_view words) {
+      return words.empty() ? std::string("a game") : fmt::format("refused with \"{}\"", words);
+    };
+    const std::string fault = fmt::format("the load must be {} but was {}", told(refusal), told(outcome));
+    return state.SkipWithError(fault.c_str());
+  }
   for (auto _ : state) {
     const auto loaded = veldmark::read_save_text(text);
-    refusal_bytes = loaded ? 0 : loaded.error().size();
     benchmark::DoNotOptimize(loaded);
   }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["save_bytes"] = static_cast<double>(text.size());
-  state.counters["refusal_bytes"] = static_cast<double>(refusal_bytes);
+  state.counters["refusal_bytes"] = static_cast<double>(outcome.size());
   state.counters["peak_mb"] = load_peak_bytes(text) / 1e6;
 }
 
 const bool registered = [] {
   benchmark::RegisterBenchmark("crafted_load/real_save", [](benchmark::State& state) {
-    load_once(state, real_save());
+    load_once(state, real_save(), "");
   })->Unit(benchmark::kMillisecond);
   for (const veldmark::bench::CraftedSave& crafted : veldmark::bench::crafted_saves()) {
     benchmark::RegisterBenchmark(fmt::format("crafted_load/{}", crafted.name).c_str(), [&crafted](benchmark::State& state) {
-      load_once(state, crafted_file(crafted));
+      load_once(state, crafted_file(crafted), crafted.refusal);
     })->Unit(benchmark::kMillisecond);
   }
   return true;

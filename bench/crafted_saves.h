@@ -19,6 +19,9 @@ struct CraftedSave {
   std::string_view holds;
   // The file, made from a real save's text, at most `bytes` long.
   std::string (*make)(std::string_view real_save, std::size_t bytes);
+  // How loading the file must begin its refusal, so that a benchmark times
+  // the reading it means to.
+  std::string_view refusal;
 };
 
 std::span<const CraftedSave> crafted_saves();

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <charconv>
-#include <cstring>
 #include <iterator>
 #include <limits>
 #include <utility>
@@ -68,22 +67,13 @@ bool magnitude_above_one(std::string_view number) {
 std::expected<Value, ParseError> parse(std::string_view text) {
   TextReader reader(text);
   auto value = reader.read_value();
-  if (!value) return value;
-  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
+  if (!value) return std::unexpected(locate(std::move(value.error()), text));
+  if (auto end = reader.finish(); !end) return std::unexpected(locate(std::move(end.error()), text));
   return value;
 }
 
 ParseError TextReader::error_at(std::size_t index, std::string_view message) const {
-  // A failure may lie tens of megabytes into a text, far from any line break.
-  const char* const begin = text_.data();
-  const char* const end = begin + index;
-  std::size_t line = 1;
-  const char* line_start = begin;
-  for (const char* found = begin; (found = static_cast<const char*>(std::memchr(found, '\n', end - found))); ++found) {
-    ++line;
-    line_start = found + 1;
-  }
-  return ParseError{std::string(message), line, static_cast<std::size_t>(end - line_start)};
+  return ParseError{.message = std::string(message), .offset = index};
 }
 
 ParseError TextReader::peek_error(std::string_view message) const {

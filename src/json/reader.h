@@ -31,8 +31,8 @@ constexpr std::size_t text_units(std::size_t bytes) { return 1 + bytes / text_by
 std::expected<Value, ParseError> parse(std::string_view text);
 
 // A pull reader over one JSON text, for reading a record straight from the
-// text field by field. Every error carries the line and column where reading
-// stopped.
+// text field by field. Every error carries the offset where reading stopped,
+// which locate() turns into a line and column for the error reported.
 //
 // A reader may be given a budget for what it reads, built or skipped: each
 // value counts once, an array or an object once more, each key once, and

@@ -2,8 +2,9 @@
 
 // Reads a described record straight from JSON text, field by field, so that a
 // repeated key is caught ("duplicate field") and every failure carries the
-// line and column where reading stopped. The save envelope is read this way,
-// and so is the game inside a save of the current schema.
+// offset where reading stopped, located only if it is reported. The save
+// envelope is read this way, and so is the game inside a save of the current
+// schema.
 
 #include <algorithm>
 #include <bitset>

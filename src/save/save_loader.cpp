@@ -104,13 +104,13 @@ StraightReading read_current_save(std::string_view text) {
 }
 
 // The record that `text` holds whole, read within `budget`; only white
-// space may follow it.
+// space may follow it. A fault is located, as its words name its place.
 template <class Record>
 std::expected<Record, json::ParseError> read_whole(std::string_view text, std::size_t budget) {
   json::TextReader reader(text, budget);
   auto record = value_from_text<Record>(reader);
-  if (!record) return record;
-  if (auto end = reader.finish(); !end) return std::unexpected(std::move(end.error()));
+  if (!record) return std::unexpected(json::locate(std::move(record.error()), text));
+  if (auto end = reader.finish(); !end) return std::unexpected(json::locate(std::move(end.error()), text));
   return record;
 }
 

@@ -75,7 +75,7 @@ TEST(JsonReader, SyntaxErrorsCarryTheirMessageAndPosition) {
     auto skipped = skipping.skip_value();
     if (skipped) skipped = skipping.finish();
     ASSERT_FALSE(skipped.has_value()) << c.text;
-    EXPECT_EQ(skipped.error(), result.error()) << c.text;
+    EXPECT_EQ(locate(skipped.error(), c.text), result.error()) << c.text;
   }
 }
 
@@ -120,8 +120,8 @@ TEST(JsonReader, ValuesKeysAndTextBytesPastTheBudgetAreRefusedWhetherReadOrSkipp
     }
     const ParseError refusal{"reading budget exceeded", 1, *c.refused_at_column};
     ASSERT_FALSE(read.has_value() || skipped.has_value()) << c.text << " within " << c.budget;
-    EXPECT_EQ(read.error(), refusal) << c.text << " within " << c.budget;
-    EXPECT_EQ(skipped.error(), refusal) << c.text << " within " << c.budget;
+    EXPECT_EQ(locate(read.error(), c.text), refusal) << c.text << " within " << c.budget;
+    EXPECT_EQ(locate(skipped.error(), c.text), refusal) << c.text << " within " << c.budget;
   }
 }
 
@@ -251,7 +251,8 @@ TEST(JsonReader, PullReaderWalksAnObjectFieldByField) {
 }
 
 TEST(JsonReader, PullReaderPlacesFailuresAfterTheValueRead) {
-  TextReader reader("{\"n\": -1,\n \"m\": [1]}");
+  const std::string text = "{\"n\": -1,\n \"m\": [1]}";
+  TextReader reader(text);
   ASSERT_TRUE(reader.enter().has_value());
   bool first = true;
   ASSERT_EQ(*reader.next_key(first), "n");
@@ -259,7 +260,7 @@ TEST(JsonReader, PullReaderPlacesFailuresAfterTheValueRead) {
   reader.peek_token();
   std::size_t start = reader.offset();
   ASSERT_TRUE(reader.read_value().has_value());
-  EXPECT_EQ(reader.error_after_value(start, "bad"), (ParseError{"bad", 1, 9}));
+  EXPECT_EQ(locate(reader.error_after_value(start, "bad"), text), (ParseError{"bad", 1, 9}));
 
   ASSERT_EQ(*reader.next_key(first), "m");
   ASSERT_TRUE(reader.expect_colon().has_value());
@@ -267,7 +268,7 @@ TEST(JsonReader, PullReaderPlacesFailuresAfterTheValueRead) {
   start = reader.offset();
   ASSERT_TRUE(reader.read_value().has_value());
   // A container is blamed at its opening bracket.
-  EXPECT_EQ(reader.error_after_value(start, "bad"), (ParseError{"bad", 2, 7}));
+  EXPECT_EQ(locate(reader.error_after_value(start, "bad"), text), (ParseError{"bad", 2, 7}));
 }
 
 }  // namespace
