@@ -86,7 +86,11 @@ inline constexpr std::size_t secondary_positions_limit = 8;
 
 // ---- What the commands and the seasons grow
 
-// The players a team lists. The draft makes 28 and the academy keeps 28;
+// The players the summer intake leaves in the academy: above them it lets
+// the oldest go who hold no contract with the club.
+inline constexpr std::size_t intake_squad_size = 28;
+// The players a team lists. The draft makes 28 and the intake keeps the
+// academy at `intake_squad_size` but for its players under contract;
 // signings, purchases and sales to a rival add one at a time, and a team at
 // the limit takes no one more.
 inline constexpr std::size_t team_players_limit = 64;
