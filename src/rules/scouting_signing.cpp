@@ -47,9 +47,13 @@ std::expected<void, std::string> sign_scouted_player(GameState& game, std::uint6
   const std::int64_t fee = scouting_fee(overall, prospect->age);
   const std::uint32_t wage = wage_demand(overall);
   const std::uint64_t team_id = to_academy ? game.player_team_u16 : *game.player_team_senior;
-  if (auto room = to_academy ? check_room_in(game, team_id, "academy",
-                                   "wait for a contract to run out before you sign another")
-                              : check_room_in(game, team_id, "senior squad", "sell a player before you sign another");
+  // The academy frees places only at a season's end; the senior squad also
+  // when the user accepts a rival's bid.
+  if (auto room = to_academy
+          ? check_room_in(game, team_id, "academy",
+                "wait for the season's end, when contracts run out and the oldest players without one leave")
+          : check_room_in(game, team_id, "senior squad",
+                "accept a rival's bid or let a contract run out before you sign another");
       !room) {
     return std::unexpected(std::move(room.error()));
   }

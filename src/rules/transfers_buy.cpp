@@ -43,7 +43,8 @@ std::expected<DealOutcome, std::string> buy_player(GameState& game, GameRng& rng
   if (*player->club == game.player_club) {
     return std::unexpected(std::string("That player is already yours."));
   }
-  if (auto room = check_room_in(game, *game.player_team_senior, "senior squad", "sell a player before you buy another");
+  if (auto room = check_room_in(game, *game.player_team_senior, "senior squad",
+          "accept a rival's bid or let a contract run out before you buy another");
       !room) {
     return std::unexpected(std::move(room.error()));
   }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,14 +13,13 @@
 #include "rules/player_lookup.h"
 #include "rules/squad_plan.h"
 #include "sim/position_rating.h"
+#include "state/play_limits.h"
 #include "state/state_helpers.h"
 #include "worldgen/names.h"
 #include "worldgen/player_generation.h"
 
 namespace veldmark {
 namespace {
-
-constexpr std::size_t u16_squad_limit = 28;
 
 struct IntakeSize {
   std::uint32_t prospects = 0;
@@ -61,7 +59,7 @@ void release_surplus(GameState& game, std::uint64_t u16_id) {
 
   for (const auto& [id, age] : by_age) {
     Team& team = *find_team(game, u16_id);
-    if (team.players.size() <= u16_squad_limit) {
+    if (team.players.size() <= intake_squad_size) {
       return;
     }
     const Player* player = find_player(game, id);
@@ -80,6 +78,26 @@ void release_surplus(GameState& game, std::uint64_t u16_id) {
   }
 }
 
+struct Prospect {
+  std::uint64_t id = 0;
+  std::string name;
+  std::uint8_t overall = 0;
+};
+
+// The inbox's word on the intake, counting and naming only the prospects
+// the academy kept: a prospect released at once never joined it.
+std::string intake_report(const std::vector<Prospect>& kept) {
+  if (kept.empty()) {
+    return "No new prospect joins the academy this summer: players under contract fill every place.";
+  }
+  const Prospect& brightest = *std::ranges::max_element(kept, {}, &Prospect::overall);
+  if (kept.size() == 1) {
+    return fmt::format("1 new prospect joins the academy this summer: {}.", brightest.name);
+  }
+  return fmt::format("{} new prospects join the academy this summer. The brightest looks to be {}.", kept.size(),
+      brightest.name);
+}
+
 }  // namespace
 
 void youth_intake(GameState& game, GameRng& rng) {
@@ -90,8 +108,7 @@ void youth_intake(GameState& game, GameRng& rng) {
   }
   const std::vector<Position> plan = squad_position_plan(youth_squad_counts);
 
-  std::uint32_t joined = 0;
-  std::optional<std::pair<std::string, std::uint8_t>> brightest;
+  std::vector<Prospect> arrivals;
   for (std::uint32_t v = 0; v < size.prospects; ++v) {
     const PlayerSpec spec{.country = game.country.id,
         .profile = game.country.profile,
@@ -109,23 +126,20 @@ void youth_intake(GameState& game, GameRng& rng) {
     prospect->last_name = std::move(name.last_name);
     prospect->club = game.player_club;
     prospect->team = u16_id;
-    const std::uint8_t overall = overall_rating(*prospect);
-    if (!brightest || overall > brightest->second) {
-      brightest.emplace(player_name(*prospect), overall);
-    }
+    arrivals.push_back({prospect->id, player_name(*prospect), overall_rating(*prospect)});
     find_team(game, u16_id)->players.push_back(prospect->id);
     game.players.push_back(*std::move(prospect));
-    ++joined;
   }
 
-  if (find_team(game, u16_id)->players.size() > u16_squad_limit) {
+  if (find_team(game, u16_id)->players.size() > intake_squad_size) {
     release_surplus(game, u16_id);
   }
-  if (brightest) {
-    push_inbox(game, "youth", "Academy youth intake",
-        fmt::format("{} new prospects join the academy this summer. The brightest looks to be {}.", joined,
-            brightest->first));
+  if (arrivals.empty()) {
+    return;
   }
+  const std::vector<std::uint64_t>& squad = find_team(game, u16_id)->players;
+  std::erase_if(arrivals, [&](const Prospect& prospect) { return !contains_id(squad, prospect.id); });
+  push_inbox(game, "youth", "Academy youth intake", intake_report(arrivals));
 }
 
 }  // namespace veldmark

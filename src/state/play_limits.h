@@ -11,6 +11,9 @@
 // Founder Draft make in the largest country.
 
 #include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <string_view>
 
 namespace veldmark {
 
@@ -38,9 +41,15 @@ inline constexpr std::size_t made_name_bytes = 64;
 inline constexpr std::size_t text_words_bytes = 400;
 // A colour, "#rrggbb".
 inline constexpr std::size_t colour_bytes = 7;
-// A match event's line: the longest commentary (62 bytes) after its minute,
-// naming a player by position and shirt number.
-inline constexpr std::size_t match_line_bytes = 80;
+// A match event's line: its minute, at most "90' ", then the longest
+// commentary (62 bytes) with its "{n}" giving way to a player's label: his
+// position's two letters, " #" and his id, which in a game loaded from a
+// file may run to all 20 digits.
+inline constexpr std::size_t longest_commentary_bytes = 62;
+inline constexpr std::size_t player_label_bytes =
+    std::string_view("CF #").size() + std::numeric_limits<std::uint64_t>::digits10 + 1;
+inline constexpr std::size_t match_line_bytes = std::string_view("90' ").size() + longest_commentary_bytes -
+                                                std::string_view("{n}").size() + player_label_bytes;
 
 // ---- The world the new game and the Founder Draft make
 
@@ -77,7 +86,11 @@ inline constexpr std::size_t secondary_positions_limit = 8;
 
 // ---- What the commands and the seasons grow
 
-// The players a team lists. The draft makes 28 and the academy keeps 28;
+// The players the summer intake leaves in the academy: above them it lets
+// the oldest go who hold no contract with the club.
+inline constexpr std::size_t intake_squad_size = 28;
+// The players a team lists. The draft makes 28 and the intake keeps the
+// academy at `intake_squad_size` but for its players under contract;
 // signings, purchases and sales to a rival add one at a time, and a team at
 // the limit takes no one more.
 inline constexpr std::size_t team_players_limit = 64;
@@ -99,8 +112,9 @@ inline constexpr std::size_t tactics_list_limit = 64;
 // season, and the finance view shows the newest 50. Only the user's club
 // books anything.
 inline constexpr std::size_t ledger_limit = 1'000;
-// The offers kept, newest first in age: the rivals make at most three a
-// season, and each stands until it is answered or its player leaves.
+// The offers kept, oldest first: the rivals make at most three a season,
+// and each stands until it is answered or its player leaves; past the limit
+// the oldest gives way.
 inline constexpr std::size_t transfer_offers_limit = 64;
 // The inbox keeps its newest items; the view shows the newest 50.
 inline constexpr std::size_t inbox_capacity = 200;
@@ -128,8 +142,8 @@ inline constexpr std::size_t match_events_limit = 2 * simulated_match_events;
 // played live.
 inline constexpr std::size_t kept_events_limit =
     fixtures_limit * simulated_match_events + user_fixtures_limit * (match_events_limit - simulated_match_events);
-// Their texts in all, in bytes: every line names a player by number, but the
-// lines naming the clubs, which name the user's club in the user's matches
+// Their texts in all, in bytes: a match event's line each, but the lines
+// naming the clubs, which name the user's club in the user's matches
 // and two of the names the game makes in the others.
 inline constexpr std::size_t kept_event_text_bytes =
     kept_events_limit * match_line_bytes +

@@ -88,9 +88,11 @@ TEST_F(SignScouted, RefusesInOrderAndChangesNothing) {
             find_by_id(g.teams, 5)->players.resize(team_players_limit, 501);
             find_by_id(g.clubs, 11)->finance.balance = 0;
           },
-          900, "Your academy is full at 64 players — wait for a contract to run out before you sign another."},
+          900, "Your academy is full at 64 players — wait for the season's end, when contracts run out and the "
+               "oldest players without one leave."},
       {"a full senior squad", 20, [](GameState& g) { find_by_id(g.teams, 1)->players.resize(team_players_limit, 101); },
-          900, "Your senior squad is full at 64 players — sell a player before you sign another."},
+          900, "Your senior squad is full at 64 players — accept a rival's bid or let a contract run out before "
+               "you sign another."},
   };
   for (const Case& c : cases) {
     GameState arranged = game;

@@ -8,6 +8,7 @@
 
 #include "rules/market_world.h"
 #include "sim/rng_support.h"
+#include "state/play_limits.h"
 
 namespace veldmark {
 namespace {
@@ -49,6 +50,10 @@ TEST_F(BuyPlayer, RefusesInOrderAndChangesNothing) {
           "That player isn't at a club."},
       {"own player", [](GameState& g) { find_by_id(g.players, target)->club = 11; }, target, 1,
           "That player is already yours."},
+      {"a full senior squad, before the balance",
+          [](GameState& g) { find_by_id(g.teams, 1)->players.resize(team_players_limit, 101); }, target, 5'000'001,
+          "Your senior squad is full at 64 players — accept a rival's bid or let a contract run out before you buy "
+          "another."},
       {"one euro too much", [](GameState&) {}, target, 5'000'001,
           "You can't afford 5000001 — check your balance."},
       {"no club of the user", [](GameState& g) { g.player_club = 99; }, target, 1,

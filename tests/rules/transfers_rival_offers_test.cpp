@@ -109,15 +109,35 @@ TEST_F(RivalOffers, StopAtThreeOffersASeason) {
 }
 
 
-// A full rival squad has no room for the player it would bid for: with
-// club 12 full only club 13 bids, and the draw picks among the one bidder.
+// A generator that gives the star a bid, and whose pick of the bidder would
+// land on `pick` of the two rivals were both bidding.
+GameRng bid_landing_on(std::uint64_t pick) {
+  for (std::uint64_t real = 0;; ++real) {
+    const GameRng start = testing::rng_giving(real << 11);
+    GameRng replay = start;
+    replay.next();
+    if (replay.below(2) == pick) return start;
+  }
+}
+
+// A full rival squad has no room for the player it would bid for: whichever
+// rival is full, the draw that would have picked it finds only the other.
 TEST_F(RivalOffers, AFullRivalMakesNoBid) {
   make_star(101);
-  find_by_id(game.teams, 2)->players.resize(team_players_limit, 201);
-  GameRng rng = testing::rng_with_real(0.0);
-  generate_rival_offers(game, rng);
-  ASSERT_EQ(game.transfer_offers.size(), 1U);
-  EXPECT_EQ(game.transfer_offers[0].bidding_club, 13U);
+  struct Case {
+    std::uint64_t full_team;
+    std::uint64_t pick;
+    std::uint64_t bidder;
+  };
+  const Case cases[] = {{2, 0, 13}, {3, 1, 12}};  // club 12's team 2 bids first, club 13's team 3 second
+  for (const Case& c : cases) {
+    GameState full = game;
+    find_by_id(full.teams, c.full_team)->players.resize(team_players_limit, c.full_team * 100 + 1);
+    GameRng rng = bid_landing_on(c.pick);
+    generate_rival_offers(full, rng);
+    ASSERT_EQ(full.transfer_offers.size(), 1U) << c.full_team;
+    EXPECT_EQ(full.transfer_offers[0].bidding_club, c.bidder) << c.full_team;
+  }
 }
 
 // Offers nobody answered give way to the newest, one for one.

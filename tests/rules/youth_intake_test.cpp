@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "rules/market_world.h"
@@ -172,6 +173,49 @@ TEST_F(YouthIntake, NeverReleasesASeniorGraduateOrAContractedPlayer) {
   }
   EXPECT_NE(find_by_id(game.players, 515), nullptr);
   EXPECT_TRUE(std::ranges::find(find_by_id(game.teams, 1)->players, 120U) != find_by_id(game.teams, 1)->players.end());
+}
+
+// An academy filled with players under contract lets the new prospects go
+// as soon as they come: the inbox counts only those who stay and names the
+// brightest of them, or says that none joins.
+TEST_F(YouthIntake, TheMessageCountsAndNamesOnlyTheProspectsWhoStay) {
+  set_club(20, 2);  // four prospects
+  struct Case {
+    std::uint64_t under_contract;
+    std::size_t staying;
+  };
+  const Case cases[] = {{26, 2}, {27, 1}, {29, 0}, {40, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.under_contract);
+    resize_squad(c.under_contract);
+    game.contracts.clear();
+    for (std::uint64_t n = 1; n <= c.under_contract; ++n) testing::give_contract(world, 700 + n, 500 + n, 5, 300);
+    GameState copy = game;
+    GameRng rng{8};
+    youth_intake(copy, rng);
+
+    std::vector<const Player*> staying;
+    for (const std::uint64_t id : find_by_id(copy.teams, u16)->players) {
+      if (id >= 5000) staying.push_back(find_by_id(copy.players, id));
+    }
+    ASSERT_EQ(staying.size(), c.staying);
+    EXPECT_EQ(static_cast<std::size_t>(std::ranges::count_if(copy.players, [](const Player& p) { return p.id >= 5000; })),
+        c.staying);
+    ASSERT_EQ(copy.inbox.size(), 1U);
+    EXPECT_EQ(copy.inbox[0].title, "Academy youth intake");
+    if (c.staying == 0) {
+      EXPECT_EQ(copy.inbox[0].body,
+          "No new prospect joins the academy this summer: players under contract fill every place.");
+      continue;
+    }
+    const Player& brightest =
+        **std::ranges::max_element(staying, {}, [](const Player* p) { return overall_rating(*p); });
+    const std::string name = brightest.first_name + " " + brightest.last_name;
+    EXPECT_EQ(copy.inbox[0].body,
+        c.staying == 1 ? "1 new prospect joins the academy this summer: " + name + "."
+                       : std::to_string(c.staying) + " new prospects join the academy this summer. The brightest looks "
+                                                     "to be " + name + ".");
+  }
 }
 
 TEST_F(YouthIntake, NeedsTheU16Team) {

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 #include <fmt/format.h>
 
 #include "save/load_bounds.h"
 #include "save/save_loader.h"
 #include "save/save_writer.h"
+#include "state/play_limits.h"
 #include "state/sample_game.h"
 #include "support/bounded_game.h"
 #include "support/oversized_saves.h"
@@ -59,6 +63,104 @@ TEST(LoadBounds, EveryBoundHoldsAtItsLimitAndRefusesPastIt) {
     ASSERT_FALSE(refused.has_value());
     EXPECT_EQ(refused.error(), fmt::format("This save cannot be loaded: {} holds more than {} {}.", bound.what,
                                            bound.limit, bound.unit));
+  }
+}
+
+// What play holds of a thing, and what a loaded game may hold of it.
+struct Derived {
+  std::string_view what;
+  std::size_t play;
+  std::size_t load;
+};
+
+// A loaded game may hold twice what play holds.
+constexpr Derived twice(std::string_view what, std::size_t play) { return {what, play, 2 * play}; }
+
+// The texts a player names: nothing the game does makes one longer than play
+// holds it, so a loaded one may be no longer either.
+constexpr Derived as_named(std::string_view what) { return {what, kept_text_bytes, kept_text_bytes}; }
+
+// Each bound worked out here from the play limits it follows, every text the
+// game writes as the sum of its fixed words and the names it fills in.
+TEST(LoadBounds, EachIsTwiceWhatPlayHoldsOrAsMuchForATextAPlayerNames) {
+  const std::size_t club_lines_text =
+      match_club_lines_limit * (user_fixtures_limit * (kept_text_bytes + made_name_bytes) +
+                                (fixtures_limit - user_fixtures_limit) * 2 * made_name_bytes);
+  const std::size_t one_named_text = text_words_bytes + kept_text_bytes;
+  const std::size_t contracts_notice = text_words_bytes + contracts_limit * (full_name_bytes + 2);
+  const Derived expected[] = {
+      twice("the text of all kept match events", kept_events_limit * match_line_bytes + club_lines_text),
+      twice("the game's version", made_name_bytes),
+      twice("the country's name", made_name_bytes),
+      twice("the country's adjective", made_name_bytes),
+      as_named("a club's name"),
+      twice("a club's short name", made_name_bytes),
+      as_named("a club's city"),
+      twice("a club's primary colour", colour_bytes),
+      twice("a club's secondary colour", colour_bytes),
+      twice("a club's founding story", text_words_bytes + 2 * kept_text_bytes),
+      twice("a ledger entry's reason", text_words_bytes + full_name_bytes),
+      as_named("a team's formation"),
+      twice("a player's first name", person_name_bytes),
+      twice("a player's last name", person_name_bytes),
+      twice("a staff member's first name", person_name_bytes),
+      twice("a staff member's last name", person_name_bytes),
+      twice("a competition's name", made_name_bytes),
+      twice("a stadium's name", one_named_text),
+      twice("a match event's text", match_line_bytes),
+      twice("a match's line naming the clubs", match_line_bytes + 2 * kept_text_bytes),
+      twice("a scouting report's notes", text_words_bytes),
+      twice("an inbox item's title", one_named_text),
+      twice("an inbox item's text",
+          std::max(text_words_bytes + 2 * kept_text_bytes + full_name_bytes, contracts_notice)),
+      twice("an inbox item's kind", made_name_bytes),
+      twice("an objective's title", one_named_text),
+      twice("an objective's detail", one_named_text),
+      twice("a team's line-up", tactics_list_limit),
+      twice("a team's list of positions", tactics_list_limit),
+      twice("a team's list of players", team_players_limit),
+      twice("a club's list of teams", user_teams_limit),
+      twice("a club's list of staff", club_staff_limit),
+      twice("a club's list of facilities", club_facilities_limit),
+      twice("the list of all ledger entries", ledger_limit),
+      twice("a player's secondary positions", secondary_positions_limit),
+      twice("a competition's clubs", largest_league),
+      twice("a league table", largest_league),
+      twice("the list of fixtures of the user's teams", user_fixtures_limit),
+      twice("the list of all kept match events", kept_events_limit),
+      twice("a match's events", match_events_limit),
+      twice("a match's lines naming the clubs", match_club_lines_limit),
+      twice("a match's ratings", match_players_limit),
+      twice("the live match's home line-up", side_players_limit),
+      twice("the live match's away line-up", side_players_limit),
+      twice("the live match's players who took part", match_players_limit),
+      twice("the live match's events", match_events_limit),
+      twice("the live match's bookings", match_players_limit),
+      twice("the live match's sendings-off", match_players_limit),
+      twice("the list of clubs", clubs_limit),
+      twice("the list of teams", teams_limit),
+      twice("the list of players", players_limit),
+      twice("the list of staff", club_staff_limit),
+      twice("the list of competitions", competitions_limit),
+      twice("the list of fixtures", fixtures_limit),
+      twice("the list of contracts", contracts_limit),
+      twice("the list of stadiums", stadiums_limit),
+      twice("the list of facilities", club_facilities_limit),
+      twice("the list of scouting reports", scout_reports_limit),
+      twice("the list of league tables", competitions_limit),
+      twice("the inbox", inbox_capacity),
+      twice("the list of objectives", objectives_limit),
+      twice("the scouting pool", scouting_shortlist_limit),
+      twice("the list of transfer offers", transfer_offers_limit),
+      twice("the draft pool", draft_pool_limit),
+  };
+  ASSERT_EQ(load_bounds().size(), std::size(expected));
+  for (const Derived& derived : expected) {
+    SCOPED_TRACE(derived.what);
+    const auto bound = std::ranges::find(load_bounds(), derived.what, &LoadBound::what);
+    ASSERT_NE(bound, load_bounds().end());
+    EXPECT_EQ(bound->play_limit, derived.play);
+    EXPECT_EQ(bound->limit, derived.load);
   }
 }
 

@@ -34,13 +34,15 @@ const CareerCase career_cases[] = {
      [](const testing_support::CareerPlay& play) {
        EXPECT_EQ(team(*play.game, play.game->player_team_senior).players.size(), team_players_limit);
        EXPECT_EQ(play.last_refusal,
-                 "Your senior squad is full at 64 players — sell a player before you buy another.");
+                 "Your senior squad is full at 64 players — accept a rival's bid or let a contract run out before "
+                 "you buy another.");
      }},
     {"youth_signer", 2,
      [](const testing_support::CareerPlay& play) {
        EXPECT_EQ(team(*play.game, play.game->player_team_u16).players.size(), team_players_limit);
        EXPECT_EQ(play.last_refusal,
-                 "Your academy is full at 64 players — wait for a contract to run out before you sign another.");
+                 "Your academy is full at 64 players — wait for the season's end, when contracts run out and the "
+                 "oldest players without one leave.");
      }},
     {"trader", 4,
      [](const testing_support::CareerPlay& play) {

@@ -1,12 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "json/writer.h"
 #include "rng_support.h"
 #include "sim/commentary.h"
+#include "sim/match_events.h"
+#include "state/play_limits.h"
 
 namespace veldmark {
 namespace {
@@ -106,6 +111,25 @@ TEST(CommentaryPickers, ExamplesWithOutputSeven) {
   rng = rng_giving(2);
   EXPECT_EQ(save_commentary(rng, "GK #4", 255),
             "255' What a stop from GK #4 \xE2\x80\x94 point-blank denial!");
+}
+
+// Play's longest line: the last minute, the longest line of any table, and
+// the widest label, a player whose id takes all 20 digits. A loaded game's
+// players keep their ids, so such a label is made in play. The kept line's
+// limit is exactly that long.
+TEST(CommentaryPickers, TheLongestLineIsAMatchEventsLineLimit) {
+  SidePlayer widest;
+  widest.player_id = std::numeric_limits<std::uint64_t>::max();
+  widest.position = Position::CentralForward;
+  const std::string widest_label = player_label(widest);
+  std::size_t longest = 0;
+  for (const PickerCase& c : pickers) {
+    for (std::uint64_t line = 0; line < c.lines.size(); ++line) {
+      GameRng rng = rng_giving(line);
+      longest = std::max(longest, json::written_size(c.picker(rng, widest_label, 90)));
+    }
+  }
+  EXPECT_EQ(longest, match_line_bytes);
 }
 
 }  // namespace
