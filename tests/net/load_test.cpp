@@ -198,6 +198,121 @@ TEST_F(RemoteLoad, CallsOnTheSavesFolderLeaveAWorkerForThePlayer) {
   for (const Response& reply : loaded) EXPECT_TRUE(is_ok_reply(reply)) << reply.body();
 }
 
+// A call made from `source` on a connection of its own, on a thread of its
+// own, so that the test goes on while it waits for its answer.
+class CallInFlight {
+ public:
+  CallInFlight(std::uint16_t port, std::string_view source, std::string body)
+      : thread_([this, port, source = asio::ip::make_address_v4(source), body = std::move(body)] {
+          HttpTestClient client(port, source);
+          Response response;
+          if (client.connected() && !client.round_trip(rpc_request(body), response)) response_ = std::move(response);
+          answered_ = true;
+        }) {}
+  CallInFlight(const CallInFlight&) = delete;
+  CallInFlight& operator=(const CallInFlight&) = delete;
+  ~CallInFlight() { thread_.join(); }
+
+  bool answered() const { return answered_; }
+  // Once answered.
+  const Response& response() const { return response_; }
+
+ private:
+  Response response_;
+  std::atomic<bool> answered_{false};
+  std::thread thread_;
+};
+
+// Loads of the slot "kept" that take every place the saves folder has, and
+// wait there for the budget of the files read at once, which the test holds
+// until it lets go.
+class SavesFolderHeld {
+ public:
+  SavesFolderHeld(std::uint16_t port) : held_(save_reading_budget().reserve(save_reading_budget_bytes)) {
+    for (std::size_t i = 0; i < places; ++i) {
+      loads_.push_back(std::make_unique<CallInFlight>(port, "127.0.0.1", rpc_body("load_game", R"({"slot":"kept"})")));
+    }
+  }
+  bool in_place() const { return within(patience, [] { return save_reading_budget().waiting() == places; }); }
+  // Lets the loads go on, and waits for their answers.
+  void let_go() {
+    held_.reset();
+    loads_.clear();
+  }
+
+ private:
+  static constexpr std::size_t places = 3;
+  std::optional<ByteBudget::Share> held_;
+  std::vector<std::unique_ptr<CallInFlight>> loads_;
+};
+
+struct LineCase {
+  std::string_view what;
+  int addresses;
+  int each;
+  int refused;
+};
+
+TEST_F(RemoteLoad, CallsPastTheSavesFoldersLineAreRefusedAtOnce) {
+  ASSERT_TRUE(save_game_slot(*game_, folder_.path(), "kept").has_value());
+  const LineCase cases[] = {
+      {"one address, one past its share of the line", 1, 9, 1},
+      {"eleven addresses within their share, one past the whole line", 11, 3, 1},
+  };
+  for (const LineCase& line : cases) {
+    RunningServer server(game_, folder_.path());
+    SavesFolderHeld saves_folder(server.port());
+    ASSERT_TRUE(saves_folder.in_place()) << line.what;
+    std::vector<std::unique_ptr<CallInFlight>> calls;
+    for (int address = 0; address < line.addresses; ++address) {
+      const std::string source = "127.0.0." + std::to_string(2 + address);
+      for (int i = 0; i < line.each; ++i) {
+        calls.push_back(
+            std::make_unique<CallInFlight>(server.port(), source, rpc_body("load_game", R"({"slot":"kept"})")));
+      }
+    }
+    // Only a refusal is answered while the places are held: the line waits.
+    const auto answered = [&] { return std::ranges::count_if(calls, [](const auto& call) { return call->answered(); }); };
+    ASSERT_TRUE(within(patience, [&] { return answered() >= line.refused; })) << line.what;
+    EXPECT_EQ(answered(), line.refused) << line.what;
+    for (const auto& call : calls) {
+      if (!call->answered()) continue;
+      EXPECT_EQ(call->response().result(), http::status::service_unavailable) << line.what;
+      EXPECT_EQ(call->response().body(), R"({"error":"server busy","ok":false})") << line.what;
+    }
+    // The rest of the line is served once the places come back.
+    saves_folder.let_go();
+    int served = 0;
+    for (auto& call : calls) {
+      const bool refused = call->response().result() == http::status::service_unavailable;
+      call.reset();
+      served += refused ? 0 : 1;
+    }
+    EXPECT_EQ(served, line.addresses * line.each - line.refused) << line.what;
+  }
+}
+
+TEST_F(RemoteLoad, ACallInLineGoesWithItsConnection) {
+  ASSERT_TRUE(save_game_slot(*game_, folder_.path(), "kept").has_value());
+  {
+    RunningServer server(game_, folder_.path());
+    SavesFolderHeld saves_folder(server.port());
+    ASSERT_TRUE(saves_folder.in_place());
+    HttpTestClient leaving(server.port());
+    Request request = rpc_request(rpc_body("save_game", R"({"slot":"gone"})"));
+    request.set(http::field::host, "127.0.0.1");
+    request.prepare_payload();
+    ASSERT_FALSE(leaving.write(request));
+    leaving.close();
+    saves_folder.let_go();
+    // A call that came after it is served, and the server stops, which it
+    // does only once every call it started has ended.
+    EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("save_game", R"({"slot":"after"})")))));
+  }
+  EXPECT_TRUE(std::filesystem::exists(save_slot_path(folder_.path(), "after")));
+  EXPECT_FALSE(std::filesystem::exists(save_slot_path(folder_.path(), "gone")));
+}
+
 TEST_F(RemoteLoad, FaultyAndIdleClientsDoNotStopTheServer) {
   // Short enough that the idle clients are closed well within their own
   // deadline, and long enough that a busy machine sends a fresh
