@@ -43,7 +43,11 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, asio::ip::address p
     : stream_(std::move(socket)),
       peer_(std::move(peer)),
       context_(std::move(context)),
-      descriptor_(stream_.socket().native_handle()) {}
+      descriptor_(stream_.socket().native_handle()) {
+  // Refused, the connection is served all the same, only with the system's own bound.
+  beast::error_code ignored;
+  stream_.socket().set_option(asio::socket_base::send_buffer_size(connection_send_buffer_bytes), ignored);
+}
 
 void HttpConnection::start() {
   asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpConnection::read_head, shared_from_this()));

@@ -44,6 +44,12 @@ inline constexpr std::size_t server_workers = 4;
 inline constexpr Turns::Bounds saves_folder_bounds{
     .places = server_workers - 1, .waiting_per_address = 8, .waiting_in_all = 32};
 
+// The most the system is asked to hold of a connection's unsent replies
+// (it keeps twice this for its own bookkeeping). Left to itself it grows a
+// connection's buffer up to 4 MiB for a client that does not read; this
+// still fills a LAN link, a round trip of 1 ms passing 128 MB a second.
+inline constexpr int connection_send_buffer_bytes = 64 * 1024;
+
 // What every connection of one server shares.
 struct ServerContext {
   SharedGame game;
@@ -58,6 +64,8 @@ struct ServerContext {
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
+  // Asks the system to hold no more than connection_send_buffer_bytes of
+  // the connection's unsent replies.
   HttpConnection(boost::asio::ip::tcp::socket socket, boost::asio::ip::address peer,
                  std::shared_ptr<ServerContext> context);
 

@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "api/save_commands.h"
 #include "http_test_client.h"
 #include "json/reader.h"
+#include "net/http_connection.h"
 #include "running_server.h"
 #include "shell/argument_records.h"
 #include "shell/game_access.h"
@@ -417,6 +419,60 @@ TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
   EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
   EXPECT_TRUE(within(patience, [&] { return closed_of(0, idle_count) >= idle_count - kept + 1; }));
   EXPECT_EQ(closed_of(idle_count - kept, idle_count - kept + 1), 1) << "the oldest of the newest " << kept;
+}
+
+// The bytes the system holds unsent on the server's side of the connection
+// between `server_port` and the client's `client_port`, as /proc/net/tcp
+// shows its transmit queue; nothing when the connection is not listed.
+std::optional<std::size_t> server_unsent_bytes(std::uint16_t server_port, std::uint16_t client_port) {
+  const auto port_of = [](const std::string& address) {
+    return std::stoul(address.substr(address.find(':') + 1), nullptr, 16);
+  };
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues;
+    fields >> slot >> local >> remote >> state >> queues;
+    if (port_of(local) != server_port || port_of(remote) != client_port) continue;
+    return std::stoul(queues.substr(0, queues.find(':')), nullptr, 16);
+  }
+  return std::nullopt;
+}
+
+TEST_F(RemoteLoad, AReaderThatNeverReadsHoldsABoundedSendBuffer) {
+  RunningServer server(game_, folder_.path());
+  const std::string get_state = rpc_body("get_state");
+  const std::size_t reply_bytes = fetch(server.port(), rpc_request(get_state)).body().size();
+  ASSERT_GT(reply_bytes, 0u);
+  // Replies enough to fill twice over the 4 MiB to which the system grows
+  // the buffer of a connection whose client does not read.
+  const std::size_t requests = 2 * 4 * 1024 * 1024 / reply_bytes + 1;
+  std::string pipelined;
+  for (std::size_t i = 0; i < requests; ++i) {
+    pipelined += "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(get_state.size()) +
+                 "\r\n\r\n" + get_state;
+  }
+  asio::io_context io;
+  tcp::socket reader(io);
+  boost::system::error_code error;
+  reader.connect(loopback(server.port()), error);
+  ASSERT_FALSE(error) << error.message();
+  asio::write(reader, asio::buffer(pipelined), error);
+  ASSERT_FALSE(error) << error.message();
+  const std::uint16_t client_port = reader.local_endpoint().port();
+  // The server writes until the buffer is full, and then the count stays
+  // put, looked at every 10 ms, 20 times running.
+  std::optional<std::size_t> unsent;
+  int unchanged = 0;
+  ASSERT_TRUE(within(patience, [&] {
+    const auto now = server_unsent_bytes(server.port(), client_port);
+    unchanged = now && *now > 0 && now == unsent ? unchanged + 1 : 0;
+    unsent = now;
+    return unchanged >= 20;
+  }));
+  EXPECT_LE(*unsent, 2 * static_cast<std::size_t>(connection_send_buffer_bytes));
 }
 
 // A socket connected to the server from another loopback address: Linux
