@@ -159,8 +159,11 @@ void HttpConnection::answer_in_turn(const RpcCall& call, After after) {
     ~Leave() { turns.leave(); }
   } leave{context_->saves_folder_turns};
   in_line_.reset();
-  // The client left, or its place went to another, before the turn came.
+  // The client left, or its place went to another, before the turn came;
+  // or it left so soon after sending its call that the turn came before
+  // the watch saw it go.
   if (phase_ == Phase::closing) return;
+  if (peer_has_left()) return close();
   beast::error_code ignored;
   stream_.socket().cancel(ignored);
   send(answer_rpc_call(call, *context_->game, context_->saves_dir), after);
