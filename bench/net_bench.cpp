@@ -1038,7 +1038,10 @@ BENCHMARK_CAPTURE(saves_folder_flood, load_game_refused, rpc_body("load_game", R
     ->Name("saves_folder_flood/load_game_of_a_refused_32_mib_file")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(many_readers, unread, false)->Name("readers_256/unread")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(many_readers, unread, false)
+    ->Name("readers_256/unread")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(many_readers, changing_view, true)
     ->Name("readers_256/changing_view")
     ->Iterations(1)

@@ -230,7 +230,7 @@ class CallInFlight {
 // until it lets go.
 class SavesFolderHeld {
  public:
-  SavesFolderHeld(std::uint16_t port) : held_(save_reading_budget().reserve(save_reading_budget_bytes)) {
+  explicit SavesFolderHeld(std::uint16_t port) : held_(save_reading_budget().reserve(save_reading_budget_bytes)) {
     for (std::size_t i = 0; i < places; ++i) {
       loads_.push_back(std::make_unique<CallInFlight>(port, "127.0.0.1", rpc_body("load_game", R"({"slot":"kept"})")));
     }
@@ -274,7 +274,9 @@ TEST_F(RemoteLoad, CallsPastTheSavesFoldersLineAreRefusedAtOnce) {
       }
     }
     // Only a refusal is answered while the places are held: the line waits.
-    const auto answered = [&] { return std::ranges::count_if(calls, [](const auto& call) { return call->answered(); }); };
+    const auto answered = [&] {
+      return std::ranges::count_if(calls, [](const auto& call) { return call->answered(); });
+    };
     ASSERT_TRUE(within(patience, [&] { return answered() >= line.refused; })) << line.what;
     EXPECT_EQ(answered(), line.refused) << line.what;
     for (const auto& call : calls) {
