@@ -9,7 +9,9 @@
 // get_state meanwhile; the remote reply written straight in key order beside
 // building a generic value and dumping it; a new client's first answer while
 // a crowd holds the server's places or its descriptors, and a stop under
-// load, each beside the server idle.
+// load, each beside the server idle; six addresses that flood the saves
+// folder with short-lived calls for 20 s, and 256 readers that never read,
+// of one view or of a view that changes, each figure beside its goal.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -20,6 +22,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstdint>
@@ -28,6 +31,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -126,10 +130,11 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
 // stopped when the benchmark is done with it.
 class BenchServer {
  public:
-  explicit BenchServer(const veldmark::GameState& game) {
+  explicit BenchServer(const veldmark::GameState& game,
+                       const std::filesystem::path& saves_dir = std::filesystem::temp_directory_path()) {
     veldmark::SharedGame shared = veldmark::make_shared_game();
     shared->with([&](std::optional<veldmark::GameState>& slot) { slot = game; });
-    auto started = veldmark::start_remote_server(shared, std::filesystem::temp_directory_path(), 0, "127.0.0.1");
+    auto started = veldmark::start_remote_server(shared, saves_dir, 0, "127.0.0.1");
     if (started) handle_ = std::move(*started);
   }
   ~BenchServer() {
@@ -533,6 +538,280 @@ void unread_loaded_replies(benchmark::State& state, const veldmark::CommandEntry
   unread_replies_memory(state, *game, largest_reply(*entry, *game).request);
 }
 
+// The bytes the system holds in the queues of the server's own sockets:
+// those whose local port is the server's, as /proc/net/tcp lists them.
+double server_socket_bytes(std::uint16_t port) {
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);
+  double held = 0;
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues;
+    fields >> slot >> local >> remote >> state >> queues;
+    if (std::stoul(local.substr(local.find(':') + 1), nullptr, 16) != port) continue;
+    const std::size_t colon = queues.find(':');
+    held += static_cast<double>(std::stoul(queues.substr(0, colon), nullptr, 16) +
+                                std::stoul(queues.substr(colon + 1), nullptr, 16));
+  }
+  return held;
+}
+
+// A saves folder of the benchmark's own, removed when it is done.
+class BenchSavesFolder {
+ public:
+  BenchSavesFolder()
+      : path_(std::filesystem::temp_directory_path() / ("veldmark_net_bench_" + std::to_string(getpid()))) {
+    std::filesystem::create_directories(path_);
+  }
+  ~BenchSavesFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// One of a flood's connections: it connects from its address, sends its one
+// request, and as soon as any answer or the server's close comes, closes and
+// starts again, until the flood ends.
+class FloodConnection : public std::enable_shared_from_this<FloodConnection> {
+ public:
+  struct Tally {
+    std::atomic<std::size_t> sent{0};
+    std::atomic<std::size_t> refused{0};
+    std::atomic<bool> over{false};
+  };
+
+  FloodConnection(asio::io_context& io, asio::ip::address_v4 source, tcp::endpoint server,
+                  const std::string& request, Tally& tally)
+      : socket_(io), source_(source), server_(server), request_(request), tally_(tally) {}
+
+  void start() {
+    if (tally_.over) return;
+    beast::error_code error;
+    socket_ = tcp::socket(socket_.get_executor());
+    socket_.open(tcp::v4(), error);
+    if (!error) socket_.bind({source_, 0}, error);
+    if (error) return;
+    socket_.async_connect(server_, [self = shared_from_this()](beast::error_code connected) {
+      if (connected) return self->start();
+      asio::async_write(self->socket_, asio::buffer(self->request_), [self](beast::error_code sent, std::size_t) {
+        if (sent) return self->start();
+        ++self->tally_.sent;
+        self->socket_.async_read_some(asio::buffer(self->answer_), [self](beast::error_code, std::size_t bytes) {
+          if (std::string_view(self->answer_.data(), bytes).starts_with("HTTP/1.1 503")) ++self->tally_.refused;
+          self->socket_.close();
+          self->start();
+        });
+      });
+    });
+  }
+
+ private:
+  tcp::socket socket_;
+  asio::ip::address_v4 source_;
+  tcp::endpoint server_;
+  const std::string& request_;
+  Tally& tally_;
+  std::array<char, 16> answer_{};
+};
+
+// How long the player waits for his own call from 127.0.0.1, and whether it
+// succeeded.
+std::optional<double> player_call_ms(tcp::endpoint server, std::string_view body) {
+  asio::io_context io;
+  beast::tcp_stream player(io);
+  beast::error_code error;
+  const auto asked = Clock::now();
+  player.connect(server, error);
+  if (!error) http::write(player, loopback_request(http::verb::post, "/rpc", std::string(body)), error);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  if (!error) http::read(player, buffer, response, error);
+  if (error || response.result() != http::status::ok || !response.body().ends_with(R"("ok":true})")) {
+    return std::nullopt;
+  }
+  return std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+}
+
+constexpr int flood_addresses = 6;
+// Enough at once from each address to fill its share of the server's places.
+constexpr int flood_connections_per_address = 64;
+constexpr auto flood_time = std::chrono::seconds(20);
+// What the flood may add to the server's memory, during and after it, and
+// how soon after it the player's save is answered.
+constexpr double flood_memory_goal_mib = 64;
+constexpr double flood_player_goal_ms = 2000;
+
+// From 127.0.0.2 to 127.0.0.7, new connections that each send `request` for
+// 20 s: the resident memory above the server idle at the flood's height and
+// once it has gone and the player has saved, and how long the player's
+// save_game takes once it has gone, each beside its goal.
+void saves_folder_flood(benchmark::State& state, std::string request_body, bool refused_file) {
+  const auto& game = veldmark::bench::late_game();
+  if (!game) return state.SkipWithError("the late game could not be built");
+  raise_descriptor_limit();
+  const BenchSavesFolder folder;
+  if (refused_file) {
+    // As large as a save may be, and no save at all.
+    std::ofstream(folder.path() / "refused.vmsave", std::ios::binary)
+        << std::string(veldmark::save_file_limit - 1, ' ') << 'x';
+  }
+  const std::string request = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                              std::to_string(request_body.size()) + "\r\n\r\n" + request_body;
+  double idle = 0;
+  double height = 0;
+  double after = 0;
+  std::optional<double> player_ms;
+  FloodConnection::Tally tally;
+  for (auto _ : state) {
+    BenchServer server(*game, folder.path());
+    if (!server.running()) return state.SkipWithError("the server did not start");
+    if (!player_call_ms(server.endpoint(), request_body) && !refused_file) {
+      return state.SkipWithError("the flood's own call failed on the idle server");
+    }
+    malloc_trim(0);
+    idle = resident_bytes();
+    height = idle;
+    {
+      asio::io_context io;
+      std::vector<std::shared_ptr<FloodConnection>> flood;
+      for (int address = 0; address < flood_addresses; ++address) {
+        const asio::ip::address_v4 source(0x7f000002u + static_cast<std::uint32_t>(address));
+        for (int i = 0; i < flood_connections_per_address; ++i) {
+          flood.push_back(std::make_shared<FloodConnection>(io, source, server.endpoint(), request, tally));
+          flood.back()->start();
+        }
+      }
+      std::thread client([&] { io.run(); });
+      const auto until = Clock::now() + flood_time;
+      while (Clock::now() < until) {
+        height = std::max(height, resident_bytes());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      tally.over = true;
+      io.stop();
+      client.join();
+    }
+    player_ms = player_call_ms(server.endpoint(), rpc_body("save_game", R"({"slot":"player"})"));
+    if (!player_ms) return state.SkipWithError("the player's save_game failed after the flood");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    after = resident_bytes();
+    height = std::max(height, after);
+  }
+  if (tally.sent == 0) return state.SkipWithError("the flood sent no request");
+  state.counters["requests"] = static_cast<double>(tally.sent);
+  state.counters["refused"] = static_cast<double>(tally.refused);
+  state.counters["during_above_idle_mib"] = (height - idle) / mib;
+  state.counters["after_above_idle_mib"] = (after - idle) / mib;
+  state.counters["goal_above_idle_mib"] = flood_memory_goal_mib;
+  state.counters["player_save_ms"] = *player_ms;
+  state.counters["goal_player_save_ms"] = flood_player_goal_ms;
+}
+
+constexpr int readers = 256;
+// The server keeps 64 connections of one address at most.
+constexpr int readers_per_address = 64;
+constexpr double readers_memory_goal_mib = 256;
+constexpr double readers_player_goal_ms = 1000;
+
+// The requests a reader pipelines: get_state alone, or, so that no two
+// replies are alike, set_tactics with a pressing of its own before each.
+std::string reader_requests(int reader, bool changing_view, std::uint64_t team_id) {
+  const auto framed = [](const std::string& body) {
+    return "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
+           body;
+  };
+  std::string requests;
+  for (int i = 0; i < 8; ++i) {
+    if (changing_view) {
+      const int pressing = (reader * 8 + i) % 101;
+      requests += framed(rpc_body("set_tactics", R"({"team_id":)" + std::to_string(team_id) +
+                                                     R"(,"tactics":{"formation":"4-4-2","mentality":"balanced",)"
+                                                     R"("pressing":)" +
+                                                     std::to_string(pressing) +
+                                                     R"(,"defensive_line":50,"tempo":50,"width":50}})"));
+    }
+    requests += framed(rpc_body("get_state", "{}"));
+  }
+  return requests;
+}
+
+// 256 readers from 127.0.4.1 on, 64 from each address, that pipeline their
+// requests and never read: the resident memory above the server idle plus
+// what the server's sockets hold in the system, at its height over two
+// seconds and until the player has his get_state, and once they have gone,
+// beside the goal; and how long the player waited, beside his.
+void many_readers(benchmark::State& state, bool changing_view) {
+  const auto& game = largest_made();
+  if (!game) return state.SkipWithError("a text or list at its bound was refused");
+  raise_descriptor_limit();
+  double idle = 0;
+  double height = 0;
+  double after = 0;
+  double sockets_at_height = 0;
+  std::optional<double> waited;
+  for (auto _ : state) {
+    BenchServer server(*game);
+    if (!server.running()) return state.SkipWithError("the server did not start");
+    if (changing_view && !player_call_ms(server.endpoint(), rpc_body("set_tactics", R"({"team_id":)" +
+                                                                         std::to_string(game->player_team_u16) +
+                                                                         R"(,"tactics":{"formation":"4-4-2",)"
+                                                                         R"("mentality":"balanced","pressing":1,)"
+                                                                         R"("defensive_line":50,"tempo":50,)"
+                                                                         R"("width":50}})"))) {
+      return state.SkipWithError("the readers' set_tactics failed");
+    }
+    malloc_trim(0);
+    idle = resident_bytes();
+    height = 0;
+    {
+      asio::io_context io;
+      std::vector<tcp::socket> connected;
+      for (int reader = 0; reader < readers; ++reader) {
+        beast::error_code error;
+        tcp::socket& socket = connected.emplace_back(io);
+        socket.open(tcp::v4(), error);
+        const asio::ip::address_v4 source(0x7f000401u + static_cast<std::uint32_t>(reader / readers_per_address));
+        if (!error) socket.bind({source, 0}, error);
+        if (!error) socket.connect(server.endpoint(), error);
+        if (!error) {
+          asio::write(socket, asio::buffer(reader_requests(reader, changing_view, game->player_team_u16)), error);
+        }
+        if (error) return state.SkipWithError("a reader could not send its requests");
+      }
+      std::atomic<bool> answered = false;
+      std::thread player([&] {
+        waited = player_wait_ms(server.endpoint());
+        answered = true;
+      });
+      const auto until = Clock::now() + std::chrono::seconds(2);
+      while (Clock::now() < until || !answered) {
+        const double sockets = server_socket_bytes(server.endpoint().port());
+        const double held = resident_bytes() - idle + sockets;
+        if (held > height) {
+          height = held;
+          sockets_at_height = sockets;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+      player.join();
+    }
+    if (!waited) return state.SkipWithError("the player was not answered");
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    after = resident_bytes() - idle + server_socket_bytes(server.endpoint().port());
+  }
+  state.counters["held_mib"] = height / mib;
+  state.counters["sockets_at_height_mib"] = sockets_at_height / mib;
+  state.counters["after_mib"] = after / mib;
+  state.counters["goal_held_mib"] = readers_memory_goal_mib;
+  state.counters["player_ms"] = *waited;
+  state.counters["goal_player_ms"] = readers_player_goal_ms;
+}
+
 // The remote body of a late game view: written straight in key order.
 void remote_reply_ours(benchmark::State& state) {
   const auto& game = veldmark::bench::late_game();
@@ -751,6 +1030,22 @@ BENCHMARK(idle_connections_memory)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(endless_extension_memory)->Name("endless_extension_rss")->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(unread_game_views)->Name("unread_replies_rss")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saves_folder_flood, save_game, rpc_body("save_game", "{}"), false)
+    ->Name("saves_folder_flood/save_game")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(saves_folder_flood, load_game_refused, rpc_body("load_game", R"({"slot":"refused"})"), true)
+    ->Name("saves_folder_flood/load_game_of_a_refused_32_mib_file")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(many_readers, unread, false)
+    ->Name("readers_256/unread")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(many_readers, changing_view, true)
+    ->Name("readers_256/changing_view")
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
 // Every command whose reply is measured, on the largest loadable game beside
 // a new game with every kept text and line-up at its bound, and 64 unread
 // readers of it on the largest loadable game.

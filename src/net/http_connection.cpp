@@ -1,6 +1,10 @@
 #include "net/http_connection.h"
 
 #include <sys/ioctl.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+#include <utility>
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
@@ -30,10 +34,20 @@ HttpResponse forbidden(std::string_view what) {
   return json_response(http::status::forbidden, remote_error_body(what));
 }
 
+HttpResponse busy() { return json_response(http::status::service_unavailable, remote_error_body("server busy")); }
+
 }  // namespace
 
-HttpConnection::HttpConnection(asio::ip::tcp::socket socket, std::shared_ptr<ServerContext> context)
-    : stream_(std::move(socket)), context_(std::move(context)), descriptor_(stream_.socket().native_handle()) {}
+HttpConnection::HttpConnection(asio::ip::tcp::socket socket, asio::ip::address peer,
+                               std::shared_ptr<ServerContext> context)
+    : stream_(std::move(socket)),
+      peer_(std::move(peer)),
+      context_(std::move(context)),
+      descriptor_(stream_.socket().native_handle()) {
+  // Refused, the connection is served all the same, only with the system's own bound.
+  beast::error_code ignored;
+  stream_.socket().set_option(asio::socket_base::send_buffer_size(connection_send_buffer_bytes), ignored);
+}
 
 void HttpConnection::start() {
   asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpConnection::read_head, shared_from_this()));
@@ -131,9 +145,11 @@ void HttpConnection::answer() {
   auto call = read_rpc_call(request);
   if (!call) return send(std::move(call.error()), after);
   if (!calls_saves_folder(*call)) return send(answer_rpc_call(*call, *context_->game, context_->saves_dir), after);
-  context_->saves_folder_turns.enter([self = shared_from_this(), call = std::move(*call), after] {
+  in_line_ = context_->saves_folder_turns.enter(peer_, [self = shared_from_this(), call = std::move(*call), after] {
     asio::post(self->stream_.get_executor(), [self, call, after] { self->answer_in_turn(call, after); });
   });
+  if (!in_line_) return send(busy(), after);
+  watch_for_departure();
 }
 
 void HttpConnection::answer_in_turn(const RpcCall& call, After after) {
@@ -142,7 +158,30 @@ void HttpConnection::answer_in_turn(const RpcCall& call, After after) {
     Turns& turns;
     ~Leave() { turns.leave(); }
   } leave{context_->saves_folder_turns};
+  in_line_.reset();
+  // The client left, or its place went to another, before the turn came;
+  // or it left so soon after sending its call that the turn came before
+  // the watch saw it go.
+  if (phase_ == Phase::closing) return;
+  if (peer_has_left()) return close();
+  beast::error_code ignored;
+  stream_.socket().cancel(ignored);
   send(answer_rpc_call(call, *context_->game, context_->saves_dir), after);
+}
+
+// A client that leaves while its call waits for a turn takes the call with
+// it. Bytes it sends meanwhile are a request behind this one: it is still
+// there, and what it sends is read once this call is answered.
+void HttpConnection::watch_for_departure() {
+  stream_.socket().async_wait(asio::ip::tcp::socket::wait_read, [self = shared_from_this()](beast::error_code error) {
+    if (!error && self->in_line_ && self->peer_has_left()) self->close();
+  });
+}
+
+bool HttpConnection::peer_has_left() const {
+  char byte = 0;
+  const ssize_t peeked = ::recv(descriptor_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+  return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
 }
 
 void HttpConnection::send(HttpResponse response, After after) {
@@ -183,6 +222,8 @@ void HttpConnection::discard_until_closed() {
 
 void HttpConnection::close() {
   phase_ = Phase::closing;
+  // What the call in line holds, this connection first of all, goes now.
+  if (in_line_) context_->saves_folder_turns.withdraw(*std::exchange(in_line_, std::nullopt));
   beast::error_code ignored;
   stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   stream_.close();

@@ -34,6 +34,22 @@ inline constexpr std::size_t read_buffer_limit = max_head_bytes + 64 * 1024;
 // The threads that serve every connection of a server.
 inline constexpr std::size_t server_workers = 4;
 
+// Calls on the saves folder run on all workers but one at most, so that
+// however many clients load and list at once, the player's other commands
+// always find a worker. A page has one or two calls on the saves folder out
+// at a time and waits for their answers, so even several browsers behind
+// one address line up a few calls at most, and the players of one game
+// never a few dozen; past that a call is refused at once rather than kept,
+// with its connection, for a turn that may come minutes later.
+inline constexpr Turns::Bounds saves_folder_bounds{
+    .places = server_workers - 1, .waiting_per_address = 8, .waiting_in_all = 32};
+
+// The most the system is asked to hold of a connection's unsent replies
+// (it keeps twice this for its own bookkeeping). Left to itself it grows a
+// connection's buffer up to 4 MiB for a client that does not read; this
+// still fills a LAN link, a round trip of 1 ms passing 128 MB a second.
+inline constexpr int connection_send_buffer_bytes = 64 * 1024;
+
 // What every connection of one server shares.
 struct ServerContext {
   SharedGame game;
@@ -43,15 +59,15 @@ struct ServerContext {
   std::string machine_name;
   // Set once the workers have noticed the stop flag.
   std::atomic<bool> stopping{false};
-  // Calls on the saves folder run on all workers but one at most, so that
-  // however many clients load and list at once, the player's other commands
-  // always find a worker.
-  Turns saves_folder_turns{server_workers - 1};
+  Turns saves_folder_turns{saves_folder_bounds};
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
-  HttpConnection(boost::asio::ip::tcp::socket socket, std::shared_ptr<ServerContext> context);
+  // Asks the system to hold no more than connection_send_buffer_bytes of
+  // the connection's unsent replies.
+  HttpConnection(boost::asio::ip::tcp::socket socket, boost::asio::ip::address peer,
+                 std::shared_ptr<ServerContext> context);
 
   // Starts reading the first request.
   void start();
@@ -77,6 +93,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void on_body(boost::beast::error_code error, std::size_t);
   void answer();
   void answer_in_turn(const RpcCall& call, After after);
+  void watch_for_departure();
+  bool peer_has_left() const;
   void send(HttpResponse response, After after);
   void on_sent(After after, boost::beast::error_code error, std::size_t);
   void close_gracefully();
@@ -87,7 +105,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   boost::beast::flat_buffer buffer_{read_buffer_limit};
   std::optional<http::request_parser<http::string_body>> parser_;
   HttpResponse response_;
+  boost::asio::ip::address peer_;
   std::shared_ptr<ServerContext> context_;
+  // The call on the saves folder this connection has in line, until its turn.
+  std::optional<Turns::Ticket> in_line_;
   Phase phase_ = Phase::receiving;
   // Waiting for a request of which no byte has been read yet; read from the
   // acceptor's strand too.

@@ -130,7 +130,7 @@ class RemoteServer {
     const asio::ip::address peer = socket.remote_endpoint(error).address();
     // A client gone already, or one that finds no place.
     if (error || !make_room_for(peer)) return accept();
-    auto connection = std::make_shared<HttpConnection>(std::move(socket), context_);
+    auto connection = std::make_shared<HttpConnection>(std::move(socket), peer, context_);
     connections_.push_back({peer, connection});
     connection->start();
     accept();

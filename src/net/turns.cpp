@@ -1,20 +1,42 @@
 #include "net/turns.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace veldmark {
 
-void Turns::enter(std::function<void()> start) {
+std::optional<Turns::Ticket> Turns::enter(const boost::asio::ip::address& asker, std::function<void()> start) {
+  Ticket ticket = 0;
   {
     const std::lock_guard hold(mutex_);
-    if (closed_) return;
+    if (closed_) return std::nullopt;
+    ticket = next_ticket_++;
     if (free_places_ == 0) {
-      waiting_.push_back(std::move(start));
-      return;
+      if (line_full_for(asker)) return std::nullopt;
+      waiting_.push_back({ticket, asker, std::move(start)});
+      return ticket;
     }
     --free_places_;
   }
   start();
+  return ticket;
+}
+
+bool Turns::line_full_for(const boost::asio::ip::address& asker) const {
+  if (waiting_.size() >= bounds_.waiting_in_all) return true;
+  const auto of_asker = std::ranges::count_if(waiting_, [&](const Waiting& entry) { return entry.asker == asker; });
+  return static_cast<std::size_t>(of_asker) >= bounds_.waiting_per_address;
+}
+
+void Turns::withdraw(Ticket ticket) {
+  std::function<void()> dropped;
+  {
+    const std::lock_guard hold(mutex_);
+    const auto found = std::ranges::find(waiting_, ticket, &Waiting::ticket);
+    if (found == waiting_.end()) return;
+    dropped = std::move(found->start);
+    waiting_.erase(found);
+  }
 }
 
 void Turns::leave() {
@@ -25,14 +47,14 @@ void Turns::leave() {
       ++free_places_;
       return;
     }
-    next = std::move(waiting_.front());
+    next = std::move(waiting_.front().start);
     waiting_.pop_front();
   }
   next();
 }
 
 void Turns::close() {
-  std::deque<std::function<void()>> forgotten;
+  std::deque<Waiting> forgotten;
   {
     const std::lock_guard hold(mutex_);
     closed_ = true;

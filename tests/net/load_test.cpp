@@ -19,6 +19,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,7 @@
 #include "api/save_commands.h"
 #include "http_test_client.h"
 #include "json/reader.h"
+#include "net/http_connection.h"
 #include "running_server.h"
 #include "shell/argument_records.h"
 #include "shell/game_access.h"
@@ -198,6 +200,123 @@ TEST_F(RemoteLoad, CallsOnTheSavesFolderLeaveAWorkerForThePlayer) {
   for (const Response& reply : loaded) EXPECT_TRUE(is_ok_reply(reply)) << reply.body();
 }
 
+// A call made from `source` on a connection of its own, on a thread of its
+// own, so that the test goes on while it waits for its answer.
+class CallInFlight {
+ public:
+  CallInFlight(std::uint16_t port, std::string_view source, std::string body)
+      : thread_([this, port, source = asio::ip::make_address_v4(source), body = std::move(body)] {
+          HttpTestClient client(port, source);
+          Response response;
+          if (client.connected() && !client.round_trip(rpc_request(body), response)) response_ = std::move(response);
+          answered_ = true;
+        }) {}
+  CallInFlight(const CallInFlight&) = delete;
+  CallInFlight& operator=(const CallInFlight&) = delete;
+  ~CallInFlight() { thread_.join(); }
+
+  bool answered() const { return answered_; }
+  // Once answered.
+  const Response& response() const { return response_; }
+
+ private:
+  Response response_;
+  std::atomic<bool> answered_{false};
+  std::thread thread_;
+};
+
+// Loads of the slot "kept" that take every place the saves folder has, and
+// wait there for the budget of the files read at once, which the test holds
+// until it lets go.
+class SavesFolderHeld {
+ public:
+  explicit SavesFolderHeld(std::uint16_t port) : held_(save_reading_budget().reserve(save_reading_budget_bytes)) {
+    for (std::size_t i = 0; i < places; ++i) {
+      loads_.push_back(std::make_unique<CallInFlight>(port, "127.0.0.1", rpc_body("load_game", R"({"slot":"kept"})")));
+    }
+  }
+  bool in_place() const { return within(patience, [] { return save_reading_budget().waiting() == places; }); }
+  // Lets the loads go on, and waits for their answers.
+  void let_go() {
+    held_.reset();
+    loads_.clear();
+  }
+
+ private:
+  static constexpr std::size_t places = 3;
+  std::optional<ByteBudget::Share> held_;
+  std::vector<std::unique_ptr<CallInFlight>> loads_;
+};
+
+struct LineCase {
+  std::string_view what;
+  int addresses;
+  int each;
+  int refused;
+};
+
+TEST_F(RemoteLoad, CallsPastTheSavesFoldersLineAreRefusedAtOnce) {
+  ASSERT_TRUE(save_game_slot(*game_, folder_.path(), "kept").has_value());
+  const LineCase cases[] = {
+      {"one address, one past its share of the line", 1, 9, 1},
+      {"eleven addresses within their share, one past the whole line", 11, 3, 1},
+  };
+  for (const LineCase& line : cases) {
+    RunningServer server(game_, folder_.path());
+    SavesFolderHeld saves_folder(server.port());
+    ASSERT_TRUE(saves_folder.in_place()) << line.what;
+    std::vector<std::unique_ptr<CallInFlight>> calls;
+    for (int address = 0; address < line.addresses; ++address) {
+      const std::string source = "127.0.0." + std::to_string(2 + address);
+      for (int i = 0; i < line.each; ++i) {
+        calls.push_back(
+            std::make_unique<CallInFlight>(server.port(), source, rpc_body("load_game", R"({"slot":"kept"})")));
+      }
+    }
+    // Only a refusal is answered while the places are held: the line waits.
+    const auto answered = [&] {
+      return std::ranges::count_if(calls, [](const auto& call) { return call->answered(); });
+    };
+    ASSERT_TRUE(within(patience, [&] { return answered() >= line.refused; })) << line.what;
+    EXPECT_EQ(answered(), line.refused) << line.what;
+    for (const auto& call : calls) {
+      if (!call->answered()) continue;
+      EXPECT_EQ(call->response().result(), http::status::service_unavailable) << line.what;
+      EXPECT_EQ(call->response().body(), R"({"error":"server busy","ok":false})") << line.what;
+    }
+    // The rest of the line is served once the places come back.
+    saves_folder.let_go();
+    int served = 0;
+    for (auto& call : calls) {
+      const bool refused = call->response().result() == http::status::service_unavailable;
+      call.reset();
+      served += refused ? 0 : 1;
+    }
+    EXPECT_EQ(served, line.addresses * line.each - line.refused) << line.what;
+  }
+}
+
+TEST_F(RemoteLoad, ACallInLineGoesWithItsConnection) {
+  ASSERT_TRUE(save_game_slot(*game_, folder_.path(), "kept").has_value());
+  {
+    RunningServer server(game_, folder_.path());
+    SavesFolderHeld saves_folder(server.port());
+    ASSERT_TRUE(saves_folder.in_place());
+    HttpTestClient leaving(server.port());
+    Request request = rpc_request(rpc_body("save_game", R"({"slot":"gone"})"));
+    request.set(http::field::host, "127.0.0.1");
+    request.prepare_payload();
+    ASSERT_FALSE(leaving.write(request));
+    leaving.close();
+    saves_folder.let_go();
+    // A call that came after it is served, and the server stops, which it
+    // does only once every call it started has ended.
+    EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("save_game", R"({"slot":"after"})")))));
+  }
+  EXPECT_TRUE(std::filesystem::exists(save_slot_path(folder_.path(), "after")));
+  EXPECT_FALSE(std::filesystem::exists(save_slot_path(folder_.path(), "gone")));
+}
+
 TEST_F(RemoteLoad, FaultyAndIdleClientsDoNotStopTheServer) {
   // Short enough that the idle clients are closed well within their own
   // deadline, and long enough that a busy machine sends a fresh
@@ -302,6 +421,62 @@ TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
   EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
   EXPECT_TRUE(within(patience, [&] { return closed_of(0, idle_count) >= idle_count - kept + 1; }));
   EXPECT_EQ(closed_of(idle_count - kept, idle_count - kept + 1), 1) << "the oldest of the newest " << kept;
+}
+
+// The bytes the system holds unsent on the server's side of the connection
+// between `server_port` and the client's `client_port`, as /proc/net/tcp
+// shows its transmit queue; nothing when the connection is not listed.
+std::optional<std::size_t> server_unsent_bytes(std::uint16_t server_port, std::uint16_t client_port) {
+  const auto port_of = [](const std::string& address) {
+    return std::stoul(address.substr(address.find(':') + 1), nullptr, 16);
+  };
+  std::ifstream table("/proc/net/tcp");
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string slot, local, remote, state, queues;
+    fields >> slot >> local >> remote >> state >> queues;
+    if (port_of(local) != server_port || port_of(remote) != client_port) continue;
+    return std::stoul(queues.substr(0, queues.find(':')), nullptr, 16);
+  }
+  return std::nullopt;
+}
+
+TEST_F(RemoteLoad, AReaderThatNeverReadsHoldsABoundedSendBuffer) {
+  RunningServer server(game_, folder_.path());
+  const std::string get_state = rpc_body("get_state");
+  const std::size_t reply_bytes = fetch(server.port(), rpc_request(get_state)).body().size();
+  ASSERT_GT(reply_bytes, 0u);
+  // Replies enough to fill twice over the 4 MiB to which the system grows
+  // the buffer of a connection whose client does not read.
+  const std::size_t requests = 2 * 4 * 1024 * 1024 / reply_bytes + 1;
+  std::string pipelined;
+  for (std::size_t i = 0; i < requests; ++i) {
+    pipelined += "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(get_state.size()) +
+                 "\r\n\r\n" + get_state;
+  }
+  asio::io_context io;
+  tcp::socket reader(io);
+  boost::system::error_code error;
+  reader.connect(loopback(server.port()), error);
+  ASSERT_FALSE(error) << error.message();
+  asio::write(reader, asio::buffer(pipelined), error);
+  ASSERT_FALSE(error) << error.message();
+  const std::uint16_t client_port = reader.local_endpoint().port();
+  // The server writes until the buffer is full, and then the count stays
+  // put, looked at every 10 ms, 20 times running.
+  std::optional<std::size_t> unsent;
+  int unchanged = 0;
+  ASSERT_TRUE(within(patience, [&] {
+    const auto now = server_unsent_bytes(server.port(), client_port);
+    unchanged = now && *now > 0 && now == unsent ? unchanged + 1 : 0;
+    unsent = now;
+    return unchanged >= 20;
+  }));
+  // The system keeps twice what it was asked for, and a write may pass
+  // that by a packet.
+  EXPECT_LE(*unsent, 4 * static_cast<std::size_t>(connection_send_buffer_bytes));
 }
 
 // A socket connected to the server from another loopback address: Linux
