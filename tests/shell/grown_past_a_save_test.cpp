@@ -131,14 +131,6 @@ void add_rated_matches(GameState& game) {
   }
 }
 
-// The most kept events with their ratings and the most fixtures.
-GameState rated_club() {
-  GameState game = new_club();
-  add_kept_events(game, load_limit("the list of all kept match events"));
-  add_rated_matches(game);
-  return game;
-}
-
 struct GrownCase {
   std::string_view name;
   GameState (*at_bound)();
@@ -206,7 +198,11 @@ const GrownCase grown_cases[] = {
      "can keep. Nothing was written, and your saves stay as they were: load one to play on from there."},
     {"the save just within the reading budget, then scouting sweeps",
      [] {
-       GameState game = rated_club();
+       // The most kept events with their ratings, the most fixtures and
+       // nearly the most players: the texts of the events make up the rest.
+       GameState game = new_club();
+       add_kept_events(game, load_limit("the list of all kept match events"));
+       add_rated_matches(game);
        add_players(game, load_limit("the list of players") - 100);
        const std::size_t below = save_read_budget - 500 - save_units(game);
        lengthen_kept_texts(game, below * json::text_bytes_per_unit);
@@ -215,9 +211,10 @@ const GrownCase grown_cases[] = {
      [](GameState& game) { sweep(game, 5); },
      "This game cannot be saved: its save would make a file too large to load. Nothing was written, and your saves "
      "stay as they were: load one to play on from there."},
-    {"the largest game that loads, then a matchday",
+    {"the text of the kept match events at its bound, then a matchday",
      [] {
-       GameState game = rated_club();
+       GameState game = new_club();
+       add_kept_events(game, load_limit("the list of all kept match events"));
        lengthen_kept_texts(game, load_limit("the text of all kept match events") -
                                      measured(game, "the text of all kept match events"));
        return game;
