@@ -80,12 +80,14 @@ void season_by_commands(benchmark::State& state, const std::optional<GameState>&
     slot = start;
     commands = 0;
     state.ResumeTiming();
-    for (bool turned = false; !turned && commands < 100; ++commands) {
+    bool turned = false;
+    for (; !turned && commands < 100; ++commands) {
       std::vector<ArgValue> args{std::string("play")};
       auto answer = run_command(slot, "advance_day", args);
       if (!answer) return state.SkipWithError(answer.error().c_str());
       turned = std::get<veldmark::AdvanceDayResult>(*answer).message.ends_with(season_turned);
     }
+    if (!turned) return state.SkipWithError("the season did not turn within 100 advances");
   }
   state.SetItemsProcessed(state.iterations());
   state.counters["commands"] = static_cast<double>(commands);

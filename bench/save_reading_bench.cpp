@@ -250,6 +250,7 @@ void foreign_listing(benchmark::State& state) {
   std::size_t listed = 0;
   for (auto _ : state) {
     const auto summaries = veldmark::list_save_slots(folder.path());
+    if (summaries.empty()) return state.SkipWithError("the listing left out every save");
     listed = summaries.size();
     std::string reply;
     veldmark::append_reply_key_ordered(reply, veldmark::Reply(summaries));

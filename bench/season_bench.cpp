@@ -24,6 +24,9 @@ veldmark::GameState drafted_game() {
   return game;
 }
 
+// Far more than the matchdays and the season's turning points of a season.
+constexpr int most_advances = 400;
+
 void senior_season(benchmark::State& state) {
   const veldmark::GameState start = drafted_game();
   if (!start.primary_division) {
@@ -36,11 +39,15 @@ void senior_season(benchmark::State& state) {
     game = start;
     state.ResumeTiming();
     // Each advance has a generator of its own, as the game commands do.
-    for (bool season_over = false; !season_over;) {
+    bool season_over = false;
+    for (int advances = 0; !season_over && advances < most_advances; ++advances) {
       veldmark::GameRng rng = veldmark::action_seed(game.world_seed, ++game.rng_nonce);
       const veldmark::AdvanceResult result = veldmark::advance_calendar(game, rng, veldmark::AdvanceMode::Play);
       season_over = result.message.ends_with(" A new season begins.");
     }
+    // An advance never fails; one that holds the calendar back says why in
+    // its message, and the season would never end.
+    if (!season_over) return state.SkipWithError("the season did not end");
   }
   const auto save = veldmark::write_save_text(game, "bench");
   state.counters["save_bytes"] = save ? static_cast<double>(save->size()) : 0.0;

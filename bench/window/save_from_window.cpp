@@ -92,10 +92,17 @@ int main() {
     return 1;
   }
   std::map<std::string, std::vector<double>> backend;
+  // A save that was refused, or a listing that left the saves out, would be
+  // timed in place of the work the figures name.
+  std::string refused;
   const MainWindow window = open_main_window(config, [&](std::string_view name, const Json& args) {
     const auto start = Clock::now();
     auto outcome = invoke_handler(app, name, args);
     backend[std::string(name)].push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    const bool timed = name == "save_game" || name == "list_saves";
+    if (timed && refused.empty() && (!outcome || !*outcome || **outcome == "[]")) {
+      refused = fmt::format("{} answered {}", name, !outcome ? "nothing" : *outcome ? "no saves" : outcome->error());
+    }
     return outcome;
   });
   bool loaded = false;
@@ -112,6 +119,10 @@ int main() {
   std::filesystem::remove_all(folder);
   if (!result) {
     std::fprintf(stderr, "%s\n", result.error().c_str());
+    return 1;
+  }
+  if (!refused.empty()) {
+    std::fprintf(stderr, "%s\n", refused.c_str());
     return 1;
   }
   std::vector<double> times;

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "api/save_slot_views.h"
+#include "save/save_capacity.h"
 #include "save/save_error.h"
 #include "save/save_loader.h"
 #include "save/save_writer.h"
@@ -19,9 +20,23 @@ bool names_record(List& list, std::uint64_t id) {
 
 std::string invalid(std::string reason) { return fmt_save_error(InvalidSave{std::move(reason)}); }
 
+// Play can grow a game past what a save can keep. A game loaded from any
+// save always fits, since loading holds it to the same check, so the player
+// can go on from a save.
+std::string save_refusal(const PastSaveCapacity& past) {
+  const std::string what = past.bound
+                               ? fmt::format("{}, more than a save can keep", bound_passed_text(*past.bound))
+                               : std::string("its save would make a file too large to load");
+  return fmt::format(
+      "This game cannot be saved: {}. Nothing was written, and your saves stay as they were: load one to play on "
+      "from there.",
+      what);
+}
+
 }  // namespace
 
 Answer<SavedGame> api_save_game(const GameState& game, std::string_view slot) {
+  if (auto kept = check_save_capacity(game); !kept) return std::unexpected(save_refusal(kept.error()));
   auto text = write_save_text(game, slot);
   if (!text) return std::unexpected(std::move(text.error()));
   return SavedGame{std::move(*text), save_slot_summary(game, std::string(slot))};

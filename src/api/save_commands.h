@@ -15,6 +15,8 @@ struct SavedGame {
   SaveSlotSummary summary;
 };
 
+// A game that play has grown past what a save can keep is refused, so that
+// every save written loads.
 Answer<SavedGame> api_save_game(const GameState& game, std::string_view slot);
 
 // The game side of loading: the game saved in `text`, or the sentence that

@@ -258,13 +258,22 @@ constexpr auto bounds = std::to_array<LoadBound>({
 
 std::span<const LoadBound> load_bounds() { return bounds; }
 
+const LoadBound* first_bound_passed(const GameState& game) {
+  const auto passed =
+      std::ranges::find_if(bounds, [&](const LoadBound& bound) { return bound.largest(game) > bound.limit; });
+  return passed == bounds.end() ? nullptr : &*passed;
+}
+
+std::string bound_passed_text(const LoadBound& bound) {
+  return fmt::format("{} holds more than {} {}", bound.what, bound.limit, bound.unit);
+}
+
+std::string load_bound_refusal(const LoadBound& bound) {
+  return fmt::format("This save cannot be loaded: {}.", bound_passed_text(bound));
+}
+
 std::expected<void, std::string> check_load_bounds(const GameState& game) {
-  for (const LoadBound& bound : bounds) {
-    if (bound.largest(game) > bound.limit) {
-      return std::unexpected(
-          fmt::format("This save cannot be loaded: {} holds more than {} {}.", bound.what, bound.limit, bound.unit));
-    }
-  }
+  if (const LoadBound* passed = first_bound_passed(game)) return std::unexpected(load_bound_refusal(*passed));
   return {};
 }
 

@@ -30,6 +30,16 @@ struct LoadBound {
 // Every bound, in the order they are checked.
 std::span<const LoadBound> load_bounds();
 
+// The first bound, in that order, that the game holds more than, if any.
+const LoadBound* first_bound_passed(const GameState& game);
+
+// What passing the bound means, as the player reads it: "{what} holds more
+// than {limit} {unit}".
+std::string bound_passed_text(const LoadBound& bound);
+
+// The refusal of a loaded game that holds more than the bound allows.
+std::string load_bound_refusal(const LoadBound& bound);
+
 // The refusal of a game that holds more than a bound allows, naming it.
 std::expected<void, std::string> check_load_bounds(const GameState& game);
 

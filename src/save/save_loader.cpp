@@ -6,8 +6,7 @@
 #include "json/syntax_messages.h"
 #include "save/load_bounds.h"
 #include "save/record_text_reader.h"
-#include "save/save_writer.h"
-#include "save/slot_name.h"
+#include "save/save_capacity.h"
 #include "state/game_state_codec.h"
 #include "state/state_helpers.h"
 
@@ -200,22 +199,12 @@ std::expected<GameState, std::string> decode_save_text(std::string_view text, co
   return std::move(*game);
 }
 
-// Whether the game, saved again under any slot's name, makes a file that
-// loads. A file may leave out what the game writes back (fields that have a
-// default, white space, the longer escapes), so a file that fits can hold a
-// game whose own save does not. Counting the save takes little; writing it
-// out is left to the few games whose count comes near the file bound.
-std::expected<void, std::string> check_saves_again(const GameState& game) {
-  // As many bytes as the longest slot name holds, each taking the longest escape.
-  static const std::string longest_label(4 * slot_name_chars_limit, '\x01');
-  const SaveMeasure measure = measure_save(game, longest_label);
-  const bool fits = measure.units <= save_read_budget &&
-                    (saved_bytes_at_most(measure) <= save_file_limit || [&] {
-                      const auto saved = write_save_text(game, longest_label);
-                      return saved && saved->size() <= save_file_limit;
-                    }());
-  if (!fits) return std::unexpected(std::string(too_large_to_save_again));
-  return {};
+// The sentence for a game that a save cannot keep. A file may leave out
+// what the game writes back (fields that have a default, white space, the
+// longer escapes), so a file that fits can hold a game whose own save does
+// not.
+std::string load_refusal(const PastSaveCapacity& past) {
+  return past.bound ? load_bound_refusal(*past.bound) : std::string(too_large_to_save_again);
 }
 
 }  // namespace
@@ -223,8 +212,7 @@ std::expected<void, std::string> check_saves_again(const GameState& game) {
 std::expected<GameState, std::string> read_save_text(std::string_view text, const MigrationRegistry& registry) {
   auto game = decode_save_text(text, registry);
   if (!game) return game;
-  if (auto within = check_load_bounds(*game); !within) return std::unexpected(std::move(within.error()));
-  if (auto saves = check_saves_again(*game); !saves) return std::unexpected(std::move(saves.error()));
+  if (auto kept = check_save_capacity(*game); !kept) return std::unexpected(load_refusal(kept.error()));
   return game;
 }
 

@@ -42,7 +42,8 @@ std::string io_error_text(const std::error_code& error);
 // a slot to a folder that holds `save_slot_limit` of them is refused and
 // writes nothing. Saves that add a slot run one at a time in this process,
 // so that two cannot both find room for one; another program saving into
-// the same folder at once is not held back.
+// the same folder at once is not held back. A game that play has grown past
+// what a save can keep is refused before anything is written.
 Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const std::filesystem::path& saves_dir, std::string_view slot);
 
 // Reads the slot's file and puts its game in place of the running one. A

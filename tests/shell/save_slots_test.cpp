@@ -22,6 +22,7 @@
 
 #include "api/save_commands.h"
 #include "rules/new_game.h"
+#include "save/save_writer.h"
 #include "shell/game_access.h"
 #include "state/state_helpers.h"
 #include "support/full_saves_folder.h"
@@ -437,7 +438,7 @@ TEST_F(SaveSlots, ASaveBeyondALoadBoundIsLeftOutOfTheListingAndRefusedWithTheGam
     options.seed = 4;
     GameState grown = generate_new_game(options);
     bounded.grow(grown);
-    write_bytes(save_slot_path(saves, bounded.name), api_save_game(grown, bounded.name)->text);
+    write_bytes(save_slot_path(saves, bounded.name), *write_save_text(grown, bounded.name));
     if (bounded.refusal.empty()) loadable.emplace_back(bounded.name);
   }
   std::ranges::sort(loadable);
