@@ -220,7 +220,7 @@ const GrownCase grown_cases[] = {
        return game;
      },
      play_a_matchday,
-     "This game cannot be saved: the text of all kept match events holds more than 6862080 bytes, more than a save "
+     "This game cannot be saved: the text of all kept match events holds more than 7389516 bytes, more than a save "
      "can keep. Nothing was written, and your saves stay as they were: load one to play on from there."},
 };
 
