@@ -88,6 +88,18 @@ ParseError TextReader::error_after_value(std::size_t value_start, std::string me
   return peek_error(message);
 }
 
+ParseError TextReader::error_here(UnwordedRefusal refused) const {
+  ParseError error = error_here(std::string());
+  error.unworded = std::move(refused);
+  return error;
+}
+
+ParseError TextReader::error_after_value(std::size_t value_start, UnwordedRefusal refused) const {
+  ParseError error = error_after_value(value_start, std::string());
+  error.unworded = std::move(refused);
+  return error;
+}
+
 bool TextReader::fail(ParseError error) {
   failure_ = std::move(error);
   text_failed_ = true;
