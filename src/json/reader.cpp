@@ -82,22 +82,22 @@ ParseError TextReader::peek_error(std::string_view message) const {
 
 ParseError TextReader::error_here(std::string message) const { return peek_error(message); }
 
-ParseError TextReader::error_after_value(std::size_t value_start, std::string message) const {
+std::size_t TextReader::after_value(std::size_t value_start) const {
   char first = value_start < text_.size() ? text_[value_start] : '\0';
-  if (first == '[' || first == '{') return error_at(value_start + 1, message);
-  return peek_error(message);
+  if (first == '[' || first == '{') return value_start + 1;
+  return std::min(index_ + 1, text_.size());
+}
+
+ParseError TextReader::error_after_value(std::size_t value_start, std::string message) const {
+  return error_at(after_value(value_start), message);
 }
 
 ParseError TextReader::error_here(UnwordedRefusal refused) const {
-  ParseError error = error_here(std::string());
-  error.unworded = std::move(refused);
-  return error;
+  return ParseError{.offset = std::min(index_ + 1, text_.size()), .unworded = std::move(refused)};
 }
 
 ParseError TextReader::error_after_value(std::size_t value_start, UnwordedRefusal refused) const {
-  ParseError error = error_after_value(value_start, std::string());
-  error.unworded = std::move(refused);
-  return error;
+  return ParseError{.offset = after_value(value_start), .unworded = std::move(refused)};
 }
 
 bool TextReader::fail(ParseError error) {

@@ -159,6 +159,8 @@ class TextReader {
   bool parse_ident(std::string_view rest);
   bool fail(ParseError error);
 
+  // Where a failure after a value that began at `value_start` lies.
+  std::size_t after_value(std::size_t value_start) const;
   ParseError error_at(std::size_t index, std::string_view message) const;
   ParseError error(std::string_view message) const { return error_at(index_, message); }
   ParseError peek_error(std::string_view message) const;

@@ -212,7 +212,8 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
   // waits until every member is read, so that the one named is that of the
   // first field in key order.
   const bool as_generic = reader.records_as_generic();
-  std::vector<std::pair<std::size_t, json::ParseError>> faults;
+  using Fault = std::pair<std::size_t, json::ParseError>;
+  std::vector<Fault> faults;
   bool first = true;
   std::size_t hint = 0;
   for (;;) {
@@ -232,9 +233,13 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
     }
     const json::TextReader::Mark value_start = reader.mark();
     auto read = read_field_from_text(index, record, reader);
-    if (seen.test(index)) std::erase_if(faults, [&](const auto& fault) { return fault.first == index; });
+    // The fault of the value this one repeats, which it replaces.
+    const auto earlier = seen.test(index) ? std::ranges::find(faults, index, &Fault::first) : faults.end();
     seen.set(index);
-    if (read) continue;
+    if (read) {
+      if (earlier != faults.end()) faults.erase(earlier);
+      continue;
+    }
     // A fault of the text itself, which no generic value gets past, ends
     // reading at once. A value refused inside an array or an object it
     // opened, before its end, is read again only to move past it, which finds
@@ -244,12 +249,16 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
       reader.rewind(value_start);
       if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
     }
-    faults.emplace_back(index, std::move(read.error()));
+    if (earlier != faults.end()) {
+      earlier->second = std::move(read.error());
+    } else {
+      faults.emplace_back(index, std::move(read.error()));
+    }
   }
   if (auto left = reader.leave('}'); !left) return std::unexpected(std::move(left.error()));
   if (!faults.empty()) {
     for (const std::size_t position : codec_detail::fields_by_key<Record>()) {
-      const auto fault = std::ranges::find(faults, position, &std::pair<std::size_t, json::ParseError>::first);
+      const auto fault = std::ranges::find(faults, position, &Fault::first);
       if (fault != faults.end()) return std::unexpected(std::move(fault->second));
     }
   }
