@@ -155,6 +155,8 @@ class TextReader {
   bool parse_string(std::string_view& out, std::size_t kept_bytes = whole_text);
   bool parse_escape(std::string& out);
   bool parse_hex4(std::uint16_t& out);
+  // Moves past the digits that start here.
+  void skip_digits();
   bool parse_number(bool positive, Value& out);
   bool parse_ident(std::string_view rest);
   bool fail(ParseError error);
