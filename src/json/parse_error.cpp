@@ -7,7 +7,16 @@
 
 namespace veldmark::json {
 
+ParseError worded(ParseError error) {
+  if (error.unworded) {
+    error.message = refusal_message(error.unworded->refusal, error.unworded->found);
+    error.unworded.reset();
+  }
+  return error;
+}
+
 ParseError locate(ParseError error, std::string_view text) {
+  error = worded(std::move(error));
   if (!error.offset) return error;
   // A failure may lie tens of megabytes into a text, far from any line break.
   const char* const begin = text.data();

@@ -24,6 +24,17 @@ std::size_t leading_spaces(const char* bytes) {
   return others == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(others)) / 8;
 }
 
+// How many of the eight bytes at `bytes` are digits before any other byte.
+std::size_t leading_digits(const char* bytes) {
+  const std::uint64_t eight = load_eight(bytes);
+  // A digit's high half is 3 and its low half below 10, which adding 6 leaves
+  // within the half.
+  const std::uint64_t other_high = (eight & 0xF0F0F0F0F0F0F0F0) ^ 0x3030303030303030;
+  const std::uint64_t low_past_nine = ((eight & 0x0F0F0F0F0F0F0F0F) + 0x0606060606060606) & 0xF0F0F0F0F0F0F0F0;
+  const std::uint64_t others = other_high | low_past_nine;
+  return others == 0 ? 8 : static_cast<std::size_t>(std::countr_zero(others)) / 8;
+}
+
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -82,10 +93,22 @@ ParseError TextReader::peek_error(std::string_view message) const {
 
 ParseError TextReader::error_here(std::string message) const { return peek_error(message); }
 
-ParseError TextReader::error_after_value(std::size_t value_start, std::string message) const {
+std::size_t TextReader::after_value(std::size_t value_start) const {
   char first = value_start < text_.size() ? text_[value_start] : '\0';
-  if (first == '[' || first == '{') return error_at(value_start + 1, message);
-  return peek_error(message);
+  if (first == '[' || first == '{') return value_start + 1;
+  return std::min(index_ + 1, text_.size());
+}
+
+ParseError TextReader::error_after_value(std::size_t value_start, std::string message) const {
+  return error_at(after_value(value_start), message);
+}
+
+ParseError TextReader::error_here(UnwordedRefusal refused) const {
+  return ParseError{.offset = std::min(index_ + 1, text_.size()), .unworded = std::move(refused)};
+}
+
+ParseError TextReader::error_after_value(std::size_t value_start, UnwordedRefusal refused) const {
+  return ParseError{.offset = after_value(value_start), .unworded = std::move(refused)};
 }
 
 bool TextReader::fail(ParseError error) {
@@ -485,6 +508,17 @@ bool TextReader::parse_escape(std::string& out) {
   return true;
 }
 
+void TextReader::skip_digits() {
+  const std::size_t size = text_.size();
+  // A number may run to millions of digits, of which only the first count.
+  while (index_ + 8 <= size) {
+    const std::size_t digits = leading_digits(text_.data() + index_);
+    index_ += digits;
+    if (digits < 8) return;
+  }
+  while (index_ < size && is_digit(text_[index_])) ++index_;
+}
+
 bool TextReader::parse_number(bool positive, Value& out) {
   const std::size_t begin = positive ? index_ : index_ - 1;
   const std::size_t size = text_.size();
@@ -498,16 +532,20 @@ bool TextReader::parse_number(bool positive, Value& out) {
     magnitude = static_cast<std::uint64_t>(lead - '0');
     for (; index_ < size && is_digit(text_[index_]); ++index_) {
       auto digit = static_cast<std::uint64_t>(text_[index_] - '0');
-      if (!is_real && magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) is_real = true;
-      if (!is_real) magnitude = magnitude * 10 + digit;
+      if (magnitude > (std::numeric_limits<std::uint64_t>::max() - digit) / 10) {
+        is_real = true;
+        break;
+      }
+      magnitude = magnitude * 10 + digit;
     }
+    skip_digits();
   } else {
     return fail(error(syntax::invalid_number));
   }
   if (index_ < size && text_[index_] == '.') {
     ++index_;
     std::size_t digits_start = index_;
-    while (index_ < size && is_digit(text_[index_])) ++index_;
+    skip_digits();
     if (index_ == digits_start) {
       return fail(peek_error(index_ < size ? syntax::invalid_number : syntax::eof_value));
     }
@@ -518,7 +556,7 @@ bool TextReader::parse_number(bool positive, Value& out) {
     if (index_ < size && (text_[index_] == '+' || text_[index_] == '-')) ++index_;
     if (index_ == size) return fail(error(syntax::eof_value));
     if (!is_digit(text_[index_++])) return fail(error(syntax::invalid_number));
-    while (index_ < size && is_digit(text_[index_])) ++index_;
+    skip_digits();
     is_real = true;
   }
   if (!is_real) {

@@ -92,6 +92,9 @@ class TextReader {
   // A failure found after a value that began at `value_start` was read: a
   // container is blamed at its opening bracket, anything else just past it.
   ParseError error_after_value(std::size_t value_start, std::string message) const;
+  // The same for a refused value, whose message is worded only if it is reported.
+  ParseError error_here(UnwordedRefusal refused) const;
+  ParseError error_after_value(std::size_t value_start, UnwordedRefusal refused) const;
 
   std::size_t offset() const { return index_; }
 
@@ -108,10 +111,14 @@ class TextReader {
   };
   Mark mark() const { return {index_, budget_left_, remaining_depth_}; }
   void rewind(const Mark& mark) {
+    reread_bytes_ += index_ - mark.index;
     index_ = mark.index;
     budget_left_ = mark.budget_left;
     remaining_depth_ = mark.remaining_depth;
   }
+
+  // How many bytes rewinding has given back to be read again.
+  std::size_t reread_bytes() const { return reread_bytes_; }
 
   // Whether the records read now are read as a generic value of them is
   // decoded (a repeated key keeping its later value, and the fault named
@@ -148,10 +155,14 @@ class TextReader {
   bool parse_string(std::string_view& out, std::size_t kept_bytes = whole_text);
   bool parse_escape(std::string& out);
   bool parse_hex4(std::uint16_t& out);
+  // Moves past the digits that start here.
+  void skip_digits();
   bool parse_number(bool positive, Value& out);
   bool parse_ident(std::string_view rest);
   bool fail(ParseError error);
 
+  // Where a failure after a value that began at `value_start` lies.
+  std::size_t after_value(std::size_t value_start) const;
   ParseError error_at(std::size_t index, std::string_view message) const;
   ParseError error(std::string_view message) const { return error_at(index_, message); }
   ParseError peek_error(std::string_view message) const;
@@ -162,6 +173,7 @@ class TextReader {
   std::size_t budget_left_;
   bool records_as_generic_ = false;
   bool text_failed_ = false;
+  std::size_t reread_bytes_ = 0;
   // The bytes of the escape just read.
   std::string escape_bytes_;
   ParseError failure_;

@@ -91,4 +91,19 @@ std::string unknown_variant(std::string_view name, std::span<const std::string_v
   return fmt::format("unknown variant `{}`, expected one of {}", excerpt(name), list);
 }
 
+std::string refusal_message(const Refusal& refusal, const nlohmann::json& found) {
+  using Kind = Refusal::Kind;
+  switch (refusal.kind) {
+    case Kind::invalid_type: return invalid_type(found, refusal.expected);
+    case Kind::invalid_type_of_content: return invalid_type(found.items().begin().value(), refusal.expected);
+    case Kind::invalid_value: return invalid_value(found, refusal.expected);
+    case Kind::invalid_length: return invalid_length(found.get<std::size_t>(), refusal.expected);
+    case Kind::unknown_variant:
+      return unknown_variant(found.is_string() ? found.get_ref<const std::string&>() : found.items().begin().key(),
+                             refusal.variants);
+    case Kind::missing_field: return missing_field(refusal.expected);
+  }
+  return {};
+}
+
 }  // namespace veldmark::json

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
@@ -32,5 +33,26 @@ std::string duplicate_field(std::string_view key);
 std::string unknown_variant(std::string_view name, std::span<const std::string_view> variants);
 
 inline constexpr std::string_view fewer_elements = "fewer elements in array";
+
+// Why a value was refused, kept apart from the value so that a message is
+// worded only for the refusal that is reported: a reader may refuse a
+// million values of a file and report one.
+struct Refusal {
+  enum class Kind : std::uint8_t {
+    invalid_type,             // the value is not of the kind expected
+    invalid_type_of_content,  // the value held by a one-member map is not
+    invalid_value,            // of the kind, out of range
+    invalid_length,           // the value is the length found
+    unknown_variant,          // the name is the text, or the map's one key
+    missing_field,            // `expected` is the key
+  };
+  Kind kind;
+  // A text that outlives the refusal.
+  std::string_view expected;
+  std::span<const std::string_view> variants = {};
+};
+
+// The sentence for a refusal of `found`.
+std::string refusal_message(const Refusal& refusal, const nlohmann::json& found);
 
 }  // namespace veldmark::json

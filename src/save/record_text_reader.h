@@ -32,6 +32,10 @@ std::expected<T, json::ParseError> value_from_text(json::TextReader& reader);
 
 namespace text_detail {
 
+// A text found where it is refused is kept past the last byte a message
+// quotes of it, so that it shows as longer.
+inline constexpr std::size_t refused_text_bytes = 2 * json::excerpt_bytes;
+
 // The next value as the generic readers take it, for naming what was found:
 // a scalar whole, a text by as much as a message quotes of it, and an array
 // or an object, which they name by its kind alone, only skipped and given as
@@ -42,11 +46,19 @@ inline std::expected<Json, json::ParseError> value_or_kind_from_text(json::TextR
                                                                     bool whole_object) {
   const auto next = reader.peek_token();
   start = reader.offset();
-  // Kept past the last byte a message quotes, so that it shows as longer.
-  if (next == '"') return reader.read_text_start(2 * json::excerpt_bytes);
+  if (next == '"') return reader.read_text_start(refused_text_bytes);
   if (next != '[' && (next != '{' || whole_object)) return reader.read_value();
   if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
   return next == '[' ? Json::array() : Json::object();
+}
+
+// The scalar that `found`, read from `start`, holds; or its refusal, left
+// unworded until it is reported.
+template <class T>
+std::expected<T, json::ParseError> judged_from_text(const json::TextReader& reader, std::size_t start, Json found) {
+  auto judged = judge_scalar<T>(found);
+  if (!judged) return std::unexpected(reader.error_after_value(start, {judged.error(), std::move(found)}));
+  return std::move(*judged);
 }
 
 template <class T>
@@ -56,17 +68,13 @@ std::expected<T, json::ParseError> scalar_from_text(json::TextReader& reader) {
     const std::size_t start = reader.offset();
     if (const auto number = reader.read_plain_unsigned()) {
       if (*number <= std::numeric_limits<T>::max()) return static_cast<T>(*number);
-      // Out of range: refused in the words any other value's reading gives.
-      auto read = value_from_json<T>(Json(*number));
-      return std::unexpected(reader.error_after_value(start, std::move(read.error())));
+      return judged_from_text<T>(reader, start, Json(*number));
     }
   }
   std::size_t start = 0;
   auto value = value_or_kind_from_text(reader, start, NamedEnum<T>);
   if (!value) return std::unexpected(std::move(value.error()));
-  auto read = value_from_json<T>(*value);
-  if (!read) return std::unexpected(reader.error_after_value(start, std::move(read.error())));
-  return std::move(*read);
+  return judged_from_text<T>(reader, start, std::move(*value));
 }
 
 // A value of the wrong kind where a container was expected, read only to
@@ -76,7 +84,8 @@ std::expected<T, json::ParseError> wrong_kind(json::TextReader& reader, std::str
   std::size_t start = 0;
   auto value = value_or_kind_from_text(reader, start, false);
   if (!value) return std::unexpected(std::move(value.error()));
-  return std::unexpected(reader.error_after_value(start, json::invalid_type(*value, expected)));
+  return std::unexpected(
+      reader.error_after_value(start, {{json::Refusal::Kind::invalid_type, expected}, std::move(*value)}));
 }
 
 template <class T>
@@ -111,14 +120,21 @@ std::expected<T, json::ParseError> text_or_name_from_text(json::TextReader& read
   } else {
     const std::span<const std::string_view> texts = EnumNames<T>::texts;
     const auto found = std::ranges::find(texts, *text);
-    if (found == texts.end()) return std::unexpected(reader.error_after_value(start, json::unknown_variant(*text, texts)));
+    if (found == texts.end()) {
+      const json::Refusal unknown{json::Refusal::Kind::unknown_variant, {}, texts};
+      return std::unexpected(reader.error_after_value(start, {unknown, Json(text->substr(0, refused_text_bytes))}));
+    }
     return static_cast<T>(found - texts.begin());
   }
 }
 
 template <class T>
 std::expected<std::optional<T>, json::ParseError> optional_from_text(json::TextReader& reader) {
-  if (reader.peek_token() == 'n') return scalar_from_text<std::optional<T>>(reader);
+  if (reader.peek_token() == 'n') {
+    // A value that begins so is null, or a fault of the text.
+    if (auto null = reader.read_value(); !null) return std::unexpected(std::move(null.error()));
+    return std::optional<T>();
+  }
   auto inner = value_from_text<T>(reader);
   if (!inner) return std::unexpected(std::move(inner.error()));
   return std::optional<T>(std::move(*inner));
@@ -136,12 +152,17 @@ inline std::expected<void, json::ParseError> count_remaining_elements(json::Text
   }
 }
 
+// An array of `length` elements where `expected` was, refused here.
+inline json::ParseError wrong_length(const json::TextReader& reader, std::size_t length, std::string_view expected) {
+  return reader.error_here({{json::Refusal::Kind::invalid_length, expected}, Json(length)});
+}
+
 // The element at `position` of a pair; a pair that ends before it is too short.
 template <class T>
 std::expected<T, json::ParseError> pair_element_from_text(json::TextReader& reader, bool& first, std::size_t position) {
   auto more = reader.next_element(first);
   if (!more) return std::unexpected(std::move(more.error()));
-  if (!*more) return std::unexpected(reader.error_here(json::invalid_length(position, codec_detail::tuple_of_two)));
+  if (!*more) return std::unexpected(wrong_length(reader, position, codec_detail::tuple_of_two));
   return value_from_text<T>(reader);
 }
 
@@ -159,28 +180,17 @@ std::expected<std::pair<A, B>, json::ParseError> pair_from_text(json::TextReader
     return std::unexpected(std::move(counted.error()));
   }
   if (auto left = reader.leave(']'); !left) return std::unexpected(std::move(left.error()));
-  if (length > 2) return std::unexpected(reader.error_here(json::invalid_length(length, json::fewer_elements)));
+  if (length > 2) return std::unexpected(wrong_length(reader, length, json::fewer_elements));
   return std::pair<A, B>{std::move(*a), std::move(*b)};
 }
 
-// Whether a value of the type, when refused, has been read to its end: a
-// scalar is read whole before it is judged, a container may be refused
-// anywhere inside.
-template <class T>
-constexpr bool read_whole_when_refused = !DescribedRecord<T> && !codec_detail::IsVector<T>::value &&
-                                         !codec_detail::IsPair<T>::value && !std::is_same_v<T, Json>;
-template <class T>
-constexpr bool read_whole_when_refused<std::optional<T>> = read_whole_when_refused<T>;
-
-// Reads the field at `index` into the record; `read_whole` tells whether a
-// refused value was read to its end.
+// Reads the field at `index` into the record.
 template <class Record>
 std::expected<void, json::ParseError> read_field_from_text(std::size_t index, Record& record,
-                                                           json::TextReader& reader, bool& read_whole) {
+                                                           json::TextReader& reader) {
   std::expected<void, json::ParseError> outcome;
   codec_detail::with_field<Record>(index, [&](const auto& field) {
     using Member = std::remove_cvref_t<decltype(record.*(field.member))>;
-    read_whole = read_whole_when_refused<Member>;
     auto read = value_from_text<Member>(reader);
     if (read) {
       record.*(field.member) = std::move(*read);
@@ -202,7 +212,8 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
   // waits until every member is read, so that the one named is that of the
   // first field in key order.
   const bool as_generic = reader.records_as_generic();
-  std::vector<std::pair<std::size_t, json::ParseError>> faults;
+  using Fault = std::pair<std::size_t, json::ParseError>;
+  std::vector<Fault> faults;
   bool first = true;
   std::size_t hint = 0;
   for (;;) {
@@ -221,25 +232,33 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
       continue;
     }
     const json::TextReader::Mark value_start = reader.mark();
-    bool read_whole = false;
-    auto read = read_field_from_text(index, record, reader, read_whole);
-    if (seen.test(index)) std::erase_if(faults, [&](const auto& fault) { return fault.first == index; });
+    auto read = read_field_from_text(index, record, reader);
+    // The fault of the value this one repeats, which it replaces.
+    const auto earlier = seen.test(index) ? std::ranges::find(faults, index, &Fault::first) : faults.end();
     seen.set(index);
-    if (read) continue;
+    if (read) {
+      if (earlier != faults.end()) faults.erase(earlier);
+      continue;
+    }
     // A fault of the text itself, which no generic value gets past, ends
-    // reading at once. A value refused before its end is read again only to
-    // move past it, which finds any such fault further in.
+    // reading at once. A value refused inside an array or an object it
+    // opened, before its end, is read again only to move past it, which finds
+    // any such fault further in; one refused after its end is read no more.
     if (!as_generic || reader.text_failed()) return std::unexpected(std::move(read.error()));
-    if (!read_whole) {
+    if (reader.mark().remaining_depth != value_start.remaining_depth) {
       reader.rewind(value_start);
       if (auto skipped = reader.skip_value(); !skipped) return std::unexpected(std::move(skipped.error()));
     }
-    faults.emplace_back(index, std::move(read.error()));
+    if (earlier != faults.end()) {
+      earlier->second = std::move(read.error());
+    } else {
+      faults.emplace_back(index, std::move(read.error()));
+    }
   }
   if (auto left = reader.leave('}'); !left) return std::unexpected(std::move(left.error()));
   if (!faults.empty()) {
     for (const std::size_t position : codec_detail::fields_by_key<Record>()) {
-      const auto fault = std::ranges::find(faults, position, &std::pair<std::size_t, json::ParseError>::first);
+      const auto fault = std::ranges::find(faults, position, &Fault::first);
       if (fault != faults.end()) return std::unexpected(std::move(fault->second));
     }
   }
@@ -249,7 +268,10 @@ std::expected<Record, json::ParseError> record_from_object_text(json::TextReader
     codec_detail::with_field<Record>(i, [&](const auto& field) {
       settled = codec_detail::settle_absent(field, record, false);
     });
-    if (!settled) return std::unexpected(reader.error_here(json::missing_field(codec_detail::field_key<Record>(i))));
+    if (!settled) {
+      const json::Refusal missing{json::Refusal::Kind::missing_field, codec_detail::field_key<Record>(i)};
+      return std::unexpected(reader.error_here({missing, Json()}));
+    }
   }
   return record;
 }
@@ -261,7 +283,7 @@ std::expected<Record, json::ParseError> record_from_array_text(json::TextReader&
   Record record{};
   bool first = true;
   std::size_t length = 0;
-  std::string shortfall;
+  std::optional<std::size_t> shortfall;
   for (std::size_t i = 0; i < count; ++i) {
     auto more = reader.next_element(first);
     if (!more) return std::unexpected(std::move(more.error()));
@@ -271,24 +293,22 @@ std::expected<Record, json::ParseError> record_from_array_text(json::TextReader&
         settled = codec_detail::settle_absent(field, record, true);
       });
       if (settled) continue;
-      shortfall = json::invalid_length(i, codec_detail::struct_text<Record>() + " with " + std::to_string(count) +
-                                              (count == 1 ? " element" : " elements"));
+      shortfall = i;
       break;
     }
     ++length;
-    bool read_whole = false;
-    if (auto read = read_field_from_text(i, record, reader, read_whole); !read) {
+    if (auto read = read_field_from_text(i, record, reader); !read) {
       return std::unexpected(std::move(read.error()));
     }
   }
-  if (shortfall.empty()) {
+  if (!shortfall) {
     if (auto counted = count_remaining_elements(reader, first, length); !counted) {
       return std::unexpected(std::move(counted.error()));
     }
   }
   if (auto left = reader.leave(']'); !left) return std::unexpected(std::move(left.error()));
-  if (!shortfall.empty()) return std::unexpected(reader.error_here(std::move(shortfall)));
-  if (length > count) return std::unexpected(reader.error_here(json::invalid_length(length, json::fewer_elements)));
+  if (shortfall) return std::unexpected(wrong_length(reader, *shortfall, codec_detail::struct_elements_text<Record>()));
+  if (length > count) return std::unexpected(wrong_length(reader, length, json::fewer_elements));
   return record;
 }
 

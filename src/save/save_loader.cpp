@@ -165,7 +165,7 @@ std::expected<GameState, std::string> decode_save_text(std::string_view text, co
   // that needs migrating, and its words are those of every refusal.
   auto direct = read_current_save(text);
   if (direct.game) return std::move(*direct.game);
-  const json::ParseError& fault = direct.game.error();
+  const json::ParseError fault = json::worded(std::move(direct.game.error()));
   if (past_budget(fault)) return std::unexpected(std::string(too_many_values));
   // The general route reads the envelope as this does, refusing a file past
   // its budget before it builds any of it. For a save of the current schema

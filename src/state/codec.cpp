@@ -2,20 +2,26 @@
 
 namespace veldmark {
 
-Read<std::int64_t> i64_from_value(const Json& value) {
+namespace {
+
+using Kind = json::Refusal::Kind;
+
+}  // namespace
+
+Judged<std::int64_t> judge_i64(const Json& value) {
   if (value.is_number_integer() && !value.is_number_unsigned()) return value.get<std::int64_t>();
   if (value.is_number_unsigned()) {
     auto number = value.get<std::uint64_t>();
     if (number > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) {
-      return std::unexpected(json::invalid_value(value, "i64"));
+      return std::unexpected(json::Refusal{Kind::invalid_value, "i64"});
     }
     return static_cast<std::int64_t>(number);
   }
-  return std::unexpected(json::invalid_type(value, "i64"));
+  return std::unexpected(json::Refusal{Kind::invalid_type, "i64"});
 }
 
-Read<float> f32_from_value(const Json& value) {
-  if (!value.is_number()) return std::unexpected(json::invalid_type(value, "f32"));
+Judged<float> judge_f32(const Json& value) {
+  if (!value.is_number()) return std::unexpected(json::Refusal{Kind::invalid_type, "f32"});
   double number = value.get<double>();
   // Converting a double beyond the float range is undefined behaviour, and an
   // infinite rating could not be saved again (JSON has no infinity), so such
@@ -28,13 +34,13 @@ Read<float> f32_from_value(const Json& value) {
   return static_cast<float>(number);
 }
 
-Read<bool> bool_from_value(const Json& value) {
-  if (!value.is_boolean()) return std::unexpected(json::invalid_type(value, "a boolean"));
+Judged<bool> judge_bool(const Json& value) {
+  if (!value.is_boolean()) return std::unexpected(json::Refusal{Kind::invalid_type, "a boolean"});
   return value.get<bool>();
 }
 
-Read<std::string> text_from_value(const Json& value) {
-  if (!value.is_string()) return std::unexpected(json::invalid_type(value, "a string"));
+Judged<std::string> judge_text(const Json& value) {
+  if (!value.is_string()) return std::unexpected(json::Refusal{Kind::invalid_type, "a string"});
   return value.get_ref<const std::string&>();
 }
 

@@ -99,6 +99,9 @@ constexpr std::string_view unsigned_name() {
   if constexpr (std::is_same_v<Unsigned, std::uint64_t>) return "u64";
 }
 
+template <class T>
+constexpr bool is_scalar = std::is_arithmetic_v<T> || std::is_same_v<T, std::string> || NamedEnum<T>;
+
 inline constexpr std::string_view tuple_of_two = "a tuple of size 2";
 
 // A list never reserves more than 1 MiB up front, so an oversized array in a
@@ -112,8 +115,21 @@ Read<T> value_from_json(const Json& value);
 template <class T>
 Json value_to_json(const T& value);
 
+// A value read from JSON, or why it was refused, unworded: a reader that
+// meets many refused values words only the one it reports.
+template <class T>
+using Judged = std::expected<T, json::Refusal>;
+
+// The judged value, or the sentence of its refusal.
+template <class T>
+Read<T> worded(Judged<T> judged, const Json& found) {
+  if (!judged) return std::unexpected(json::refusal_message(judged.error(), found));
+  return std::move(*judged);
+}
+
 template <class Unsigned>
-Read<Unsigned> unsigned_from_value(const Json& value) {
+Judged<Unsigned> judge_unsigned(const Json& value) {
+  using Kind = json::Refusal::Kind;
   constexpr auto expected = codec_detail::unsigned_name<Unsigned>();
   // A value built in code (rather than parsed) may hold a non-negative number
   // in signed storage; it is the same non-negative integer.
@@ -121,42 +137,81 @@ Read<Unsigned> unsigned_from_value(const Json& value) {
       value.is_number_unsigned() || (value.is_number_integer() && value.get<std::int64_t>() >= 0);
   if (non_negative) {
     auto number = value.get<std::uint64_t>();
-    if (number > std::numeric_limits<Unsigned>::max()) return std::unexpected(json::invalid_value(value, expected));
+    if (number > std::numeric_limits<Unsigned>::max()) {
+      return std::unexpected(json::Refusal{Kind::invalid_value, expected});
+    }
     return static_cast<Unsigned>(number);
   }
-  if (value.is_number_integer()) return std::unexpected(json::invalid_value(value, expected));
-  return std::unexpected(json::invalid_type(value, expected));
+  if (value.is_number_integer()) return std::unexpected(json::Refusal{Kind::invalid_value, expected});
+  return std::unexpected(json::Refusal{Kind::invalid_type, expected});
 }
 
-Read<std::int64_t> i64_from_value(const Json& value);
-Read<float> f32_from_value(const Json& value);
-Read<bool> bool_from_value(const Json& value);
-Read<std::string> text_from_value(const Json& value);
-inline Read<std::uint8_t> u8_from_value(const Json& value) { return unsigned_from_value<std::uint8_t>(value); }
-inline Read<std::uint32_t> u32_from_value(const Json& value) { return unsigned_from_value<std::uint32_t>(value); }
-inline Read<std::uint64_t> u64_from_value(const Json& value) { return unsigned_from_value<std::uint64_t>(value); }
+Judged<std::int64_t> judge_i64(const Json& value);
+Judged<float> judge_f32(const Json& value);
+Judged<bool> judge_bool(const Json& value);
+Judged<std::string> judge_text(const Json& value);
 
 // An enumeration: its save text, or a one-member object whose key is the text
 // and whose value is null.
 template <NamedEnum E>
-Read<E> enum_from_value(const Json& value) {
+Judged<E> judge_enum(const Json& value) {
+  using Kind = json::Refusal::Kind;
   const std::span<const std::string_view> texts = EnumNames<E>::texts;
   std::string_view name;
   const Json* content = nullptr;
   if (value.is_string()) {
     name = value.get_ref<const std::string&>();
   } else if (value.is_object()) {
-    if (value.size() != 1) return std::unexpected(json::invalid_value_text("map", "map with a single key"));
+    if (value.size() != 1) return std::unexpected(json::Refusal{Kind::invalid_value, "map with a single key"});
     auto member = value.items().begin();
     name = member.key();
     content = &member.value();
   } else {
-    return std::unexpected(json::invalid_type(value, "string or map"));
+    return std::unexpected(json::Refusal{Kind::invalid_type, "string or map"});
   }
   auto found = std::find(texts.begin(), texts.end(), name);
-  if (found == texts.end()) return std::unexpected(json::unknown_variant(name, texts));
-  if (content != nullptr && !content->is_null()) return std::unexpected(json::invalid_type(*content, "unit"));
+  if (found == texts.end()) return std::unexpected(json::Refusal{Kind::unknown_variant, {}, texts});
+  if (content != nullptr && !content->is_null()) {
+    return std::unexpected(json::Refusal{Kind::invalid_type_of_content, "unit"});
+  }
   return static_cast<E>(found - texts.begin());
+}
+
+// A value that no table describes: a number, a truth value, a text or an enumeration.
+template <class T>
+Judged<T> judge_scalar(const Json& value) {
+  if constexpr (std::is_same_v<T, std::int64_t>) {
+    return judge_i64(value);
+  } else if constexpr (std::is_same_v<T, bool>) {
+    return judge_bool(value);
+  } else if constexpr (std::is_unsigned_v<T>) {
+    return judge_unsigned<T>(value);
+  } else if constexpr (std::is_same_v<T, float>) {
+    return judge_f32(value);
+  } else if constexpr (std::is_same_v<T, std::string>) {
+    return judge_text(value);
+  } else {
+    static_assert(NamedEnum<T>, "a scalar is a number, a truth value, a text or an enumeration");
+    return judge_enum<T>(value);
+  }
+}
+
+template <class Unsigned>
+Read<Unsigned> unsigned_from_value(const Json& value) {
+  return worded(judge_unsigned<Unsigned>(value), value);
+}
+
+inline Read<std::int64_t> i64_from_value(const Json& value) { return worded(judge_i64(value), value); }
+inline Read<float> f32_from_value(const Json& value) { return worded(judge_f32(value), value); }
+inline Read<bool> bool_from_value(const Json& value) { return worded(judge_bool(value), value); }
+inline Read<std::string> text_from_value(const Json& value) { return worded(judge_text(value), value); }
+inline Read<std::uint8_t> u8_from_value(const Json& value) { return unsigned_from_value<std::uint8_t>(value); }
+inline Read<std::uint32_t> u32_from_value(const Json& value) { return unsigned_from_value<std::uint32_t>(value); }
+inline Read<std::uint64_t> u64_from_value(const Json& value) { return unsigned_from_value<std::uint64_t>(value); }
+
+template <NamedEnum E>
+Read<E> enum_from_value(const Json& value) {
+  return worded(judge_enum<E>(value), value);
 }
 
 template <NamedEnum E>
@@ -272,9 +327,20 @@ std::size_t field_position(std::string_view key, std::size_t& hint) {
   return *found;
 }
 
+// "struct Team", as the messages name a record; worded once.
 template <class Record>
-std::string struct_text() {
-  return "struct " + std::string(RecordFields<Record>::name);
+std::string_view struct_text() {
+  static const std::string text = "struct " + std::string(RecordFields<Record>::name);
+  return text;
+}
+
+// "struct Team with 3 elements", what an array of a record's fields should hold.
+template <class Record>
+std::string_view struct_elements_text() {
+  constexpr std::size_t count = field_count<Record>;
+  static const std::string text =
+      std::string(struct_text<Record>()) + " with " + std::to_string(count) + (count == 1 ? " element" : " elements");
+  return text;
 }
 
 template <class Record>
@@ -316,11 +382,7 @@ Read<Record> record_from_array(const Json& array) {
     }
     bool settled = false;
     with_field<Record>(i, [&](const auto& field) { settled = settle_absent(field, record, true); });
-    if (!settled) {
-      std::string expected = struct_text<Record>() + " with " + std::to_string(count) +
-                             (count == 1 ? " element" : " elements");
-      return std::unexpected(json::invalid_length(i, expected));
-    }
+    if (!settled) return std::unexpected(json::invalid_length(i, struct_elements_text<Record>()));
   }
   if (array.size() > count) return std::unexpected(json::invalid_length(array.size(), json::fewer_elements));
   return record;
@@ -349,18 +411,8 @@ Json record_to_value(const Record& record) {
 
 template <class T>
 Read<T> value_from_json(const Json& value) {
-  if constexpr (std::is_same_v<T, std::int64_t>) {
-    return i64_from_value(value);
-  } else if constexpr (std::is_same_v<T, bool>) {
-    return bool_from_value(value);
-  } else if constexpr (std::is_unsigned_v<T>) {
-    return unsigned_from_value<T>(value);
-  } else if constexpr (std::is_same_v<T, float>) {
-    return f32_from_value(value);
-  } else if constexpr (std::is_same_v<T, std::string>) {
-    return text_from_value(value);
-  } else if constexpr (NamedEnum<T>) {
-    return enum_from_value<T>(value);
+  if constexpr (codec_detail::is_scalar<T>) {
+    return worded(judge_scalar<T>(value), value);
   } else if constexpr (codec_detail::IsOptional<T>::value) {
     if (value.is_null()) return T{};
     auto inner = value_from_json<typename T::value_type>(value);

@@ -37,9 +37,21 @@ TEST(RepeatedFault, ReadingLeavesEveryFaultAtItsOffsetAndLocatesOnlyTheOneReport
   // The later value of a repeated key is the one read, and its fault is named
   // just past its text.
   const std::size_t last_text_end = game.size() - 1;
-  EXPECT_EQ(read.error(), (json::ParseError{.message = std::string(day_as_text), .offset = last_text_end + 1}));
+  EXPECT_EQ(json::worded(read.error()),
+            (json::ParseError{.message = std::string(day_as_text), .offset = last_text_end + 1}));
   EXPECT_EQ(json::locate(read.error(), game),
             (json::ParseError{std::string(day_as_text), 101, game.size() - game.rfind('\n') - 1}));
+}
+
+TEST(RepeatedFault, EveryRefusalIsLeftUnwordedAndOnlyTheOneReportedIsWorded) {
+  const std::string game = game_repeating_day(0, 1'000);
+  json::TextReader reader(game);
+  reader.read_records_as_generic(true);
+  const auto read = value_from_text<GameState>(reader);
+  ASSERT_FALSE(read.has_value());
+  EXPECT_TRUE(read.error().message.empty());
+  ASSERT_TRUE(read.error().unworded.has_value());
+  EXPECT_EQ(json::worded(read.error()).message, day_as_text);
 }
 
 TEST(RepeatedFault, ASaveRepeatingARefusedFieldIsRefusedInItsWords) {
