@@ -45,7 +45,6 @@ std::vector<NamedSave> named_saves(const fs::path& saves_dir) {
 struct TakenUp {
   std::string path;
   std::string slot;
-  std::size_t bytes;
   SaveSummaryCache::Lookup lookup;
 };
 
@@ -58,14 +57,15 @@ std::optional<SaveSlotSummary> summarize_save(std::string_view bytes, const std:
   return save_slot_summary(*loaded, slot);
 }
 
-SaveListing::SaveListing(ByteBudget& budget, SaveSummarizer summarize)
-    : budget_(budget), summarize_(std::move(summarize)) {}
+SaveListing::SaveListing(SaveReadingBudgets budgets, SaveSummarizer summarize)
+    : budgets_(budgets), summarize_(std::move(summarize)) {}
 
 std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsigned threads) {
   const std::uint64_t claims_before = cache_.claims_made();
   const std::vector<NamedSave> named = named_saves(saves_dir);
   std::vector<SaveSlotSummary> summaries;
   std::set<std::string> taken_up;
+  bool decoded_any = false;
   for (std::size_t next = 0; next < named.size() && summaries.size() < save_slot_limit;) {
     std::vector<TakenUp> wave;
     for (; next < named.size() && wave.size() < save_slot_limit - summaries.size(); ++next) {
@@ -76,7 +76,6 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
       taken_up.insert(path);
       wave.push_back({.path = std::move(path),
                       .slot = named[next].slot,
-                      .bytes = static_cast<std::size_t>(status.st_size),
                       .lookup = std::move(lookup)});
     }
     std::vector<TakenUp*> claimed;
@@ -91,19 +90,19 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
     parallel_for(claimed.size(), threads, [&](std::size_t index) {
       TakenUp& file = *claimed[index];
       file.lookup.claim->finish(read_and_summarize(file.path, file.slot));
-      // Before the next file is decoded, maybe on another thread's arena.
-      return_memory_after_reading(file.bytes);
     });
+    decoded_any = decoded_any || !claimed.empty();
     for (const TakenUp& file : wave) {
       if (const ListedSave& save = file.lookup.outcome.get(); save.summary) summaries.push_back(*save.summary);
     }
   }
   cache_.keep_only(taken_up, claims_before);
+  if (decoded_any) return_free_memory();
   return summaries;
 }
 
 ListedSave SaveListing::read_and_summarize(const std::string& path, const std::string& slot) const {
-  const auto file = read_save_file(path, budget_);
+  const auto file = read_save_file(path, budgets_);
   if (!file) return {.read = false, .summary = std::nullopt};
   return {.read = true, .summary = summarize_(file->bytes, slot)};
 }

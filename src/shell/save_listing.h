@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api/reply_views.h"
-#include "shell/byte_budget.h"
+#include "shell/save_file.h"
 #include "shell/save_summary_cache.h"
 
 namespace veldmark {
@@ -23,12 +23,12 @@ using SaveSummarizer = std::function<std::optional<SaveSlotSummary>(std::string_
 // A game's summary, decoded in full from its save text.
 std::optional<SaveSlotSummary> summarize_save(std::string_view bytes, const std::string& slot);
 
-// Lists the saves of a folder, reading each file under a share of `budget`
-// and summarizing it with `summarize`, and keeps what it learnt of every
+// Lists the saves of a folder, reading and decoding each file under shares
+// of `budgets` and summarizing it with `summarize`, and keeps what it learnt of every
 // file for the next listing.
 class SaveListing {
  public:
-  SaveListing(ByteBudget& budget, SaveSummarizer summarize);
+  SaveListing(SaveReadingBudgets budgets, SaveSummarizer summarize);
 
   // The summaries of the first `save_slot_limit` saves of the folder that
   // can be played, in the order the listing shows them: ascending by slot,
@@ -46,7 +46,7 @@ class SaveListing {
  private:
   ListedSave read_and_summarize(const std::string& path, const std::string& slot) const;
 
-  ByteBudget& budget_;
+  SaveReadingBudgets budgets_;
   SaveSummarizer summarize_;
   SaveSummaryCache cache_;
 };

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -12,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/decoding_memory.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
 #include "support/temp_folder.h"
@@ -91,8 +93,9 @@ TEST(SaveListing, ListingsAtOnceDecodeEachFileOnce) {
     testing_support::TempFolder folder;
     write_bytes(folder.path() / "first.vmsave", "First Club");
     CountingSummarizer counting("first");
-    ByteBudget budget(save_reading_budget_bytes);
-    SaveListing listing(budget, counting.summarizer());
+    ByteBudget bytes(save_reading_budget_bytes);
+    ByteBudget decoding(save_decoding_budget_bytes);
+    SaveListing listing({bytes, decoding}, counting.summarizer());
     std::vector<SaveSlotSummary> first_listed;
     std::thread first([&] { first_listed = listing.list(folder.path(), c.threads); });
     counting.wait_for_decoding("first");
@@ -140,8 +143,9 @@ TEST(SaveListing, ListsAtMostTheSlotLimitFirstBySlotAndDecodesOnlyWhatItLooksAt)
       write_bytes(folder.path() / (numbered_slot(index) + ".vmsave"), index < c.damaged ? "damaged" : "Club");
     }
     CountingSummarizer counting;
-    ByteBudget budget(save_reading_budget_bytes);
-    SaveListing listing(budget, counting.summarizer());
+    ByteBudget bytes(save_reading_budget_bytes);
+    ByteBudget decoding(save_decoding_budget_bytes);
+    SaveListing listing({bytes, decoding}, counting.summarizer());
     std::vector<std::string> expected;
     for (std::size_t index = c.damaged; index < c.damaged + c.listed; ++index) expected.push_back(numbered_slot(index));
     std::map<std::string, int> decoded;
@@ -153,6 +157,44 @@ TEST(SaveListing, ListsAtMostTheSlotLimitFirstBySlotAndDecodesOnlyWhatItLooksAt)
       EXPECT_EQ(counting.decodes(), decoded);
     }
   }
+}
+
+// Two small files that may each build more than half of what decoding may
+// hold at once are decoded one at a time, however many threads the listing
+// has and however little of the byte budget they take: the first waits in
+// its decoding until the other either waits for its share or is decoded
+// beside it, and the last goes on once the first is done.
+TEST(SaveListing, FilesAreDecodedAtOnceOnlyAsFarAsWhatTheyMayBuildFits) {
+  testing_support::TempFolder folder;
+  std::string many_texts = "[\"\"";
+  for (int text = 1; text < 30'000; ++text) many_texts += ",\"\"";
+  many_texts += "]";
+  write_bytes(folder.path() / "a.vmsave", many_texts);
+  write_bytes(folder.path() / "b.vmsave", many_texts);
+  const std::size_t each = decoding_memory_bound(many_texts);
+  ByteBudget bytes(save_reading_budget_bytes);
+  ByteBudget decoding(each + each / 2);
+  std::mutex mutex;
+  int decoding_now = 0;
+  int most_at_once = 0;
+  int decoded = 0;
+  const SaveSummarizer summarize = [&](std::string_view, const std::string& slot) {
+    {
+      const std::lock_guard hold(mutex);
+      most_at_once = std::max(most_at_once, ++decoding_now);
+    }
+    for (;; std::this_thread::yield()) {
+      const std::lock_guard hold(mutex);
+      if (decoding_now > 1 || decoding.waiting() > 0 || decoded > 0) break;
+    }
+    const std::lock_guard hold(mutex);
+    --decoding_now;
+    ++decoded;
+    return std::optional<SaveSlotSummary>(SaveSlotSummary{.slot = slot, .club_name = "Club"});
+  };
+  SaveListing listing({bytes, decoding}, summarize);
+  EXPECT_EQ(slots_of(listing.list(folder.path(), 2)), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(most_at_once, 1);
 }
 
 }  // namespace

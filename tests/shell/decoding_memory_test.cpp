@@ -1,0 +1,159 @@
+// The memory that loading and listing a save build, counted by this test
+// program's own operator new, stays within the bound told before decoding,
+// for files of every shape: a real save, games of the older schema made of
+// the values that build the most for their bytes, and games of the current
+// schema whose lists are filled with the smallest records.
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <malloc.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/build_game_view.h"
+#include "api/save_commands.h"
+#include "rules/new_game.h"
+#include "save/save_loader.h"
+#include "shell/decoding_memory.h"
+#include "shell/save_listing.h"
+#include "support/parsed_json.h"
+
+namespace {
+
+// What is allocated through operator new now, each block as the allocator
+// holds it, and the most since the count was last started.
+std::atomic<std::size_t> held_bytes = 0;
+std::atomic<std::size_t> peak_bytes = 0;
+
+std::size_t footprint(void* block) { return ::malloc_usable_size(block) + sizeof(std::size_t); }
+
+void* counted_new(std::size_t bytes) {
+  void* block = std::malloc(std::max<std::size_t>(bytes, 1));
+  if (block == nullptr) throw std::bad_alloc();
+  const std::size_t now = held_bytes += footprint(block);
+  std::size_t peak = peak_bytes.load();
+  while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {
+  }
+  return block;
+}
+
+void counted_delete(void* block) noexcept {
+  if (block == nullptr) return;
+  held_bytes -= footprint(block);
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t bytes) { return counted_new(bytes); }
+void* operator new[](std::size_t bytes) { return counted_new(bytes); }
+void operator delete(void* block) noexcept { counted_delete(block); }
+void operator delete[](void* block) noexcept { counted_delete(block); }
+void operator delete(void* block, std::size_t) noexcept { counted_delete(block); }
+void operator delete[](void* block, std::size_t) noexcept { counted_delete(block); }
+
+namespace veldmark {
+namespace {
+
+// The most that `work` held at once beyond what was held before it.
+std::size_t peak_of(const std::function<void()>& work) {
+  const std::size_t before = held_bytes.load();
+  peak_bytes = before;
+  work();
+  return peak_bytes.load() - before;
+}
+
+std::string real_save() {
+  NewGameOptions options;
+  options.club_name = "Counted";
+  options.country = "Nederland";
+  options.difficulty = Difficulty::Medium;
+  options.seed = 4;
+  return api_save_game(generate_new_game(options), "label")->text;
+}
+
+struct Shape {
+  std::string name;
+  std::string text;
+};
+
+// A real save's metadata at `schema` around a game of `value` repeated
+// `count` times inside `open` and `close`.
+std::string filled_game(const Json& save, std::uint32_t schema, char open, std::string_view value, std::size_t count,
+                        char close) {
+  Json envelope = save;
+  envelope["metadata"]["save_schema_version"] = schema;
+  envelope["payload"] = nullptr;
+  std::string text = envelope.dump();
+  std::string game(1, open);
+  for (std::size_t i = 0; i < count; ++i) game.append(i == 0 ? "" : ",").append(value);
+  game.push_back(close);
+  return text.replace(text.rfind("null"), 4, game);
+}
+
+// As many repeats as spend the general route's budget, so that the file is
+// built whole on that route and refused only then.
+std::size_t within_general(std::size_t units_each) { return general_read_budget / units_each - 1'000; }
+
+std::vector<Shape> shapes() {
+  const std::string real = real_save();
+  const Json save = testing_support::parse(real);
+  std::vector<Shape> all = {{"a real save", real}};
+  const std::vector<std::pair<std::string_view, std::size_t>> older_values = {
+      {R"("")", 1}, {"{}", 2}, {"[]", 2}, {"0", 1}, {"-1", 1}, {"0.5", 1}, {"true", 1}, {"null", 1},
+      {R"("abcdefghijklmnopqrstuvwxyz")", 2}, {R"([[[[[[[[]]]]]]]])", 16}, {R"({"a":""})", 5}};
+  for (const auto& [value, units] : older_values) {
+    all.push_back({fmt::format("an older game of {}", value), filled_game(save, 0, '[', value, within_general(units), ']')});
+  }
+  all.push_back({"an older game of short members", [&] {
+                   std::string text = filled_game(save, 0, '{', "", 0, '}');
+                   std::string members;
+                   for (std::size_t i = 0; i < within_general(3); ++i) {
+                     members.append(i == 0 ? "" : ",").append(fmt::format(R"("{:x}":"")", i));
+                   }
+                   return text.insert(text.rfind('}', text.size() - 2), members);
+                 }()});
+  all.push_back({"an older game of one long text", filled_game(save, 0, '[', '"' + std::string(8 << 20, 'x') + '"', 1, ']')});
+  all.push_back({"an older game of one long number", filled_game(save, 0, '[', "1" + std::string(8 << 20, '0'), 1, ']')});
+  // Each list of the current game filled with records of no fields, and
+  // the inbox with items of every field, as many as the straight reading's
+  // budget holds.
+  for (const auto& [key, value] : save["payload"].items()) {
+    if (!value.is_array()) continue;
+    for (const std::string_view record : {"{}", "[]", R"([0,"","",""])"}) {
+      Json envelope = save;
+      envelope["payload"][key] = nullptr;
+      std::string text = envelope.dump();
+      const std::size_t count = save_read_budget / (record.size() == 2 ? 2 : 6) - 10'000;
+      std::string list = "[";
+      for (std::size_t i = 0; i < count; ++i) list.append(i == 0 ? "" : ",").append(record);
+      list.push_back(']');
+      const std::string placed = fmt::format(R"("{}":null)", key);
+      text.replace(text.find(placed), placed.size(), fmt::format(R"("{}":{})", key, list));
+      all.push_back({fmt::format("a game whose {} holds {}", key, record), std::move(text)});
+    }
+  }
+  return all;
+}
+
+TEST(DecodingMemory, LoadingAndListingAFileBuildNoMoreThanItsBound) {
+  for (const Shape& shape : shapes()) {
+    const std::size_t bound = decoding_memory_bound(shape.text);
+    const std::size_t loading = peak_of([&] {
+      if (auto loaded = api_load_game(shape.text)) (void)build_game_view(*loaded);
+    });
+    const std::size_t listing = peak_of([&] { (void)summarize_save(shape.text, "slot"); });
+    EXPECT_LE(loading, bound) << shape.name;
+    EXPECT_LE(listing, bound) << shape.name;
+  }
+}
+
+}  // namespace
+}  // namespace veldmark
