@@ -6,13 +6,7 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <malloc.h>
 
-#include <algorithm>
-#include <atomic>
-#include <cstdlib>
-#include <functional>
-#include <new>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,52 +17,11 @@
 #include "save/save_loader.h"
 #include "shell/decoding_memory.h"
 #include "shell/save_listing.h"
+#include "support/counted_allocations.h"
 #include "support/parsed_json.h"
-
-namespace {
-
-// What is allocated through operator new now, each block as the allocator
-// holds it, and the most since the count was last started.
-std::atomic<std::size_t> held_bytes = 0;
-std::atomic<std::size_t> peak_bytes = 0;
-
-std::size_t footprint(void* block) { return ::malloc_usable_size(block) + sizeof(std::size_t); }
-
-void* counted_new(std::size_t bytes) {
-  void* block = std::malloc(std::max<std::size_t>(bytes, 1));
-  if (block == nullptr) throw std::bad_alloc();
-  const std::size_t now = held_bytes += footprint(block);
-  std::size_t peak = peak_bytes.load();
-  while (now > peak && !peak_bytes.compare_exchange_weak(peak, now)) {
-  }
-  return block;
-}
-
-void counted_delete(void* block) noexcept {
-  if (block == nullptr) return;
-  held_bytes -= footprint(block);
-  std::free(block);
-}
-
-}  // namespace
-
-void* operator new(std::size_t bytes) { return counted_new(bytes); }
-void* operator new[](std::size_t bytes) { return counted_new(bytes); }
-void operator delete(void* block) noexcept { counted_delete(block); }
-void operator delete[](void* block) noexcept { counted_delete(block); }
-void operator delete(void* block, std::size_t) noexcept { counted_delete(block); }
-void operator delete[](void* block, std::size_t) noexcept { counted_delete(block); }
 
 namespace veldmark {
 namespace {
-
-// The most that `work` held at once beyond what was held before it.
-std::size_t peak_of(const std::function<void()>& work) {
-  const std::size_t before = held_bytes.load();
-  peak_bytes = before;
-  work();
-  return peak_bytes.load() - before;
-}
 
 std::string real_save() {
   NewGameOptions options;
@@ -144,12 +97,13 @@ std::vector<Shape> shapes() {
 }
 
 TEST(DecodingMemory, LoadingAndListingAFileBuildNoMoreThanItsBound) {
+  if (!testing_support::allocations_counted) GTEST_SKIP() << "the sanitizer's own operator new counts nothing";
   for (const Shape& shape : shapes()) {
     const std::size_t bound = decoding_memory_bound(shape.text);
-    const std::size_t loading = peak_of([&] {
+    const std::size_t loading = testing_support::peak_held_by([&] {
       if (auto loaded = api_load_game(shape.text)) (void)build_game_view(*loaded);
     });
-    const std::size_t listing = peak_of([&] { (void)summarize_save(shape.text, "slot"); });
+    const std::size_t listing = testing_support::peak_held_by([&] { (void)summarize_save(shape.text, "slot"); });
     EXPECT_LE(loading, bound) << shape.name;
     EXPECT_LE(listing, bound) << shape.name;
   }
