@@ -37,6 +37,10 @@ class SaveListing {
   // reply of every one would have no bound. Files are decoded in that order,
   // no more at a time than there are places left, so that a listing decodes
   // only the saves it lists and the files among them that it leaves out.
+  // It holds the names of a few MB of entries at a time, whatever the
+  // folder holds, and looks at the folder again for the next ones. Of a file
+  // that holds no save, only a fingerprint of its path and identity is kept,
+  // and the next listing passes over it while it has that identity.
   // A file that is still the one last listed, by its inode, size,
   // modification time and change time, is not decoded again, nor one that
   // another listing is decoding now: its outcome is awaited. The others are

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -16,6 +17,7 @@
 #include "shell/decoding_memory.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
+#include "support/counted_allocations.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -195,6 +197,39 @@ TEST(SaveListing, FilesAreDecodedAtOnceOnlyAsFarAsWhatTheyMayBuildFits) {
   SaveListing listing({bytes, decoding}, summarize);
   EXPECT_EQ(slots_of(listing.list(folder.path(), 2)), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(most_at_once, 1);
+}
+
+// A folder may hold any number of files under saves' names that hold no
+// save, left there by other programs, with names as long as the system
+// allows. The listing goes through them all to find the saves among them,
+// and keeps no more than a few bytes of each: a later listing finds them
+// known and decodes none of them again.
+TEST(SaveListing, KeepsLittleOfManyFilesThatHoldNoSave) {
+  if (!testing_support::allocations_counted) GTEST_SKIP() << "the sanitizer's own operator new counts nothing";
+  constexpr std::size_t no_saves = 30'000;
+  testing_support::TempFolder folder;
+  for (std::size_t index = 0; index < no_saves; ++index) {
+    write_bytes(folder.path() / fmt::format("{:0>248}.vmsave", index), "{}");
+  }
+  // Among them in the listing's order: first, amid them and last.
+  const std::vector<std::string> saves = {"0", fmt::format("{:0>247}5", no_saves / 2), "save"};
+  for (const std::string& slot : saves) write_bytes(folder.path() / (slot + ".vmsave"), "Club");
+  std::atomic<std::size_t> decoded = 0;
+  const SaveSummarizer summarize = [&](std::string_view bytes, const std::string& slot) {
+    ++decoded;
+    return bytes == "{}" ? std::nullopt : std::optional(SaveSlotSummary{.slot = slot, .club_name = std::string(bytes)});
+  };
+  ByteBudget bytes(save_reading_budget_bytes);
+  ByteBudget decoding(save_decoding_budget_bytes);
+  const std::size_t held_before = testing_support::held_bytes();
+  SaveListing listing({bytes, decoding}, summarize);
+  for (const int listing_number : {1, 2}) {
+    SCOPED_TRACE(fmt::format("listing {}", listing_number));
+    EXPECT_EQ(slots_of(listing.list(folder.path(), 4)), saves);
+    EXPECT_EQ(decoded, no_saves + saves.size());
+    // Far less than their names alone.
+    EXPECT_LT(testing_support::held_bytes() - held_before, no_saves * 32);
+  }
 }
 
 }  // namespace
