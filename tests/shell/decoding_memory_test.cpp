@@ -16,6 +16,7 @@
 #include "rules/new_game.h"
 #include "save/save_loader.h"
 #include "shell/decoding_memory.h"
+#include "shell/save_file.h"
 #include "shell/save_listing.h"
 #include "support/counted_allocations.h"
 #include "support/parsed_json.h"
@@ -107,6 +108,18 @@ TEST(DecodingMemory, LoadingAndListingAFileBuildNoMoreThanItsBound) {
     EXPECT_LE(loading, bound) << shape.name;
     EXPECT_LE(listing, bound) << shape.name;
   }
+}
+
+// The general route builds a generic value only for a save of another
+// schema, so a save of the current one is held to what the straight route
+// builds: many real saves decode side by side within the decoding budget,
+// the saves of new games two dozen at once.
+TEST(DecodingMemory, SavesOfTheCurrentSchemaDecodeSideBySide) {
+  const std::string save = real_save();
+  Json older = testing_support::parse(save);
+  older["metadata"]["save_schema_version"] = 0;
+  EXPECT_LE(24 * decoding_memory_bound(save), save_decoding_budget_bytes);
+  EXPECT_LT(decoding_memory_bound(save), decoding_memory_bound(older.dump()));
 }
 
 }  // namespace

@@ -205,7 +205,6 @@ TEST(SaveListing, FilesAreDecodedAtOnceOnlyAsFarAsWhatTheyMayBuildFits) {
 // and keeps no more than a few bytes of each: a later listing finds them
 // known and decodes none of them again.
 TEST(SaveListing, KeepsLittleOfManyFilesThatHoldNoSave) {
-  if (!testing_support::allocations_counted) GTEST_SKIP() << "the sanitizer's own operator new counts nothing";
   constexpr std::size_t no_saves = 30'000;
   testing_support::TempFolder folder;
   for (std::size_t index = 0; index < no_saves; ++index) {
@@ -228,7 +227,7 @@ TEST(SaveListing, KeepsLittleOfManyFilesThatHoldNoSave) {
     EXPECT_EQ(slots_of(listing.list(folder.path(), 4)), saves);
     EXPECT_EQ(decoded, no_saves + saves.size());
     // Far less than their names alone.
-    EXPECT_LT(testing_support::held_bytes() - held_before, no_saves * 32);
+    if (testing_support::allocations_counted) EXPECT_LT(testing_support::held_bytes() - held_before, no_saves * 32);
   }
 }
 
