@@ -24,15 +24,10 @@ void return_free_memory() {
   if (allocator_is_glibcs) ::malloc_trim(0);
 }
 
-bool trims_after_decoding(std::size_t decoding_bytes) {
-  // As many threads as decode at once each keep less than this on their arenas.
-  return decoding_bytes >= save_decoding_budget_bytes / 8;
-}
-
 void keep_large_blocks_apart() {
   if (!allocator_is_glibcs) return;
   ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(save_file_limit / 2));
-  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * save_file_limit));
+  ::mallopt(M_TRIM_THRESHOLD, 1 << 20);
 }
 
 }  // namespace veldmark

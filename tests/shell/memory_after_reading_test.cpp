@@ -25,23 +25,41 @@ std::size_t resident_bytes() {
   return 0;
 }
 
+// An older game of as many empty texts as its reading allows: 2.4 MB that
+// the general route builds whole, about 60 MB, before it is refused.
+std::string older_game() {
+  std::string text = R"({"metadata": {"save_schema_version": 0, "game_version_created": "0.1.10", )"
+                     R"("last_game_version_loaded": "0.1.10", "world_seed": 1, "country_generation_seeds": []}, "payload": [)" R"("")";
+  for (int value = 1; value < 790'000; ++value) text += R"(,"")";
+  return text + "]}";
+}
+
 TEST(MemoryAfterReading, ALoadOfASmallFileThatBuildsMuchGivesItBack) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
   // As the program sets its allocator up.
   keep_large_blocks_apart();
   testing_support::TempFolder folder;
-  // An older game of as many empty texts as its reading allows: 2.4 MB that
-  // the general route builds whole, about 60 MB, before it is refused.
-  std::string text = R"({"metadata": {"save_schema_version": 0, "game_version_created": "0.1.10", )"
-                     R"("last_game_version_loaded": "0.1.10", "world_seed": 1, "country_generation_seeds": []}, "payload": [)" R"("")";
-  for (int value = 1; value < 790'000; ++value) text += R"(,"")";
-  text += "]}";
-  std::ofstream(folder.path() / "older.vmsave", std::ios::binary) << text;
+  std::ofstream(folder.path() / "older.vmsave", std::ios::binary) << older_game();
   GameSlot game;
   const std::size_t before = resident_bytes();
   std::string refusal;
   std::thread([&] { refusal = load_game_slot(game, folder.path(), "older").error(); }).join();
   EXPECT_EQ(refusal, "no migration registered from schema v0 to v1");
+  EXPECT_LT(resident_bytes(), before + (std::size_t{24} << 20));
+}
+
+// Each of the listing's threads decodes such a file in turn, on its own
+// arena: none of them keeps what it built.
+TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
+  if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+  keep_large_blocks_apart();
+  testing_support::TempFolder folder;
+  const std::string older = older_game();
+  for (int file = 0; file < 4; ++file) {
+    std::ofstream(folder.path() / ("older-" + std::to_string(file) + ".vmsave"), std::ios::binary) << older;
+  }
+  const std::size_t before = resident_bytes();
+  EXPECT_TRUE(list_save_slots(folder.path(), 4).empty());
   EXPECT_LT(resident_bytes(), before + (std::size_t{24} << 20));
 }
 
