@@ -29,17 +29,17 @@ namespace {
 // named when the listing looked.
 struct Candidate {
   std::string name;
+  // Whether its stem is valid UTF-8 and so its slot; any other gives the
+  // empty slot.
+  bool stem_is_slot = false;
   // Its place among the entries taken for saves, in the order the system
   // lists them, which orders equal slots.
   std::size_t order = 0;
   FileIdentity identity;
 };
 
-// The slot of an entry taken for a save. A stem that is not valid UTF-8
-// gives the empty slot.
-std::string_view slot_of(std::string_view name) {
-  const std::string_view stem = *save_stem(name);
-  return json::is_valid_utf8(stem) ? stem : std::string_view();
+std::string_view slot_of(const Candidate& candidate) {
+  return candidate.stem_is_slot ? *save_stem(candidate.name) : std::string_view();
 }
 
 // Where an entry stands in the order the listing shows the summaries.
@@ -50,7 +50,7 @@ struct Place {
   auto operator<=>(const Place&) const = default;
 };
 
-Place place_of(const Candidate& candidate) { return {slot_of(candidate.name), candidate.order}; }
+Place place_of(const Candidate& candidate) { return {slot_of(candidate), candidate.order}; }
 
 bool before(const Candidate& a, const Candidate& b) { return place_of(a) < place_of(b); }
 
@@ -77,20 +77,37 @@ Batch next_candidates(const fs::path& saves_dir, const std::optional<Candidate>&
   std::vector<Candidate>& heap = batch.candidates;
   std::size_t held = 0;
   std::size_t order = 0;
+  // The path of each entry in turn, in one buffer: a folder of many files
+  // costs no allocation for each.
+  std::string path = (saves_dir / "").string();
+  const std::size_t folder_length = path.size();
   for_each_entry(saves_dir, [&](std::string_view name) {
-    if (!save_stem(name)) return;
-    const Place place{slot_of(name), order++};
-    if (past && place <= *past) return;
-    if (held >= candidate_bytes && place >= place_of(heap.front())) {
+    const auto stem = save_stem(name);
+    if (!stem) return;
+    const std::size_t entry_order = order++;
+    // Told only where the entry's place matters, which for the files a
+    // listing already knows to hold no save it seldom does: it reads the
+    // whole name.
+    std::optional<bool> stem_is_slot;
+    const auto place = [&] {
+      if (!stem_is_slot) stem_is_slot = json::is_valid_utf8(*stem);
+      return Place{*stem_is_slot ? *stem : std::string_view(), entry_order};
+    };
+    if (past && place() <= *past) return;
+    if (held >= candidate_bytes && place() >= place_of(heap.front())) {
       batch.more = true;
       return;
     }
-    Candidate candidate{.name = std::string(name), .order = place.order, .identity = {}};
-    const std::string path = saves_dir / name;
+    path.resize(folder_length);
+    path += name;
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) return;
-    candidate.identity = file_identity(status);
-    if (cache.holds_no_save(path, candidate.identity)) return;
+    const FileIdentity identity = file_identity(status);
+    if (cache.holds_no_save(path, identity)) return;
+    Candidate candidate{.name = std::string(name),
+                        .stem_is_slot = stem_is_slot ? *stem_is_slot : json::is_valid_utf8(*stem),
+                        .order = entry_order,
+                        .identity = identity};
     held += held_bytes(candidate);
     heap.push_back(std::move(candidate));
     std::ranges::push_heap(heap, before);
@@ -138,7 +155,7 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
         const Candidate& candidate = batch.candidates[next];
         std::string path = saves_dir / candidate.name;
         auto lookup = cache_.find_or_claim(path, candidate.identity);
-        wave.push_back({.path = std::move(path), .slot = std::string(slot_of(candidate.name)), .lookup = std::move(lookup)});
+        wave.push_back({.path = std::move(path), .slot = std::string(slot_of(candidate)), .lookup = std::move(lookup)});
       }
       std::vector<TakenUp*> claimed;
       for (TakenUp& file : wave) {
