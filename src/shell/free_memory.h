@@ -19,8 +19,10 @@ void return_free_memory();
 // arenas; fixed at half the file bound, a large file's text is always mapped
 // apart. Left alone too, it raises its threshold for giving back the free
 // top of a heap with it; and trimming never gives back the top of a
-// thread's arena, so each thread that once decoded a file would keep what
-// it built. Fixed at 1 MiB, the top goes back as it is freed.
+// thread's arena, so each thread that once decoded a file would keep all it
+// built. Fixed at the same half, the top of each arena goes back as it is
+// freed down to that much, while writing a save, whose text is smaller,
+// still reuses it: a lower bound makes each save fault its pages in again.
 void keep_large_blocks_apart();
 
 }  // namespace veldmark
