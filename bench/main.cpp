@@ -214,7 +214,17 @@ class PairingReporter : public benchmark::ConsoleReporter {
     constexpr std::tuple<const char*, const char*, int, const char*> readings[] = {
         {"save_reading/one_load", "one load", 128, "one file of 600,000 members, just under 32 MiB"},
         {"save_reading/one_first_listing", "one first listing", 128, "8 such files"},
-        {"save_reading/four_at_once", "2 loads, 2 listings at once", 256, "the same 8 files, over the server"}};
+        {"save_reading/four_at_once", "2 loads, 2 listings at once", 256, "the same 8 files, over the server"},
+        {"save_reading/older_first_listing", "one first listing", 128,
+         "8 files of an older schema, each 2.4 MB of 799,000 empty texts"},
+        {"save_reading/inbox_first_listing", "one first listing", 128,
+         "8 files of the current schema, each 4.3 MB of inbox items"},
+        {"save_reading/four_listings", "4 first listings at once", 256, "2 folders of each of those 8 files"},
+        {"save_reading/sixteen_and_two_loads", "a listing and 2 loads at once", 256,
+         "the 16 files in one folder, a load of either kind"},
+        {"save_reading/four_older_loads", "4 loads at once", 256, "of the older schema's files"},
+        {"save_reading/foreign_100000", "one first listing", 128, "100,000 files of \"{}\" with long names"},
+        {"save_reading/foreign_400000", "one first listing", 128, "400,000 files of \"{}\" with long names"}};
     for (const auto& [name, figure, goal_mb, files] : readings) {
       const auto run = counters_.find(name);
       if (run == counters_.end()) continue;
@@ -228,6 +238,10 @@ class PairingReporter : public benchmark::ConsoleReporter {
         std::printf("%-28s %13.1f ms %13.1f ms %7.2fx  at most 1000 ms (the player's slowest get_state meanwhile, "
                     "against the server idle)\n",
                     "  player's get_state", slowest->second, idle, slowest->second / idle);
+      }
+      if (const auto later = counters.find("later_listing_ms"); later != counters.end()) {
+        std::printf("%-28s %13.1f ms %16s %8s  (the same folder listed again)\n", "  a later listing", later->second,
+                    "-", "-");
       }
     }
     if (const auto run = counters_.find("save_reading/foreign_listing"); run != counters_.end()) {

@@ -3,8 +3,12 @@
 // listings of them at once over the remote server: the resident memory at
 // its height and 10 s after, each beside the process idle just before; over
 // the server, the player's slowest get_state meanwhile beside the same
-// request to the server idle. And the listing's reply with 5,000 valid saves
-// of another program in the folder, beside the most saves it lists.
+// request to the server idle. The same for folders of files that build
+// many times their size: of an older schema and of the current one, listed
+// alone, four at once, and beside loads; and for folders of 100,000 and
+// 400,000 files that hold no save, with how long a later listing takes. And
+// the listing's reply with 5,000 valid saves of another program in the
+// folder, beside the most saves it lists.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <stdlib.h>
@@ -14,6 +18,7 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <optional>
 #include <string>
@@ -31,6 +36,7 @@
 #include "api/save_commands.h"
 #include "late_game.h"
 #include "net/remote_server.h"
+#include "shell/game_access.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
 
@@ -179,16 +185,21 @@ std::optional<std::string> ask(tcp::endpoint server, std::string body) {
 
 double seconds_since(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
-// Two loads and two listings of the crafted files at once over the remote
-// server, while the player asks for get_state one request after another.
-void read_at_once(benchmark::State& state) {
+// Reading work that runs beside the player: it answers whether it did what
+// it should, and may ask the server.
+using Reading = std::function<bool(tcp::endpoint server)>;
+
+// The `readings` at once, each on a thread of its own, while the player asks
+// the remote server, whose saves folder is `saves_dir`, for get_state one
+// request after another: the resident memory at its height and 10 s later
+// beside the process idle, and the player's slowest answer beside the same
+// request to the server idle.
+void read_beside_player(benchmark::State& state, const fs::path& saves_dir, const std::vector<Reading>& readings) {
   const auto& game = veldmark::bench::late_game();
   if (!game) return state.SkipWithError("the late game could not be built");
-  SavesFolder folder;
-  if (!write_crafted(folder.path())) return state.SkipWithError("the crafted files could not be written");
   veldmark::SharedGame shared = veldmark::make_shared_game();
   shared->with([&](std::optional<veldmark::GameState>& slot) { slot = *game; });
-  auto started = veldmark::start_remote_server(shared, folder.path(), 0, "127.0.0.1");
+  auto started = veldmark::start_remote_server(shared, saves_dir, 0, "127.0.0.1");
   if (!started) return state.SkipWithError("the server did not start");
   const tcp::endpoint server(asio::ip::address_v4::loopback(), started->port);
   const std::string get_state = R"({"command":"get_state"})";
@@ -201,33 +212,181 @@ void read_at_once(benchmark::State& state) {
     }
     const double idle = idle_mib();
     reset_peak();
-    const std::string requests[] = {
-        R"({"command":"load_game","args":{"slot":"members-0"}})", R"({"command":"list_saves"})",
-        R"({"command":"load_game","args":{"slot":"members-1"}})", R"({"command":"list_saves"})"};
-    std::atomic<int> left = std::size(requests);
+    std::atomic<std::size_t> left = readings.size();
     std::atomic<bool> failed = false;
+    std::atomic<bool> unanswered = false;
     std::vector<std::thread> readers;
-    for (const std::string& request : requests) {
+    for (const Reading& reading : readings) {
       readers.emplace_back([&] {
-        if (!ask(server, request)) failed = true;
+        if (!reading(server)) failed = true;
         --left;
       });
     }
     double slowest_answer = 0;
     while (left > 0) {
       const auto asked = Clock::now();
-      if (!ask(server, get_state)) failed = true;
+      if (!ask(server, get_state)) unanswered = true;
       slowest_answer = std::max(slowest_answer, seconds_since(asked));
     }
     for (std::thread& reader : readers) reader.join();
     const double peak = peak_mib();
-    if (failed) return state.SkipWithError("a request was not answered");
+    if (failed) return state.SkipWithError("a load or a listing did not do what it should");
+    if (unanswered) return state.SkipWithError("the player's get_state was not answered");
     std::this_thread::sleep_for(settling_time);
     count_memory(state, idle, peak, resident_mib());
     state.counters["slowest_get_state_ms"] = slowest_answer * 1e3;
     state.counters["idle_get_state_ms"] = idle_answer * 1e3;
   }
   veldmark::stop_and_wait(*started);
+}
+
+// A request to the server that must be answered.
+Reading asking(std::string request) {
+  return [request = std::move(request)](tcp::endpoint server) { return ask(server, request).has_value(); };
+}
+
+// Two loads and two listings of the crafted files at once over the remote
+// server.
+void read_at_once(benchmark::State& state) {
+  SavesFolder folder;
+  if (!write_crafted(folder.path())) return state.SkipWithError("the crafted files could not be written");
+  read_beside_player(state, folder.path(),
+                     {asking(R"({"command":"load_game","args":{"slot":"members-0"}})"),
+                      asking(R"({"command":"list_saves"})"),
+                      asking(R"({"command":"load_game","args":{"slot":"members-1"}})"),
+                      asking(R"({"command":"list_saves"})")});
+}
+
+// A game of an older schema, 2.4 MB of 799,000 empty texts: the general
+// route builds all of it, many times its bytes, before it finds no way to
+// bring the schema up to date.
+std::string older_save() {
+  std::string text = R"({"metadata": {"save_schema_version": 0, "game_version_created": "0.1.10", )"
+                     R"("last_game_version_loaded": "0.1.10", "world_seed": 1, "country_generation_seeds": []}, )"
+                     R"("payload": [)";
+  for (int value = 0; value < 799'000; ++value) text += value == 0 ? R"("")" : R"(,"")";
+  return text + "]}";
+}
+
+// A new game of the current schema whose inbox holds 4.3 MB of items of
+// empty texts.
+std::string inbox_save() {
+  const std::string save = new_game_save();
+  const std::size_t inbox = save.find(R"("inbox":)");
+  const std::size_t list = save.find('[', inbox);
+  if (inbox == std::string::npos || list == std::string::npos) return {};
+  constexpr std::string_view item = R"({"day":0,"title":"","body":"","kind":""})";
+  std::string items(item);
+  while (save.size() + items.size() < 4'300'000) items.append(",").append(item);
+  if (save[list + 1] != ']') items += ',';
+  return std::string(save).insert(list + 1, items);
+}
+
+// A folder's files and what a listing of them must show.
+struct Filled {
+  std::size_t listed = 0;
+  bool written = false;
+};
+
+// `count` copies of `text` named "{stem}-{n}" in `folder`, and how many of
+// them a listing shows: each, if the text loads.
+Filled fill(const fs::path& folder, std::string_view stem, const std::string& text, int count) {
+  Filled filled{.listed = veldmark::api_load_game(text) ? static_cast<std::size_t>(count) : 0, .written = !text.empty()};
+  for (int index = 0; index < count && filled.written; ++index) {
+    std::ofstream out(folder / fmt::format("{}-{}.vmsave", stem, index), std::ios::binary);
+    filled.written = static_cast<bool>(out << text);
+  }
+  return filled;
+}
+
+// A first listing of `folder` that shows `listed` saves.
+Reading listing(const fs::path& folder, std::size_t listed) {
+  return [folder, listed](tcp::endpoint) { return veldmark::list_save_slots(folder).size() == listed; };
+}
+
+// A load of the slot that goes ahead when `loads`, and is refused otherwise.
+Reading loading(const fs::path& folder, std::string slot, bool loads) {
+  return [folder, slot = std::move(slot), loads](tcp::endpoint) {
+    veldmark::GameSlot game;
+    return veldmark::load_game_slot(game, folder, slot).has_value() == loads;
+  };
+}
+
+// Folders of 8 files of the older schema and of the current one with a full
+// inbox, read in each way the player or remote clients may read them at once.
+enum class Shape { older_listing, inbox_listing, four_listings, sixteen_and_two_loads, four_older_loads };
+
+void read_shape(benchmark::State& state, Shape shape) {
+  const std::string older = older_save();
+  const std::string inbox = inbox_save();
+  if (inbox.empty()) return state.SkipWithError("the new game's save has no inbox");
+  const bool inbox_loads = veldmark::api_load_game(inbox).has_value();
+  SavesFolder server_folder;
+  std::vector<SavesFolder> folders(4);
+  bool written = true;
+  std::vector<Reading> readings;
+  const auto older_folder = [&](const SavesFolder& folder) {
+    const Filled filled = fill(folder.path(), "older", older, 8);
+    written = written && filled.written;
+    return filled.listed;
+  };
+  const auto inbox_folder = [&](const SavesFolder& folder) {
+    const Filled filled = fill(folder.path(), "inbox", inbox, 8);
+    written = written && filled.written;
+    return filled.listed;
+  };
+  switch (shape) {
+    case Shape::older_listing:
+      readings = {listing(folders[0].path(), older_folder(folders[0]))};
+      break;
+    case Shape::inbox_listing:
+      readings = {listing(folders[0].path(), inbox_folder(folders[0]))};
+      break;
+    case Shape::four_listings:
+      for (std::size_t index = 0; index < folders.size(); ++index) {
+        const std::size_t listed = index % 2 == 0 ? older_folder(folders[index]) : inbox_folder(folders[index]);
+        readings.push_back(listing(folders[index].path(), listed));
+      }
+      break;
+    case Shape::sixteen_and_two_loads: {
+      const std::size_t listed = older_folder(folders[0]) + inbox_folder(folders[0]);
+      readings = {listing(folders[0].path(), listed), loading(folders[0].path(), "older-0", false),
+                  loading(folders[0].path(), "inbox-0", inbox_loads)};
+      break;
+    }
+    case Shape::four_older_loads:
+      older_folder(folders[0]);
+      for (int index = 0; index < 4; ++index) {
+        readings.push_back(loading(folders[0].path(), fmt::format("older-{}", index), false));
+      }
+      break;
+  }
+  if (!written) return state.SkipWithError("the files could not be written");
+  read_beside_player(state, server_folder.path(), readings);
+}
+
+// A first listing of a folder of `count` files under saves' names with
+// names as long as the system allows, each "{}" as another program might
+// leave: no save among them. They are links to a few files, which are made
+// far faster than as many files; a file system takes some tens of thousands
+// of links to one file. Then how long a later listing takes.
+void foreign_files(benchmark::State& state, int count) {
+  constexpr int links_each = 50'000;
+  SavesFolder server_folder;
+  SavesFolder folder;
+  std::error_code error;
+  for (int index = 0; index < count && !error; ++index) {
+    const fs::path original = folder.path() / fmt::format("original-{}", index / links_each);
+    if (index % links_each == 0 && !(std::ofstream(original, std::ios::binary) << "{}")) {
+      return state.SkipWithError("the foreign files could not be written");
+    }
+    fs::create_hard_link(original, folder.path() / fmt::format("{:0>248}.vmsave", index), error);
+  }
+  if (error) return state.SkipWithError("the foreign files could not be linked");
+  read_beside_player(state, server_folder.path(), {listing(folder.path(), 0)});
+  const auto listed = Clock::now();
+  if (!veldmark::list_save_slots(folder.path()).empty()) return state.SkipWithError("a foreign file was listed");
+  state.counters["later_listing_ms"] = seconds_since(listed) * 1e3;
 }
 
 // The listing's reply with 5,000 valid saves that another program left,
@@ -269,4 +428,32 @@ BENCHMARK_CAPTURE(read_alone, listing, true)
     ->Iterations(1)->Repetitions(1)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(read_at_once)->Name("save_reading/four_at_once")->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(read_shape, older, Shape::older_listing)
+    ->Name("save_reading/older_first_listing")
+    ->Iterations(1)->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(read_shape, inbox, Shape::inbox_listing)
+    ->Name("save_reading/inbox_first_listing")
+    ->Iterations(1)->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(read_shape, four, Shape::four_listings)
+    ->Name("save_reading/four_listings")
+    ->Iterations(1)->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(read_shape, sixteen, Shape::sixteen_and_two_loads)
+    ->Name("save_reading/sixteen_and_two_loads")
+    ->Iterations(1)->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(read_shape, older_loads, Shape::four_older_loads)
+    ->Name("save_reading/four_older_loads")
+    ->Iterations(1)->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(foreign_files, 100000, 100'000)
+    ->Name("save_reading/foreign_100000")
+    ->Iterations(1)->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(foreign_files, 400000, 400'000)
+    ->Name("save_reading/foreign_400000")
+    ->Iterations(1)->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(foreign_listing)->Name("save_reading/foreign_listing")->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);

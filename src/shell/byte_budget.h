@@ -24,6 +24,8 @@ class ByteBudget {
     Share& operator=(const Share&) = delete;
     ~Share();
 
+    std::size_t bytes() const { return bytes_; }
+
    private:
     friend class ByteBudget;
     Share(ByteBudget* budget, std::size_t bytes) : budget_(budget), bytes_(bytes) {}

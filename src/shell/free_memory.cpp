@@ -20,14 +20,14 @@ constexpr bool allocator_is_glibcs = true;
 
 }  // namespace
 
-void return_memory_after_reading(std::size_t file_bytes) {
-  if (allocator_is_glibcs && file_bytes >= save_reading_budget_bytes / 2) ::malloc_trim(0);
+void return_free_memory() {
+  if (allocator_is_glibcs) ::malloc_trim(0);
 }
 
 void keep_large_blocks_apart() {
   if (!allocator_is_glibcs) return;
-  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(save_reading_budget_bytes / 2));
-  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(2 * save_reading_budget_bytes));
+  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(save_file_limit / 2));
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(save_file_limit / 2));
 }
 
 }  // namespace veldmark

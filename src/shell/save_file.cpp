@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "shell/decoding_memory.h"
 #include "shell/file_handle.h"
 
 namespace veldmark {
@@ -17,7 +18,15 @@ ByteBudget& save_reading_budget() {
   return budget;
 }
 
-std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::path& path, ByteBudget& budget) {
+ByteBudget& save_decoding_budget() {
+  static ByteBudget& budget = *new ByteBudget(save_decoding_budget_bytes);
+  return budget;
+}
+
+SaveReadingBudgets save_reading_budgets() { return {save_reading_budget(), save_decoding_budget()}; }
+
+std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::path& path,
+                                                        SaveReadingBudgets budgets) {
   // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat status {};
@@ -26,7 +35,7 @@ std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::p
   }
   const auto size = static_cast<std::size_t>(status.st_size);
   if (size > save_file_limit) return std::unexpected(SaveFileRefusal::too_large);
-  SaveFile save{.identity = file_identity(status), .bytes = {}, .share = budget.reserve(size)};
+  SaveFile save{.identity = file_identity(status), .bytes = {}, .share = budgets.bytes.reserve(size), .decoding = {}};
   save.bytes.resize(size);
   std::size_t read = 0;
   while (read < size) {
@@ -39,6 +48,7 @@ std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::p
     read += static_cast<std::size_t>(count);
   }
   save.bytes.resize(read);
+  save.decoding = budgets.decoding.reserve(decoding_memory_bound(save.bytes));
   return save;
 }
 

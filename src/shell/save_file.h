@@ -25,22 +25,41 @@ enum class SaveFileRefusal {
 };
 
 // What all the loads and listings of this process may hold of save files at
-// once, counted in the files' bytes: one file at the bound. Decoding a file
-// holds a few times its bytes at its height, so large files decode one at a
-// time, while real saves, a few MB each, still decode many side by side.
-inline constexpr std::size_t save_reading_budget_bytes = save_file_limit;
+// once, counted in the files' bytes: half a file at the bound, which goes
+// ahead alone.
+inline constexpr std::size_t save_reading_budget_bytes = save_file_limit / 2;
 
-// The budget of `save_reading_budget_bytes` that every load and listing of
-// this process reads through.
+// What they may build at once while they decode, counted by
+// `decoding_memory_bound`: a file of a few MB can decode to many times its
+// size, so its bytes alone say little of what it holds. Files that build the
+// most decode one at a time, while real saves still decode several side by
+// side.
+inline constexpr std::size_t save_decoding_budget_bytes = std::size_t{96} << 20;
+
+// The budgets of `save_reading_budget_bytes` and `save_decoding_budget_bytes`
+// that every load and listing of this process reads and decodes through.
 ByteBudget& save_reading_budget();
+ByteBudget& save_decoding_budget();
+
+// The two budgets a file is read and decoded under. A file's bytes are held
+// from the first before it is read, and what it may build from the second
+// once it has been read; each is given back in the reverse order, so that no
+// reader waits for bytes while it holds memory.
+struct SaveReadingBudgets {
+  ByteBudget& bytes;
+  ByteBudget& decoding;
+};
+SaveReadingBudgets save_reading_budgets();
 
 // A save file's bytes, which file in which state they were read from, and
-// the share of the budget they were read under: a caller keeps the whole
+// the shares of the budgets it was read under: a caller keeps the whole
 // until it has done with what it decoded from them.
 struct SaveFile {
   FileIdentity identity;
   std::string bytes;
   ByteBudget::Share share;
+  // Declared after the bytes' share, so that it goes first.
+  ByteBudget::Share decoding;
 };
 
 // Reads the file at `path`, following links. The file is opened without
@@ -48,7 +67,9 @@ struct SaveFile {
 // file swapped in between cannot slip through; its size is judged, and held
 // from `budget`, before anything is read. No more than that size is read: a
 // file that grows meanwhile is read as large as it was judged, as a save that
-// another program is still writing.
-std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::path& path, ByteBudget& budget);
+// another program is still writing. What decoding the bytes may build is
+// held from `budgets.decoding` before the file is handed on.
+std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::path& path,
+                                                        SaveReadingBudgets budgets);
 
 }  // namespace veldmark

@@ -3,8 +3,12 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <compare>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "api/save_commands.h"
 #include "api/save_slot_views.h"
@@ -21,23 +25,101 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// An entry of the folder taken for a save by its name, and its slot.
-struct NamedSave {
+// An entry of the folder taken for a save by its name, and which file it
+// named when the listing looked.
+struct Candidate {
   std::string name;
-  std::string slot;
+  // Whether its stem is valid UTF-8 and so its slot; any other gives the
+  // empty slot.
+  bool stem_is_slot = false;
+  // Its place among the entries taken for saves, in the order the system
+  // lists them, which orders equal slots.
+  std::size_t order = 0;
+  FileIdentity identity;
 };
 
-// The entries of the folder taken for saves, in the order the listing
-// shows their summaries. A stem that is not valid UTF-8 gives the empty slot.
-std::vector<NamedSave> named_saves(const fs::path& saves_dir) {
-  std::vector<NamedSave> named;
+std::string_view slot_of(const Candidate& candidate) {
+  return candidate.stem_is_slot ? *save_stem(candidate.name) : std::string_view();
+}
+
+// Where an entry stands in the order the listing shows the summaries.
+struct Place {
+  std::string_view slot;
+  std::size_t order = 0;
+
+  auto operator<=>(const Place&) const = default;
+};
+
+Place place_of(const Candidate& candidate) { return {slot_of(candidate), candidate.order}; }
+
+bool before(const Candidate& a, const Candidate& b) { return place_of(a) < place_of(b); }
+
+// What the listing holds of the folder's names at once. A folder may hold
+// any number of files under saves' names that other programs left; the
+// listing goes through them this much at a time, and looks at the folder
+// once more for each.
+constexpr std::size_t candidate_bytes = std::size_t{8} << 20;
+
+std::size_t held_bytes(const Candidate& candidate) { return sizeof(Candidate) + candidate.name.capacity(); }
+
+// The first entries past `after` in the listing's order whose names fit in
+// `candidate_bytes`, leaving out the files known to hold no save, in that
+// order; and whether the folder holds more past them. Only an entry that
+// may be among them is looked up on the disk.
+struct Batch {
+  std::vector<Candidate> candidates;
+  bool more = false;
+};
+Batch next_candidates(const fs::path& saves_dir, const std::optional<Candidate>& after, SaveSummaryCache& cache) {
+  const std::optional<Place> past = after ? std::optional(place_of(*after)) : std::nullopt;
+  Batch batch;
+  // A heap whose top is the last in the listing's order.
+  std::vector<Candidate>& heap = batch.candidates;
+  std::size_t held = 0;
+  std::size_t order = 0;
+  // The path of each entry in turn, in one buffer: a folder of many files
+  // costs no allocation for each.
+  std::string path = (saves_dir / "").string();
+  const std::size_t folder_length = path.size();
   for_each_entry(saves_dir, [&](std::string_view name) {
     const auto stem = save_stem(name);
     if (!stem) return;
-    named.push_back({std::string(name), json::is_valid_utf8(*stem) ? std::string(*stem) : std::string()});
+    const std::size_t entry_order = order++;
+    // Told only where the entry's place matters, which for the files a
+    // listing already knows to hold no save it seldom does: it reads the
+    // whole name.
+    std::optional<bool> stem_is_slot;
+    const auto place = [&] {
+      if (!stem_is_slot) stem_is_slot = json::is_valid_utf8(*stem);
+      return Place{*stem_is_slot ? *stem : std::string_view(), entry_order};
+    };
+    if (past && place() <= *past) return;
+    if (held >= candidate_bytes && place() >= place_of(heap.front())) {
+      batch.more = true;
+      return;
+    }
+    path.resize(folder_length);
+    path += name;
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return;
+    const FileIdentity identity = file_identity(status);
+    if (cache.holds_no_save(path, identity)) return;
+    Candidate candidate{.name = std::string(name),
+                        .stem_is_slot = stem_is_slot ? *stem_is_slot : json::is_valid_utf8(*stem),
+                        .order = entry_order,
+                        .identity = identity};
+    held += held_bytes(candidate);
+    heap.push_back(std::move(candidate));
+    std::ranges::push_heap(heap, before);
+    while (held > candidate_bytes && heap.size() > 1) {
+      std::ranges::pop_heap(heap, before);
+      held -= held_bytes(heap.back());
+      heap.pop_back();
+      batch.more = true;
+    }
   });
-  std::ranges::stable_sort(named, {}, &NamedSave::slot);
-  return named;
+  std::ranges::sort_heap(heap, before);
+  return batch;
 }
 
 // A file the listing takes up, and what it holds: kept, awaited from another
@@ -45,7 +127,6 @@ std::vector<NamedSave> named_saves(const fs::path& saves_dir) {
 struct TakenUp {
   std::string path;
   std::string slot;
-  std::size_t bytes;
   SaveSummaryCache::Lookup lookup;
 };
 
@@ -58,52 +139,55 @@ std::optional<SaveSlotSummary> summarize_save(std::string_view bytes, const std:
   return save_slot_summary(*loaded, slot);
 }
 
-SaveListing::SaveListing(ByteBudget& budget, SaveSummarizer summarize)
-    : budget_(budget), summarize_(std::move(summarize)) {}
+SaveListing::SaveListing(SaveReadingBudgets budgets, SaveSummarizer summarize)
+    : budgets_(budgets), summarize_(std::move(summarize)) {}
 
 std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsigned threads) {
   const std::uint64_t claims_before = cache_.claims_made();
-  const std::vector<NamedSave> named = named_saves(saves_dir);
   std::vector<SaveSlotSummary> summaries;
-  std::set<std::string> taken_up;
-  for (std::size_t next = 0; next < named.size() && summaries.size() < save_slot_limit;) {
-    std::vector<TakenUp> wave;
-    for (; next < named.size() && wave.size() < save_slot_limit - summaries.size(); ++next) {
-      std::string path = saves_dir / named[next].name;
-      struct stat status {};
-      if (::stat(path.c_str(), &status) != 0) continue;
-      auto lookup = cache_.find_or_claim(path, file_identity(status));
-      taken_up.insert(path);
-      wave.push_back({.path = std::move(path),
-                      .slot = named[next].slot,
-                      .bytes = static_cast<std::size_t>(status.st_size),
-                      .lookup = std::move(lookup)});
+  std::set<std::string> listed_paths;
+  bool decoded_any = false;
+  for (std::optional<Candidate> after;;) {
+    const Batch batch = next_candidates(saves_dir, after, cache_);
+    for (std::size_t next = 0; next < batch.candidates.size() && summaries.size() < save_slot_limit;) {
+      std::vector<TakenUp> wave;
+      for (; next < batch.candidates.size() && wave.size() < save_slot_limit - summaries.size(); ++next) {
+        const Candidate& candidate = batch.candidates[next];
+        std::string path = saves_dir / candidate.name;
+        auto lookup = cache_.find_or_claim(path, candidate.identity);
+        wave.push_back({.path = std::move(path), .slot = std::string(slot_of(candidate)), .lookup = std::move(lookup)});
+      }
+      std::vector<TakenUp*> claimed;
+      for (TakenUp& file : wave) {
+        if (file.lookup.claim) claimed.push_back(&file);
+      }
+      // Each file is opened again where it is decoded, rather than held open
+      // from the listing, so that a folder of many changed saves never holds
+      // more descriptors than there are threads. The claims are all decoded
+      // before any other listing's outcome is awaited, so that two listings
+      // never wait for each other.
+      parallel_for(claimed.size(), threads, [&](std::size_t index) {
+        TakenUp& file = *claimed[index];
+        file.lookup.claim->finish(read_and_summarize(file.path, file.slot));
+      });
+      decoded_any = decoded_any || !claimed.empty();
+      for (const TakenUp& file : wave) {
+        if (const ListedSave& save = file.lookup.outcome.get(); save.summary) {
+          summaries.push_back(*save.summary);
+          listed_paths.insert(file.path);
+        }
+      }
     }
-    std::vector<TakenUp*> claimed;
-    for (TakenUp& file : wave) {
-      if (file.lookup.claim) claimed.push_back(&file);
-    }
-    // Each file is opened again where it is decoded, rather than held open
-    // from the listing, so that a folder of many changed saves never holds
-    // more descriptors than there are threads. The claims are all decoded
-    // before any other listing's outcome is awaited, so that two listings
-    // never wait for each other.
-    parallel_for(claimed.size(), threads, [&](std::size_t index) {
-      TakenUp& file = *claimed[index];
-      file.lookup.claim->finish(read_and_summarize(file.path, file.slot));
-      // Before the next file is decoded, maybe on another thread's arena.
-      return_memory_after_reading(file.bytes);
-    });
-    for (const TakenUp& file : wave) {
-      if (const ListedSave& save = file.lookup.outcome.get(); save.summary) summaries.push_back(*save.summary);
-    }
+    if (summaries.size() >= save_slot_limit || !batch.more) break;
+    after = batch.candidates.back();
   }
-  cache_.keep_only(taken_up, claims_before);
+  cache_.keep_only(listed_paths, claims_before);
+  if (decoded_any) return_free_memory();
   return summaries;
 }
 
 ListedSave SaveListing::read_and_summarize(const std::string& path, const std::string& slot) const {
-  const auto file = read_save_file(path, budget_);
+  const auto file = read_save_file(path, budgets_);
   if (!file) return {.read = false, .summary = std::nullopt};
   return {.read = true, .summary = summarize_(file->bytes, slot)};
 }

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "api/reply_views.h"
-#include "shell/byte_budget.h"
+#include "shell/save_file.h"
 #include "shell/save_summary_cache.h"
 
 namespace veldmark {
@@ -23,12 +23,12 @@ using SaveSummarizer = std::function<std::optional<SaveSlotSummary>(std::string_
 // A game's summary, decoded in full from its save text.
 std::optional<SaveSlotSummary> summarize_save(std::string_view bytes, const std::string& slot);
 
-// Lists the saves of a folder, reading each file under a share of `budget`
-// and summarizing it with `summarize`, and keeps what it learnt of every
+// Lists the saves of a folder, reading and decoding each file under shares
+// of `budgets` and summarizing it with `summarize`, and keeps what it learnt of every
 // file for the next listing.
 class SaveListing {
  public:
-  SaveListing(ByteBudget& budget, SaveSummarizer summarize);
+  SaveListing(SaveReadingBudgets budgets, SaveSummarizer summarize);
 
   // The summaries of the first `save_slot_limit` saves of the folder that
   // can be played, in the order the listing shows them: ascending by slot,
@@ -37,6 +37,10 @@ class SaveListing {
   // reply of every one would have no bound. Files are decoded in that order,
   // no more at a time than there are places left, so that a listing decodes
   // only the saves it lists and the files among them that it leaves out.
+  // It holds the names of a few MB of entries at a time, whatever the
+  // folder holds, and looks at the folder again for the next ones. Of a file
+  // that holds no save, only a fingerprint of its path and identity is kept,
+  // and the next listing passes over it while it has that identity.
   // A file that is still the one last listed, by its inode, size,
   // modification time and change time, is not decoded again, nor one that
   // another listing is decoding now: its outcome is awaited. The others are
@@ -46,7 +50,7 @@ class SaveListing {
  private:
   ListedSave read_and_summarize(const std::string& path, const std::string& slot) const;
 
-  ByteBudget& budget_;
+  SaveReadingBudgets budgets_;
   SaveSummarizer summarize_;
   SaveSummaryCache cache_;
 };

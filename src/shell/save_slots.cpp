@@ -265,15 +265,14 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir
 }
 
 Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
-  auto file = read_save_file(save_slot_path(saves_dir, slot), save_reading_budget());
+  auto file = read_save_file(save_slot_path(saves_dir, slot), save_reading_budgets());
   if (!file && file.error() == SaveFileRefusal::too_large) {
     return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
                                        save_file_limit >> 20));
   }
   if (!file) return std::unexpected(fmt::format("No save in slot '{}'", slot));
-  const std::size_t file_bytes = file->bytes.size();
   auto view = load_from(game, std::move(*file), slot);
-  return_memory_after_reading(file_bytes);
+  return_free_memory();
   return view;
 }
 
@@ -284,7 +283,7 @@ std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {
 std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir, unsigned threads) {
   // Never destroyed, so that a server worker that lists while the program
   // exits still finds it whole.
-  static SaveListing& listing = *new SaveListing(save_reading_budget(), summarize_save);
+  static SaveListing& listing = *new SaveListing(save_reading_budgets(), summarize_save);
   return listing.list(saves_dir, threads);
 }
 

@@ -11,6 +11,24 @@ std::int64_t nanoseconds(const timespec& time) {
   return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
 }
 
+// A 64-bit digest of a file's path and identity: a file written, replaced
+// or touched since has another. FNV-1a, finished by a mixer so that the
+// table's low bits spread.
+std::uint64_t file_fingerprint(std::string_view path, const FileIdentity& identity) {
+  std::uint64_t hash = 0xcbf29ce484222325;
+  const auto add = [&](std::uint64_t byte) { hash = (hash ^ byte) * 0x100000001b3; };
+  for (const char byte : path) add(static_cast<unsigned char>(byte));
+  for (const auto field : {static_cast<std::uint64_t>(identity.device), static_cast<std::uint64_t>(identity.inode),
+                           static_cast<std::uint64_t>(identity.size), static_cast<std::uint64_t>(identity.modified_ns),
+                           static_cast<std::uint64_t>(identity.changed_ns)}) {
+    for (int shift = 0; shift < 64; shift += 8) add((field >> shift) & 0xff);
+  }
+  hash ^= hash >> 33;
+  hash *= 0xff51afd7ed558ccd;
+  hash ^= hash >> 33;
+  return hash;
+}
+
 bool ready(const std::shared_future<ListedSave>& outcome) {
   return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
 }
@@ -38,7 +56,9 @@ SaveSummaryCache::Claim::~Claim() {
 }
 
 void SaveSummaryCache::Claim::finish(ListedSave save) {
+  const bool no_save = save.read && !save.summary;
   promise_.set_value(std::move(save));
+  if (no_save) cache_->note_no_save(path_, number_);
   cache_ = nullptr;
 }
 
@@ -50,6 +70,12 @@ SaveSummaryCache::Lookup SaveSummaryCache::find_or_claim(const std::string& path
   auto outcome = claim.outcome();
   saves_.insert_or_assign(path, Entry{identity, outcome, claims_made_});
   return {std::move(outcome), std::move(claim)};
+}
+
+bool SaveSummaryCache::holds_no_save(std::string_view path, const FileIdentity& identity) {
+  const std::uint64_t fingerprint = file_fingerprint(path, identity);
+  const std::lock_guard hold(mutex_);
+  return without_save_.contains(fingerprint);
 }
 
 std::uint64_t SaveSummaryCache::claims_made() {
@@ -69,6 +95,14 @@ void SaveSummaryCache::forget(const std::string& path, std::uint64_t claim) {
   const std::lock_guard hold(mutex_);
   const auto found = saves_.find(path);
   if (found != saves_.end() && found->second.claim == claim) saves_.erase(found);
+}
+
+void SaveSummaryCache::note_no_save(const std::string& path, std::uint64_t claim) {
+  const std::lock_guard hold(mutex_);
+  const auto found = saves_.find(path);
+  if (found == saves_.end() || found->second.claim != claim) return;
+  without_save_.insert(file_fingerprint(path, found->second.identity));
+  saves_.erase(found);
 }
 
 }  // namespace veldmark

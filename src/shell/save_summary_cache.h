@@ -3,7 +3,8 @@
 // What listing the saves learnt of each save file, kept so that a file that
 // has not changed since it was last listed is not read and decoded again,
 // and shared while it is decoded, so that listings at once decode each file
-// once between them.
+// once between them. A folder may hold any number of files that hold no
+// save: of those, only a fingerprint is kept.
 
 #include <sys/stat.h>
 
@@ -14,8 +15,10 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "api/reply_views.h"
+#include "shell/file_fingerprints.h"
 
 namespace veldmark {
 
@@ -78,14 +81,19 @@ class SaveSummaryCache {
   };
   Lookup find_or_claim(const std::string& path, const FileIdentity& identity);
 
+  // Whether the file at `path`, while it has that identity, was read and
+  // found to hold no save.
+  bool holds_no_save(std::string_view path, const FileIdentity& identity);
+
   // How many decodings have been claimed so far. A listing notes it before
   // it looks at the folder: what is claimed after that, it may not have seen.
   std::uint64_t claims_made();
 
   // Forgets the files that were claimed before `claims_before` and are not
-  // among `paths`, the files of a listing that noted it, so that the files
-  // removed since are forgotten; a file claimed since may have been made
-  // after that listing looked. Forgets the files that could not be read too.
+  // among `paths`, the saves a listing that noted it found, so that the
+  // files removed since are forgotten; a file claimed since may have been
+  // made after that listing looked. Forgets the files that could not be read
+  // too.
   void keep_only(const std::set<std::string>& paths, std::uint64_t claims_before);
 
  private:
@@ -100,8 +108,12 @@ class SaveSummaryCache {
   // Forgets the file's outcome if that claim still decodes it.
   void forget(const std::string& path, std::uint64_t claim);
 
+  // Keeps only the fingerprint of a file that claim found no save in.
+  void note_no_save(const std::string& path, std::uint64_t claim);
+
   std::mutex mutex_;
   std::map<std::string, Entry> saves_;
+  FileFingerprints without_save_;
   std::uint64_t claims_made_ = 0;
 };
 

@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <fstream>
 #include <map>
@@ -12,8 +14,10 @@
 #include <thread>
 #include <vector>
 
+#include "shell/decoding_memory.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
+#include "support/counted_allocations.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -91,8 +95,9 @@ TEST(SaveListing, ListingsAtOnceDecodeEachFileOnce) {
     testing_support::TempFolder folder;
     write_bytes(folder.path() / "first.vmsave", "First Club");
     CountingSummarizer counting("first");
-    ByteBudget budget(save_reading_budget_bytes);
-    SaveListing listing(budget, counting.summarizer());
+    ByteBudget bytes(save_reading_budget_bytes);
+    ByteBudget decoding(save_decoding_budget_bytes);
+    SaveListing listing({bytes, decoding}, counting.summarizer());
     std::vector<SaveSlotSummary> first_listed;
     std::thread first([&] { first_listed = listing.list(folder.path(), c.threads); });
     counting.wait_for_decoding("first");
@@ -140,8 +145,9 @@ TEST(SaveListing, ListsAtMostTheSlotLimitFirstBySlotAndDecodesOnlyWhatItLooksAt)
       write_bytes(folder.path() / (numbered_slot(index) + ".vmsave"), index < c.damaged ? "damaged" : "Club");
     }
     CountingSummarizer counting;
-    ByteBudget budget(save_reading_budget_bytes);
-    SaveListing listing(budget, counting.summarizer());
+    ByteBudget bytes(save_reading_budget_bytes);
+    ByteBudget decoding(save_decoding_budget_bytes);
+    SaveListing listing({bytes, decoding}, counting.summarizer());
     std::vector<std::string> expected;
     for (std::size_t index = c.damaged; index < c.damaged + c.listed; ++index) expected.push_back(numbered_slot(index));
     std::map<std::string, int> decoded;
@@ -152,6 +158,76 @@ TEST(SaveListing, ListsAtMostTheSlotLimitFirstBySlotAndDecodesOnlyWhatItLooksAt)
       EXPECT_EQ(slots_of(listing.list(folder.path(), 4)), expected);
       EXPECT_EQ(counting.decodes(), decoded);
     }
+  }
+}
+
+// Two small files that may each build more than half of what decoding may
+// hold at once are decoded one at a time, however many threads the listing
+// has and however little of the byte budget they take: the first waits in
+// its decoding until the other either waits for its share or is decoded
+// beside it, and the last goes on once the first is done.
+TEST(SaveListing, FilesAreDecodedAtOnceOnlyAsFarAsWhatTheyMayBuildFits) {
+  testing_support::TempFolder folder;
+  std::string many_texts = "[\"\"";
+  for (int text = 1; text < 30'000; ++text) many_texts += ",\"\"";
+  many_texts += "]";
+  write_bytes(folder.path() / "a.vmsave", many_texts);
+  write_bytes(folder.path() / "b.vmsave", many_texts);
+  const std::size_t each = decoding_memory_bound(many_texts);
+  ByteBudget bytes(save_reading_budget_bytes);
+  ByteBudget decoding(each + each / 2);
+  std::mutex mutex;
+  int decoding_now = 0;
+  int most_at_once = 0;
+  int decoded = 0;
+  const SaveSummarizer summarize = [&](std::string_view, const std::string& slot) {
+    {
+      const std::lock_guard hold(mutex);
+      most_at_once = std::max(most_at_once, ++decoding_now);
+    }
+    for (;; std::this_thread::yield()) {
+      const std::lock_guard hold(mutex);
+      if (decoding_now > 1 || decoding.waiting() > 0 || decoded > 0) break;
+    }
+    const std::lock_guard hold(mutex);
+    --decoding_now;
+    ++decoded;
+    return std::optional<SaveSlotSummary>(SaveSlotSummary{.slot = slot, .club_name = "Club"});
+  };
+  SaveListing listing({bytes, decoding}, summarize);
+  EXPECT_EQ(slots_of(listing.list(folder.path(), 2)), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(most_at_once, 1);
+}
+
+// A folder may hold any number of files under saves' names that hold no
+// save, left there by other programs, with names as long as the system
+// allows. The listing goes through them all to find the saves among them,
+// and keeps no more than a few bytes of each: a later listing finds them
+// known and decodes none of them again.
+TEST(SaveListing, KeepsLittleOfManyFilesThatHoldNoSave) {
+  constexpr std::size_t no_saves = 30'000;
+  testing_support::TempFolder folder;
+  for (std::size_t index = 0; index < no_saves; ++index) {
+    write_bytes(folder.path() / fmt::format("{:0>248}.vmsave", index), "{}");
+  }
+  // Among them in the listing's order: first, amid them and last.
+  const std::vector<std::string> saves = {"0", fmt::format("{:0>247}5", no_saves / 2), "save"};
+  for (const std::string& slot : saves) write_bytes(folder.path() / (slot + ".vmsave"), "Club");
+  std::atomic<std::size_t> decoded = 0;
+  const SaveSummarizer summarize = [&](std::string_view bytes, const std::string& slot) {
+    ++decoded;
+    return bytes == "{}" ? std::nullopt : std::optional(SaveSlotSummary{.slot = slot, .club_name = std::string(bytes)});
+  };
+  ByteBudget bytes(save_reading_budget_bytes);
+  ByteBudget decoding(save_decoding_budget_bytes);
+  const std::size_t held_before = testing_support::held_bytes();
+  SaveListing listing({bytes, decoding}, summarize);
+  for (const int listing_number : {1, 2}) {
+    SCOPED_TRACE(fmt::format("listing {}", listing_number));
+    EXPECT_EQ(slots_of(listing.list(folder.path(), 4)), saves);
+    EXPECT_EQ(decoded, no_saves + saves.size());
+    // Far less than their names alone.
+    if (testing_support::allocations_counted) EXPECT_LT(testing_support::held_bytes() - held_before, no_saves * 32);
   }
 }
 

@@ -1,0 +1,29 @@
+#pragma once
+
+// What decoding a save file may build in memory, told before it is decoded,
+// so that loads and listings at once are admitted by that and not by the
+// bytes of their files: a file of a few MB can decode to many times its size.
+
+#include <cstddef>
+#include <string_view>
+
+namespace veldmark {
+
+// The most that each unit of the reading budget builds, with the allocator's
+// own words around each block, on either route a save is read by: straight
+// into the game's records (a list of the smallest records with texts builds
+// the most, about 41 bytes a unit), and the general route's generic value
+// (a list of empty texts, about 85 bytes a unit), which spends no more than
+// its own smaller budget. A test decodes files of every shape and holds what
+// they build to the bound these give.
+inline constexpr std::size_t straight_bytes_per_unit = 48;
+inline constexpr std::size_t general_bytes_per_unit = 96;
+
+// An upper bound of the memory that loading `text` as a save builds beside
+// the text itself, whatever the text holds. Counting what the text spends
+// of the reading budget, and which schema it claims, reads it once and
+// builds nothing but its metadata. A save of the current schema is bounded
+// by the straight route alone, so that real saves decode side by side.
+std::size_t decoding_memory_bound(std::string_view text);
+
+}  // namespace veldmark

@@ -1,0 +1,126 @@
+// The memory that loading and listing a save build, counted by this test
+// program's own operator new, stays within the bound told before decoding,
+// for files of every shape: a real save, games of the older schema made of
+// the values that build the most for their bytes, and games of the current
+// schema whose lists are filled with the smallest records.
+
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "api/build_game_view.h"
+#include "api/save_commands.h"
+#include "rules/new_game.h"
+#include "save/save_loader.h"
+#include "shell/decoding_memory.h"
+#include "shell/save_file.h"
+#include "shell/save_listing.h"
+#include "support/counted_allocations.h"
+#include "support/parsed_json.h"
+
+namespace veldmark {
+namespace {
+
+std::string real_save() {
+  NewGameOptions options;
+  options.club_name = "Counted";
+  options.country = "Nederland";
+  options.difficulty = Difficulty::Medium;
+  options.seed = 4;
+  return api_save_game(generate_new_game(options), "label")->text;
+}
+
+struct Shape {
+  std::string name;
+  std::string text;
+};
+
+// A real save's metadata at `schema` around a game of `value` repeated
+// `count` times inside `open` and `close`.
+std::string filled_game(const Json& save, std::uint32_t schema, char open, std::string_view value, std::size_t count,
+                        char close) {
+  Json envelope = save;
+  envelope["metadata"]["save_schema_version"] = schema;
+  envelope["payload"] = nullptr;
+  std::string text = envelope.dump();
+  std::string game(1, open);
+  for (std::size_t i = 0; i < count; ++i) game.append(i == 0 ? "" : ",").append(value);
+  game.push_back(close);
+  return text.replace(text.rfind("null"), 4, game);
+}
+
+// As many repeats as spend the general route's budget, so that the file is
+// built whole on that route and refused only then.
+std::size_t within_general(std::size_t units_each) { return general_read_budget / units_each - 1'000; }
+
+std::vector<Shape> shapes() {
+  const std::string real = real_save();
+  const Json save = testing_support::parse(real);
+  std::vector<Shape> all = {{"a real save", real}};
+  const std::vector<std::pair<std::string_view, std::size_t>> older_values = {
+      {R"("")", 1}, {"{}", 2}, {"[]", 2}, {"0", 1}, {"-1", 1}, {"0.5", 1}, {"true", 1}, {"null", 1},
+      {R"("abcdefghijklmnopqrstuvwxyz")", 2}, {R"([[[[[[[[]]]]]]]])", 16}, {R"({"a":""})", 5}};
+  for (const auto& [value, units] : older_values) {
+    all.push_back({fmt::format("an older game of {}", value), filled_game(save, 0, '[', value, within_general(units), ']')});
+  }
+  all.push_back({"an older game of short members", [&] {
+                   std::string text = filled_game(save, 0, '{', "", 0, '}');
+                   std::string members;
+                   for (std::size_t i = 0; i < within_general(3); ++i) {
+                     members.append(i == 0 ? "" : ",").append(fmt::format(R"("{:x}":"")", i));
+                   }
+                   return text.insert(text.rfind('}', text.size() - 2), members);
+                 }()});
+  all.push_back({"an older game of one long text", filled_game(save, 0, '[', '"' + std::string(8 << 20, 'x') + '"', 1, ']')});
+  all.push_back({"an older game of one long number", filled_game(save, 0, '[', "1" + std::string(8 << 20, '0'), 1, ']')});
+  // Each list of the current game filled with records of no fields, and
+  // the inbox with items of every field, as many as the straight reading's
+  // budget holds.
+  for (const auto& [key, value] : save["payload"].items()) {
+    if (!value.is_array()) continue;
+    for (const std::string_view record : {"{}", "[]", R"([0,"","",""])"}) {
+      Json envelope = save;
+      envelope["payload"][key] = nullptr;
+      std::string text = envelope.dump();
+      const std::size_t count = save_read_budget / (record.size() == 2 ? 2 : 6) - 10'000;
+      std::string list = "[";
+      for (std::size_t i = 0; i < count; ++i) list.append(i == 0 ? "" : ",").append(record);
+      list.push_back(']');
+      const std::string placed = fmt::format(R"("{}":null)", key);
+      text.replace(text.find(placed), placed.size(), fmt::format(R"("{}":{})", key, list));
+      all.push_back({fmt::format("a game whose {} holds {}", key, record), std::move(text)});
+    }
+  }
+  return all;
+}
+
+TEST(DecodingMemory, LoadingAndListingAFileBuildNoMoreThanItsBound) {
+  if (!testing_support::allocations_counted) GTEST_SKIP() << "the sanitizer's own operator new counts nothing";
+  for (const Shape& shape : shapes()) {
+    const std::size_t bound = decoding_memory_bound(shape.text);
+    const std::size_t loading = testing_support::peak_held_by([&] {
+      if (auto loaded = api_load_game(shape.text)) (void)build_game_view(*loaded);
+    });
+    const std::size_t listing = testing_support::peak_held_by([&] { (void)summarize_save(shape.text, "slot"); });
+    EXPECT_LE(loading, bound) << shape.name;
+    EXPECT_LE(listing, bound) << shape.name;
+  }
+}
+
+// The general route builds a generic value only for a save of another
+// schema, so a save of the current one is held to what the straight route
+// builds: many real saves decode side by side within the decoding budget,
+// the saves of new games two dozen at once.
+TEST(DecodingMemory, SavesOfTheCurrentSchemaDecodeSideBySide) {
+  const std::string save = real_save();
+  Json older = testing_support::parse(save);
+  older["metadata"]["save_schema_version"] = 0;
+  EXPECT_LE(24 * decoding_memory_bound(save), save_decoding_budget_bytes);
+  EXPECT_LT(decoding_memory_bound(save), decoding_memory_bound(older.dump()));
+}
+
+}  // namespace
+}  // namespace veldmark
