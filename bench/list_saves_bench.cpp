@@ -5,7 +5,6 @@
 // first listing again on one thread (one_thread).
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -17,6 +16,7 @@
 
 #include "api/save_commands.h"
 #include "late_game.h"
+#include "temp_folder.h"
 #include "shell/save_slots.h"
 
 namespace {
@@ -28,10 +28,8 @@ constexpr int slots = 40;
 // A folder of `slots` saves of a season's last day, removed at exit.
 class SavesFolder {
  public:
-  SavesFolder() {
-    std::string pattern = (fs::temp_directory_path() / "veldmark-list-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) return;
-    path_ = pattern;
+  SavesFolder() : folder_("veldmark-list-bench"), path_(folder_.path()) {
+    if (path_.empty()) return;
     const auto& game = veldmark::bench::season_end_game();
     if (!game) return;
     const auto saved = veldmark::api_save_game(*game, "bench");
@@ -44,12 +42,6 @@ class SavesFolder {
       std::fclose(file);
     }
     ready_ = true;
-  }
-  SavesFolder(const SavesFolder&) = delete;
-  SavesFolder& operator=(const SavesFolder&) = delete;
-  ~SavesFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
   }
 
   bool ready() const { return ready_; }
@@ -66,6 +58,7 @@ class SavesFolder {
   }
 
  private:
+  veldmark::bench::TempFolder folder_;
   fs::path path_;
   std::size_t save_bytes_ = 0;
   long touches_ = 0;

@@ -52,6 +52,7 @@
 #include "api/reply.h"
 #include "api/squad_settings.h"
 #include "late_game.h"
+#include "temp_folder.h"
 #include "net/remote_reply.h"
 #include "net/remote_server.h"
 #include "rules/kept_text.h"
@@ -473,6 +474,25 @@ std::optional<double> player_wait_ms(tcp::endpoint server) {
   return std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
 }
 
+// The player's wait for get_state, asked now, while `sample` runs every
+// 10 ms for at least 2 s and until he is answered.
+template <typename Sample>
+std::optional<double> player_wait_ms_sampling(tcp::endpoint server, Sample sample) {
+  std::optional<double> waited;
+  std::atomic<bool> answered = false;
+  std::thread player([&] {
+    waited = player_wait_ms(server);
+    answered = true;
+  });
+  const auto until = Clock::now() + std::chrono::seconds(2);
+  while (Clock::now() < until || !answered) {
+    sample();
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  player.join();
+  return waited;
+}
+
 // The resident memory while 64 connections each send 16 requests for
 // `request` at once and never read a reply, at its height over two seconds
 // and until a player of another address has his get_state, beside the same
@@ -503,17 +523,7 @@ void unread_replies_memory(benchmark::State& state, const veldmark::GameState& g
       if (!error) asio::write(reader, asio::buffer(pipelined), error);
       if (error) return state.SkipWithError("a connection could not send its requests");
     }
-    std::atomic<bool> answered = false;
-    std::thread player([&] {
-      waited = player_wait_ms(server.endpoint());
-      answered = true;
-    });
-    const auto until = Clock::now() + std::chrono::seconds(2);
-    while (Clock::now() < until || !answered) {
-      attacked = std::max(attacked, resident_bytes());
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    player.join();
+    waited = player_wait_ms_sampling(server.endpoint(), [&] { attacked = std::max(attacked, resident_bytes()); });
     if (!waited) return state.SkipWithError("the player was not answered");
   }
   state.counters["player_ms"] = *waited;
@@ -557,22 +567,6 @@ double server_socket_bytes(std::uint16_t port) {
   return held;
 }
 
-// A saves folder of the benchmark's own, removed when it is done.
-class BenchSavesFolder {
- public:
-  BenchSavesFolder()
-      : path_(std::filesystem::temp_directory_path() / ("veldmark_net_bench_" + std::to_string(getpid()))) {
-    std::filesystem::create_directories(path_);
-  }
-  ~BenchSavesFolder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 // One of a flood's connections: it connects from its address, sends its one
 // request, and as soon as any answer or the server's close comes, closes and
@@ -654,7 +648,7 @@ void saves_folder_flood(benchmark::State& state, std::string request_body, bool 
   const auto& game = veldmark::bench::late_game();
   if (!game) return state.SkipWithError("the late game could not be built");
   raise_descriptor_limit();
-  const BenchSavesFolder folder;
+  const veldmark::bench::TempFolder folder("veldmark-net-bench");
   if (refused_file) {
     // As large as a save may be, and no save at all.
     std::ofstream(folder.path() / "refused.vmsave", std::ios::binary)
@@ -783,22 +777,14 @@ void many_readers(benchmark::State& state, bool changing_view) {
         }
         if (error) return state.SkipWithError("a reader could not send its requests");
       }
-      std::atomic<bool> answered = false;
-      std::thread player([&] {
-        waited = player_wait_ms(server.endpoint());
-        answered = true;
-      });
-      const auto until = Clock::now() + std::chrono::seconds(2);
-      while (Clock::now() < until || !answered) {
+      waited = player_wait_ms_sampling(server.endpoint(), [&] {
         const double sockets = server_socket_bytes(server.endpoint().port());
         const double held = resident_bytes() - idle + sockets;
         if (held > height) {
           height = held;
           sockets_at_height = sockets;
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      player.join();
+      });
     }
     if (!waited) return state.SkipWithError("the player was not answered");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));

@@ -11,7 +11,6 @@
 // folder, beside the most saves it lists.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -35,6 +34,7 @@
 #include "api/reply.h"
 #include "api/save_commands.h"
 #include "late_game.h"
+#include "temp_folder.h"
 #include "net/remote_server.h"
 #include "shell/game_access.h"
 #include "shell/save_file.h"
@@ -103,24 +103,6 @@ std::string members_save(const std::string& envelope) {
   return text;
 }
 
-// A fresh saves folder, removed at the end.
-class SavesFolder {
- public:
-  SavesFolder() {
-    std::string pattern = (fs::temp_directory_path() / "veldmark-reading-bench-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-  }
-  SavesFolder(const SavesFolder&) = delete;
-  SavesFolder& operator=(const SavesFolder&) = delete;
-  ~SavesFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) fs::remove_all(path_, ignored);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // The crafted files "members-0" to "members-7", in a folder of their own so
 // that every listing of it is a first one.
@@ -148,7 +130,7 @@ void count_memory(benchmark::State& state, double idle, double peak, double sett
 
 // One call on the crafted files, through the slot functions.
 void read_alone(benchmark::State& state, bool listing) {
-  SavesFolder folder;
+  const veldmark::bench::TempFolder folder("veldmark-reading-bench");
   if (!write_crafted(folder.path())) return state.SkipWithError("the crafted files could not be written");
   for (auto _ : state) {
     const double idle = idle_mib();
@@ -248,7 +230,7 @@ Reading asking(std::string request) {
 // Two loads and two listings of the crafted files at once over the remote
 // server.
 void read_at_once(benchmark::State& state) {
-  SavesFolder folder;
+  const veldmark::bench::TempFolder folder("veldmark-reading-bench");
   if (!write_crafted(folder.path())) return state.SkipWithError("the crafted files could not be written");
   read_beside_player(state, folder.path(),
                      {asking(R"({"command":"load_game","args":{"slot":"members-0"}})"),
@@ -321,16 +303,16 @@ void read_shape(benchmark::State& state, Shape shape) {
   const std::string inbox = inbox_save();
   if (inbox.empty()) return state.SkipWithError("the new game's save has no inbox");
   const bool inbox_loads = veldmark::api_load_game(inbox).has_value();
-  SavesFolder server_folder;
-  std::vector<SavesFolder> folders(4);
+  const veldmark::bench::TempFolder server_folder("veldmark-reading-bench");
+  std::vector<veldmark::bench::TempFolder> folders(4);
   bool written = true;
   std::vector<Reading> readings;
-  const auto older_folder = [&](const SavesFolder& folder) {
+  const auto older_folder = [&](const veldmark::bench::TempFolder& folder) {
     const Filled filled = fill(folder.path(), "older", older, 8);
     written = written && filled.written;
     return filled.listed;
   };
-  const auto inbox_folder = [&](const SavesFolder& folder) {
+  const auto inbox_folder = [&](const veldmark::bench::TempFolder& folder) {
     const Filled filled = fill(folder.path(), "inbox", inbox, 8);
     written = written && filled.written;
     return filled.listed;
@@ -372,8 +354,8 @@ void read_shape(benchmark::State& state, Shape shape) {
 // of links to one file. Then how long a later listing takes.
 void foreign_files(benchmark::State& state, int count) {
   constexpr int links_each = 50'000;
-  SavesFolder server_folder;
-  SavesFolder folder;
+  const veldmark::bench::TempFolder server_folder("veldmark-reading-bench");
+  const veldmark::bench::TempFolder folder("veldmark-reading-bench");
   std::error_code error;
   for (int index = 0; index < count && !error; ++index) {
     const fs::path original = folder.path() / fmt::format("original-{}", index / links_each);
@@ -394,7 +376,7 @@ void foreign_files(benchmark::State& state, int count) {
 // saves would sort behind.
 void foreign_listing(benchmark::State& state) {
   constexpr int foreign_saves = 5000;
-  SavesFolder folder;
+  const veldmark::bench::TempFolder folder("veldmark-reading-bench");
   const std::string save = new_game_save();
   const fs::path original = folder.path() / "original";
   if (save.empty() || !(std::ofstream(original, std::ios::binary) << save)) {

@@ -41,6 +41,14 @@ std::string debug_quoted(std::string_view text) {
   return out;
 }
 
+std::string invalid_type_text(std::string_view found_description, std::string_view expected) {
+  return fmt::format("invalid type: {}, expected {}", found_description, expected);
+}
+
+std::string invalid_value_text(std::string_view found_description, std::string_view expected) {
+  return fmt::format("invalid value: {}, expected {}", found_description, expected);
+}
+
 }  // namespace
 
 std::string describe_value(const nlohmann::json& value) {
@@ -58,16 +66,8 @@ std::string describe_value(const nlohmann::json& value) {
   }
 }
 
-std::string invalid_type_text(std::string_view found_description, std::string_view expected) {
-  return fmt::format("invalid type: {}, expected {}", found_description, expected);
-}
-
 std::string invalid_type(const nlohmann::json& found, std::string_view expected) {
   return invalid_type_text(describe_value(found), expected);
-}
-
-std::string invalid_value_text(std::string_view found_description, std::string_view expected) {
-  return fmt::format("invalid value: {}, expected {}", found_description, expected);
 }
 
 std::string invalid_value(const nlohmann::json& found, std::string_view expected) {

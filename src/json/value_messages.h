@@ -23,9 +23,7 @@ inline constexpr std::size_t excerpt_bytes = 100;
 std::string describe_value(const nlohmann::json& value);
 
 std::string invalid_type(const nlohmann::json& found, std::string_view expected);
-std::string invalid_type_text(std::string_view found_description, std::string_view expected);
 std::string invalid_value(const nlohmann::json& found, std::string_view expected);
-std::string invalid_value_text(std::string_view found_description, std::string_view expected);
 std::string invalid_length(std::size_t length, std::string_view expected);
 std::string missing_field(std::string_view key);
 std::string duplicate_field(std::string_view key);

@@ -29,6 +29,8 @@ bool Turns::line_full_for(const boost::asio::ip::address& asker) const {
 }
 
 void Turns::withdraw(Ticket ticket) {
+  // Dropped once the lock is let go: what the work holds may be the last
+  // hold on its connection, whose end should not keep the line waiting.
   std::function<void()> dropped;
   {
     const std::lock_guard hold(mutex_);
