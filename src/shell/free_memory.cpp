@@ -27,7 +27,7 @@ void return_free_memory() {
 void keep_large_blocks_apart() {
   if (!allocator_is_glibcs) return;
   ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(save_file_limit / 2));
-  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(save_file_limit / 2));
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(kept_arena_top_bytes));
 }
 
 }  // namespace veldmark

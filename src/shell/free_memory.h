@@ -20,9 +20,16 @@ void return_free_memory();
 // apart. Left alone too, it raises its threshold for giving back the free
 // top of a heap with it; and trimming never gives back the top of a
 // thread's arena, so each thread that once decoded a file would keep all it
-// built. Fixed at the same half, the top of each arena goes back as it is
-// freed down to that much, while writing a save, whose text is smaller,
-// still reuses it: a lower bound makes each save fault its pages in again.
+// built. Fixed at `kept_arena_top_bytes`, the top of each arena goes back as
+// it is freed down to that much.
+void keep_large_blocks_apart();
+
+// What each arena keeps of its free top. A career's save, under 3 MB, is
+// still written into pages kept from the last one, as a lower bound would
+// fault them in again at every save; while the threads of a first listing,
+// each on its own arena, keep no more than a few of these between them once
+// their files are decoded.
+inline constexpr std::size_t kept_arena_top_bytes = std::size_t{4} << 20;
 void keep_large_blocks_apart();
 
 }  // namespace veldmark
