@@ -272,9 +272,4 @@ std::string load_bound_refusal(const LoadBound& bound) {
   return fmt::format("This save cannot be loaded: {}.", bound_passed_text(bound));
 }
 
-std::expected<void, std::string> check_load_bounds(const GameState& game) {
-  if (const LoadBound* passed = first_bound_passed(game)) return std::unexpected(load_bound_refusal(*passed));
-  return {};
-}
-
 }  // namespace veldmark

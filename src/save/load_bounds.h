@@ -7,7 +7,6 @@
 // writes for them.
 
 #include <cstddef>
-#include <expected>
 #include <span>
 #include <string>
 #include <string_view>
@@ -39,8 +38,5 @@ std::string bound_passed_text(const LoadBound& bound);
 
 // The refusal of a loaded game that holds more than the bound allows.
 std::string load_bound_refusal(const LoadBound& bound);
-
-// The refusal of a game that holds more than a bound allows, naming it.
-std::expected<void, std::string> check_load_bounds(const GameState& game);
 
 }  // namespace veldmark

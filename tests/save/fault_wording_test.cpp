@@ -28,7 +28,7 @@ std::expected<GameState, std::string> read_by_general_route(const std::string& t
   if (!migrated) return std::unexpected(fmt_save_error(migrated.error()));
   auto game = game_state_from_value(migrated->payload);
   if (!game) return game;
-  if (auto within = check_load_bounds(*game); !within) return std::unexpected(within.error());
+  if (const LoadBound* passed = first_bound_passed(*game)) return std::unexpected(load_bound_refusal(*passed));
   return game;
 }
 
