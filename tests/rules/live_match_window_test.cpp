@@ -153,7 +153,7 @@ TEST_F(LiveWindows, ASendingOffLeavesTheSideShort) {
 }
 
 // However the match is stepped, its feed holds only minutes already played,
-// oldest first: a window too early for a booking or an injury keeps none, and
+// oldest first: a window too early for a booking or an injury draws none, and
 // a red card takes its place among the later events of its window.
 TEST_F(LiveWindows, KeepTheFeedToPlayedMinutesInOrder) {
   const LiveMatch kick_off = *game.live_match;
