@@ -105,13 +105,13 @@ Ratings rate_players(const MatchOutlook& o, const SideTallies& home, const SideT
 // Shots, bookings and injuries of both sides in minutes first … last, sorted
 // by minute; events of one minute keep the order in which they were made.
 std::vector<EngineEvent> play(GameRng& rng, const MatchOutlook& o, std::uint32_t home_shots,
-                              std::uint32_t away_shots, std::uint8_t first, std::uint8_t last, double scale,
-                              SideTallies& home, SideTallies& away) {
+                              std::uint32_t away_shots, std::uint8_t first, std::uint8_t last, SideTallies& home,
+                              SideTallies& away) {
   std::vector<EngineEvent> events;
   generate_chances(rng, o.home, o.away, true, home_shots, o.home_conversion, first, last, events, home);
   generate_chances(rng, o.away, o.home, false, away_shots, o.away_conversion, first, last, events, away);
-  generate_bookings_injuries(rng, o.home, true, first, last, scale, events);
-  generate_bookings_injuries(rng, o.away, false, first, last, scale, events);
+  generate_bookings_injuries(rng, o.home, true, first, last, events);
+  generate_bookings_injuries(rng, o.away, false, first, last, events);
   sort_by_minute(events);
   return events;
 }
@@ -243,7 +243,7 @@ MatchResult simulate_match(GameRng& rng, const MatchSide& home, const MatchSide&
   SideTallies home_tallies;
   SideTallies away_tallies;
   const std::vector<EngineEvent> sorted =
-      play(rng, o, o.home_shots, o.away_shots, 1, 90, 1.0, home_tallies, away_tallies);
+      play(rng, o, o.home_shots, o.away_shots, 1, 90, home_tallies, away_tallies);
 
   int half_home = 0;
   int half_away = 0;
@@ -294,7 +294,7 @@ MatchResult simulate_window(GameRng& rng, const MatchSide& home, const MatchSide
   SideTallies home_tallies;
   SideTallies away_tallies;
   const std::vector<EngineEvent> sorted =
-      play(rng, o, window_shots(o.home_shots, home_roll), window_shots(o.away_shots, away_roll), first, last, scale,
+      play(rng, o, window_shots(o.home_shots, home_roll), window_shots(o.away_shots, away_roll), first, last,
            home_tallies, away_tallies);
   return result_of(o, home_tallies, away_tallies, events_in_window(sorted));
 }

@@ -38,9 +38,10 @@ MatchOutlook match_outlook(const MatchSide&, MatchSide&&) = delete;
 // Neither entry point fails: a side without players still plays.
 MatchResult simulate_match(GameRng& rng, const MatchSide& home, const MatchSide& away);
 
-// Minutes first … last of a live match alone, with shots, bookings and
-// injuries scaled to the window's length; no kick-off, half-time or full-time
-// line. A last minute below the first counts as a one-minute window.
+// Minutes first … last of a live match alone, with shots scaled to the
+// window's length and bookings and injuries to its share of the minutes they
+// fall in; no kick-off, half-time or full-time line. A last minute below the
+// first counts as a one-minute window.
 MatchResult simulate_window(GameRng& rng, const MatchSide& home, const MatchSide& away, std::uint8_t first,
                             std::uint8_t last);
 

@@ -32,30 +32,39 @@ Culprit draw_culprit(GameRng& rng, const TeamProfile& profile) {
   return {player.player_id, player_label(player)};
 }
 
-// A booking or an injury: the minutes it can fall in and the line that tells it.
+// A booking or an injury: the minutes it can fall in, its chance over a whole
+// match and the line that tells it.
 struct Incident {
   MatchEventKind kind;
   int first_minute;
   int last_minute;
+  double match_chance;
   std::string (*commentary)(GameRng&, std::string_view, std::uint8_t);
 };
 
-constexpr Incident booking{MatchEventKind::Booking, 10, 90, booking_commentary};
-constexpr Incident injury{MatchEventKind::Injury, 15, 88, injury_commentary};
+constexpr Incident booking{MatchEventKind::Booking, 10, 90, 0.85, booking_commentary};
+constexpr Incident injury{MatchEventKind::Injury, 15, 88, 0.14, injury_commentary};
 
-// One incident within minutes first … last. A window that ends before the
-// incident's first minute makes its draws all the same, so that a window
-// draws alike wherever it lies, but keeps no event: the event would fall in a
-// minute not yet played.
-void add_incident(GameRng& rng, const TeamProfile& profile, bool home, const Incident& incident,
-                  std::uint8_t first, std::uint8_t last, std::vector<EngineEvent>& events) {
+// The incident's chance in minutes first … last: its chance over a whole match
+// times the share of its minutes that the window covers. Windows that make up
+// a match then draw it as often as the match played at once, and a window that
+// covers none of its minutes never draws it. The share is taken before the
+// product, so that a window covering every minute draws with the match's own
+// chance, bit for bit.
+double window_chance(const Incident& incident, int first, int last) {
+  const int covered = std::min(last, incident.last_minute) - std::max(first, incident.first_minute) + 1;
+  const int minutes = incident.last_minute - incident.first_minute + 1;
+  return incident.match_chance * (static_cast<double>(std::max(covered, 0)) / minutes);
+}
+
+// One incident, in a minute of the window that the incident may fall in.
+void add_incident(GameRng& rng, const TeamProfile& profile, bool home, const Incident& incident, int first,
+                  int last, std::vector<EngineEvent>& events) {
   const Culprit culprit = draw_culprit(rng, profile);
   const std::uint8_t minute =
-      draw_minute(rng, std::max<int>(first, incident.first_minute), std::min<int>(last, incident.last_minute));
+      draw_minute(rng, std::max(first, incident.first_minute), std::min(last, incident.last_minute));
   std::string text = incident.commentary(rng, culprit.label, minute);
-  if (last >= incident.first_minute) {
-    events.push_back({minute, profile.side->team_id, culprit.id, incident.kind, std::move(text), home});
-  }
+  events.push_back({minute, profile.side->team_id, culprit.id, incident.kind, std::move(text), home});
 }
 
 }  // namespace
@@ -116,19 +125,21 @@ void generate_chances(GameRng& rng, const TeamProfile& attacking, const TeamProf
 }
 
 void generate_bookings_injuries(GameRng& rng, const TeamProfile& profile, bool home, std::uint8_t first,
-                                std::uint8_t last, double scale, std::vector<EngineEvent>& events) {
+                                std::uint8_t last, std::vector<EngineEvent>& events) {
   if (profile.eleven.empty()) {
     return;
   }
+  // A window that ends before it starts is its first minute alone.
+  const int window_last = std::max(first, last);
   std::uint64_t bookings = 0;
-  if (rng.real() < std::min(1.0, std::max(0.0, 0.85 * scale))) {
+  if (rng.real() < window_chance(booking, first, window_last)) {
     bookings = 1 + rng.below(3);
   }
   for (std::uint64_t i = 0; i < bookings; ++i) {
-    add_incident(rng, profile, home, booking, first, last, events);
+    add_incident(rng, profile, home, booking, first, window_last, events);
   }
-  if (rng.real() < std::min(1.0, std::max(0.0, 0.14 * scale))) {
-    add_incident(rng, profile, home, injury, first, last, events);
+  if (rng.real() < window_chance(injury, first, window_last)) {
+    add_incident(rng, profile, home, injury, first, window_last, events);
   }
 }
 

@@ -63,10 +63,11 @@ void generate_chances(GameRng& rng, const TeamProfile& attacking, const TeamProf
                       std::vector<EngineEvent>& events, SideTallies& tallies);
 
 // The side's bookings (none to three) and at most one injury within minutes
-// first … last; `scale` is the window's share of a whole match. Bookings fall
-// from minute 10 and injuries from minute 15: a window that ends sooner draws
-// for them as any other but keeps none.
+// first … last. Bookings fall in minutes 10 to 90 and injuries in 15 to 88;
+// each is drawn with its whole-match chance times the share of those minutes
+// that the window covers. Two reals are drawn whatever the window, then the
+// player, minute and line of each incident.
 void generate_bookings_injuries(GameRng& rng, const TeamProfile& profile, bool home, std::uint8_t first,
-                                std::uint8_t last, double scale, std::vector<EngineEvent>& events);
+                                std::uint8_t last, std::vector<EngineEvent>& events);
 
 }  // namespace veldmark

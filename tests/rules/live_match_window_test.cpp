@@ -27,6 +27,16 @@ class LiveWindows : public ::testing::Test {
   GameState& game = world.game;
 };
 
+// Plays the match from kick-off to the end in windows of `step` minutes, each
+// window checked by `after_window`.
+template <class Check>
+void play_in_steps(GameState& game, GameRng& rng, int step, Check after_window) {
+  for (int target = step; game.live_match->minute < 90; target += step) {
+    ASSERT_TRUE(sim_live_to_minute(game, rng, static_cast<std::uint8_t>(std::min(target, 90))).has_value());
+    after_window(*game.live_match);
+  }
+}
+
 // Each call is one engine window from the next minute to the target, with
 // the discipline of its bookings, each red card after the window's events of
 // its minute; the counters add up over the windows.
@@ -143,7 +153,7 @@ TEST_F(LiveWindows, ASendingOffLeavesTheSideShort) {
 }
 
 // However the match is stepped, its feed holds only minutes already played,
-// oldest first: a window too early for a booking or an injury keeps none, and
+// oldest first: a window too early for a booking or an injury draws none, and
 // a red card takes its place among the later events of its window.
 TEST_F(LiveWindows, KeepTheFeedToPlayedMinutesInOrder) {
   const LiveMatch kick_off = *game.live_match;
@@ -151,15 +161,50 @@ TEST_F(LiveWindows, KeepTheFeedToPlayedMinutesInOrder) {
     for (std::uint64_t seed = 1; seed <= 200; ++seed) {
       game.live_match = kick_off;
       GameRng rng{seed};
-      for (int target = step; game.live_match->minute < 90; target += step) {
-        ASSERT_TRUE(sim_live_to_minute(game, rng, static_cast<std::uint8_t>(std::min(target, 90))).has_value());
-        const LiveMatch& match = *game.live_match;
+      play_in_steps(game, rng, step, [&](const LiveMatch& match) {
         ASSERT_TRUE(std::ranges::is_sorted(match.events, {}, &MatchEvent::minute))
             << "step " << step << ", seed " << seed << ", minute " << int{match.minute};
         ASSERT_LE(int{std::ranges::max(match.events, {}, &MatchEvent::minute).minute}, int{match.minute})
             << "step " << step << ", seed " << seed;
+      });
+    }
+  }
+}
+
+// However the match is stepped, it is booked and hurt as often as the same
+// match played at once, and each incident falls in the minutes it may: a
+// booking from minute 10 to 90, an injury from 15 to 88.
+TEST_F(LiveWindows, SteppedMatchesKeepTheIncidentsOfAMatchPlayedAtOnce) {
+  const LiveMatch kick_off = *game.live_match;
+  struct Incidents {
+    long bookings = 0;
+    long injuries = 0;
+    long outside_their_minutes = 0;
+  };
+  const auto incidents_over_seeds = [&](int step) {
+    Incidents counted;
+    for (std::uint64_t seed = 1; seed <= 12000; ++seed) {
+      game.live_match = kick_off;
+      GameRng rng{seed};
+      play_in_steps(game, rng, step, [](const LiveMatch&) {});
+      for (const MatchEvent& event : game.live_match->events) {
+        if (event.kind == MatchEventKind::Booking) {
+          ++counted.bookings;
+          counted.outside_their_minutes += event.minute < 10 || event.minute > 90;
+        } else if (event.kind == MatchEventKind::Injury) {
+          ++counted.injuries;
+          counted.outside_their_minutes += event.minute < 15 || event.minute > 88;
+        }
       }
     }
+    return counted;
+  };
+  const Incidents at_once = incidents_over_seeds(90);
+  for (const int step : {1, 3, 7}) {
+    const Incidents stepped = incidents_over_seeds(step);
+    EXPECT_NEAR(stepped.bookings, at_once.bookings, 0.05 * at_once.bookings) << "step " << step;
+    EXPECT_NEAR(stepped.injuries, at_once.injuries, 0.05 * at_once.injuries) << "step " << step;
+    EXPECT_EQ(stepped.outside_their_minutes, 0) << "step " << step;
   }
 }
 

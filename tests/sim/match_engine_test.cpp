@@ -311,8 +311,8 @@ TEST(SimulateMatch, DrawsAreExactlyThoseOfTheFourGenerators) {
     SideTallies a;
     generate_chances(replay, o.home, o.away, true, o.home_shots, o.home_conversion, 1, 90, events, h);
     generate_chances(replay, o.away, o.home, false, o.away_shots, o.away_conversion, 1, 90, events, a);
-    generate_bookings_injuries(replay, o.home, true, 1, 90, 1.0, events);
-    generate_bookings_injuries(replay, o.away, false, 1, 90, 1.0, events);
+    generate_bookings_injuries(replay, o.home, true, 1, 90, events);
+    generate_bookings_injuries(replay, o.away, false, 1, 90, events);
     EXPECT_EQ(rng.state, replay.state);
     std::stable_sort(events.begin(), events.end(),
                      [](const EngineEvent& x, const EngineEvent& y) { return x.minute < y.minute; });
@@ -434,8 +434,8 @@ TEST(SimulateWindow, DrawOrderAndScaledShots) {
       SideTallies a;
       generate_chances(replay, o.home, o.away, true, shots(12, u_home), 0.09, c.first, c.last, events, h);
       generate_chances(replay, o.away, o.home, false, shots(11, u_away), 0.09, c.first, c.last, events, a);
-      generate_bookings_injuries(replay, o.home, true, c.first, c.last, c.scale, events);
-      generate_bookings_injuries(replay, o.away, false, c.first, c.last, c.scale, events);
+      generate_bookings_injuries(replay, o.home, true, c.first, c.last, events);
+      generate_bookings_injuries(replay, o.away, false, c.first, c.last, events);
       std::stable_sort(events.begin(), events.end(),
                        [](const EngineEvent& x, const EngineEvent& y) { return x.minute < y.minute; });
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -202,9 +203,10 @@ TEST(GenerateChances, SavesNameTheDefendingKeeperAndTeam) {
   }
 }
 
-// Bookings and injuries with certainty (a scale high enough that both chances
-// are held to 1), replayed draw by draw. A window that ends before an event's
-// first minute makes its draws but keeps no event past its end.
+// Each window replayed draw by draw over many seeds. A window draws a booking
+// with 0.85 times its share of minutes 10 to 90, and an injury with 0.14 times
+// its share of minutes 15 to 88; each incident falls in those of its minutes
+// that the window holds.
 TEST(GenerateBookingsInjuries, DrawOrderAndMinuteWindows) {
   const MatchSide home = standard_side("Home", 10, 1);
   const TeamProfile profile = team_profile(home);
@@ -215,76 +217,83 @@ TEST(GenerateBookingsInjuries, DrawOrderAndMinuteWindows) {
     int booking_hi;
     int injury_lo;
     int injury_hi;
-    bool bookings_kept;
-    bool injury_kept;
   };
   const Case cases[] = {
-      {1, 90, 10, 90, 15, 88, true, true},
-      {1, 5, 10, 10, 15, 15, false, false},  // ends before minute 10: no minute draws, no event
-      {30, 30, 30, 30, 30, 30, true, true},  // one minute
-      {5, 5, 10, 10, 15, 15, false, false},
-      {9, 9, 10, 10, 15, 15, false, false},
-      {10, 10, 10, 10, 15, 15, true, false},
-      {12, 14, 12, 14, 15, 15, true, false},  // bookings, but too early for an injury
-      {15, 15, 15, 15, 15, 15, true, true},
-      {89, 90, 89, 90, 89, 89, true, true},   // the injury at the window's first minute
-      {100, 120, 100, 100, 100, 100, true, true},  // after minute 90: the first minute
-      {20, 60, 20, 60, 20, 60, true, true},
+      {1, 90, 10, 90, 15, 88},     // a whole match: 0.85 and 0.14
+      {0, 255, 10, 90, 15, 88},
+      {1, 5, 10, 9, 15, 14},       // before minute 10: neither
+      {9, 9, 10, 9, 15, 14},
+      {10, 10, 10, 10, 15, 14},    // bookings, but too early for an injury
+      {12, 14, 12, 14, 15, 14},
+      {12, 16, 12, 16, 15, 16},
+      {30, 30, 30, 30, 30, 30},    // one minute
+      {60, 20, 60, 60, 60, 60},    // ends before it starts: its first minute
+      {20, 60, 20, 60, 20, 60},
+      {86, 90, 86, 90, 86, 88},
+      {89, 90, 89, 90, 89, 88},    // past the injuries' minutes
+      {100, 120, 100, 90, 100, 88},  // after the match: neither
   };
   for (const Case& c : cases) {
-    for (std::uint64_t seed = 0; seed < 10; ++seed) {
+    const auto share = [](int lo, int hi, double minutes) { return std::max(0, hi - lo + 1) / minutes; };
+    const double booking_chance = 0.85 * share(c.booking_lo, c.booking_hi, 81);
+    const double injury_chance = 0.14 * share(c.injury_lo, c.injury_hi, 74);
+    int bookings_kept = 0;
+    int injuries_kept = 0;
+    for (std::uint64_t seed = 0; seed < 4000; ++seed) {
       GameRng rng{seed};
       GameRng replay{seed};
       std::vector<EngineEvent> events;
-      generate_bookings_injuries(rng, profile, true, c.first, c.last, 10.0, events);
+      generate_bookings_injuries(rng, profile, true, c.first, c.last, events);
 
-      const auto minute = [&replay](int lo, int hi) {
-        return static_cast<std::uint8_t>(hi > lo ? lo + static_cast<int>(replay.below(hi - lo + 1)) : lo);
-      };
       std::vector<EngineEvent> expected;
-      ASSERT_LT(replay.real(), 1.0);
-      const std::uint64_t bookings = 1 + replay.below(3);
-      for (std::uint64_t i = 0; i < bookings; ++i) {
+      const auto add = [&](MatchEventKind kind, int lo, int hi, auto commentary) {
         const SidePlayer& player = *profile.eleven[replay.below(profile.eleven.size())];
-        const std::uint8_t m = minute(c.booking_lo, c.booking_hi);
-        std::string text = booking_commentary(replay, player_label(player), m);
-        if (c.bookings_kept) {
-          expected.push_back({m, 10, player.player_id, MatchEventKind::Booking, std::move(text), true});
+        const auto m = static_cast<std::uint8_t>(hi > lo ? lo + static_cast<int>(replay.below(hi - lo + 1)) : lo);
+        expected.push_back({m, 10, player.player_id, kind, commentary(replay, player_label(player), m), true});
+      };
+      if (replay.real() < booking_chance) {
+        const std::uint64_t bookings = 1 + replay.below(3);
+        for (std::uint64_t i = 0; i < bookings; ++i) {
+          add(MatchEventKind::Booking, c.booking_lo, c.booking_hi, booking_commentary);
         }
       }
-      replay.real();
-      const SidePlayer& hurt = *profile.eleven[replay.below(profile.eleven.size())];
-      const std::uint8_t m = minute(c.injury_lo, c.injury_hi);
-      std::string text = injury_commentary(replay, player_label(hurt), m);
-      if (c.injury_kept) {
-        expected.push_back({m, 10, hurt.player_id, MatchEventKind::Injury, std::move(text), true});
+      if (replay.real() < injury_chance) {
+        add(MatchEventKind::Injury, c.injury_lo, c.injury_hi, injury_commentary);
       }
 
-      ASSERT_EQ(events.size(), expected.size());
-      for (std::size_t i = 0; i < events.size(); ++i) {
-        EXPECT_EQ(events[i].minute, expected[i].minute) << int{c.first};
-        EXPECT_LE(events[i].minute, c.last);
-        EXPECT_GE(events[i].minute, events[i].kind == MatchEventKind::Booking ? c.booking_lo : c.injury_lo);
-        EXPECT_LE(events[i].minute, events[i].kind == MatchEventKind::Booking ? c.booking_hi : c.injury_hi);
-        EXPECT_EQ(events[i].player, expected[i].player);
-        EXPECT_EQ(events[i].kind, expected[i].kind);
-        EXPECT_EQ(events[i].text, expected[i].text);
-        EXPECT_TRUE(events[i].home);
+      ASSERT_EQ(events_in_window(events), events_in_window(expected))
+          << int{c.first} << "-" << int{c.last} << ", seed " << seed;
+      ASSERT_EQ(rng.state, replay.state) << int{c.first} << "-" << int{c.last} << ", seed " << seed;
+      for (const EngineEvent& event : events) {
+        const bool booking = event.kind == MatchEventKind::Booking;
+        EXPECT_TRUE(event.home);
+        EXPECT_GE(event.minute, booking ? c.booking_lo : c.injury_lo);
+        EXPECT_LE(event.minute, booking ? c.booking_hi : c.injury_hi);
+        ++(booking ? bookings_kept : injuries_kept);
       }
-      EXPECT_EQ(rng.state, replay.state);
     }
+    // The replay met the incidents wherever the window could hold them.
+    EXPECT_EQ(bookings_kept > 0, booking_chance > 0) << int{c.first} << "-" << int{c.last};
+    EXPECT_EQ(injuries_kept > 0, injury_chance > 0) << int{c.first} << "-" << int{c.last};
   }
 }
 
-TEST(GenerateBookingsInjuries, ZeroScaleDrawsTwoRealsAndBooksNobody) {
+// A window that holds none of the minutes bookings and injuries fall in
+// still draws its two reals, and keeps nothing.
+TEST(GenerateBookingsInjuries, AWindowOutsideTheirMinutesDrawsTwoRealsAndKeepsNothing) {
   const MatchSide home = standard_side("Home", 10, 1);
   const TeamProfile profile = team_profile(home);
-  GameRng rng{11};
-  const GameRng before = rng;
-  std::vector<EngineEvent> events;
-  generate_bookings_injuries(rng, profile, false, 1, 90, 0.0, events);
-  EXPECT_TRUE(events.empty());
-  EXPECT_EQ(steps_between(before, rng), 2U);
+  const std::pair<std::uint8_t, std::uint8_t> windows[] = {{1, 9}, {5, 5}, {9, 2}, {91, 120}};
+  for (const auto& [first, last] : windows) {
+    for (std::uint64_t seed = 0; seed < 200; ++seed) {
+      GameRng rng{seed};
+      const GameRng before = rng;
+      std::vector<EngineEvent> events;
+      generate_bookings_injuries(rng, profile, false, first, last, events);
+      EXPECT_TRUE(events.empty()) << int{first} << "-" << int{last};
+      EXPECT_EQ(steps_between(before, rng), 2U) << int{first} << "-" << int{last};
+    }
+  }
 }
 
 TEST(GenerateBookingsInjuries, EmptySideDrawsNothing) {
@@ -292,12 +301,12 @@ TEST(GenerateBookingsInjuries, EmptySideDrawsNothing) {
   const TeamProfile profile = team_profile(empty);
   GameRng rng{11};
   std::vector<EngineEvent> events;
-  generate_bookings_injuries(rng, profile, true, 1, 90, 5.0, events);
+  generate_bookings_injuries(rng, profile, true, 1, 90, events);
   EXPECT_TRUE(events.empty());
   EXPECT_EQ(rng.state, 11U);
 }
 
-TEST(GenerateBookingsInjuries, RatesFollowTheScale) {
+TEST(GenerateBookingsInjuries, AWholeMatchBooksAndInjuresAtTheMatchRates) {
   const MatchSide home = standard_side("Home", 10, 1);
   const TeamProfile profile = team_profile(home);
   GameRng rng{2};
@@ -306,7 +315,7 @@ TEST(GenerateBookingsInjuries, RatesFollowTheScale) {
   constexpr int matches = 20000;
   for (int i = 0; i < matches; ++i) {
     std::vector<EngineEvent> events;
-    generate_bookings_injuries(rng, profile, true, 1, 90, 1.0, events);
+    generate_bookings_injuries(rng, profile, true, 1, 90, events);
     booked += !events.empty() && events.front().kind == MatchEventKind::Booking ? 1 : 0;
     injured += !events.empty() && events.back().kind == MatchEventKind::Injury ? 1 : 0;
   }
