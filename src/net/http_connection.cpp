@@ -144,7 +144,9 @@ void HttpConnection::answer() {
   }
   auto call = read_rpc_call(request);
   if (!call) return send(std::move(call.error()), after);
-  if (!calls_saves_folder(*call)) return send(answer_rpc_call(*call, *context_->game, context_->saves_dir, asker_), after);
+  if (!calls_saves_folder(*call)) {
+    return send(answer_rpc_call(*call, *context_->game, context_->saves_dir, asker_), after);
+  }
   in_line_ = context_->saves_folder_turns.enter(
       asker_,
       [self = shared_from_this(), call = std::move(*call), after] {

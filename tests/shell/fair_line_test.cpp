@@ -65,7 +65,8 @@ TEST(FairLine, TurnsGoByAskerAndTheHeaviestGivesWay) {
        {"+a1", "+a2", "+a3", "+b1", "!c a3", "!b a2", "!a", "> a1", "> b1"}},
       {"running pieces count towards what an asker holds",
        {"+a1", "> a1", "+a2", "+b1", "+b2", "+b3", "!c b3", "!c a2", "!b", "> b1"}},
-      {"an asker holding as much as any gives way to none; of those holding as much, the first in line gives way", {"+a1", "+a2", "+b1", "+b2", "!a", "!b", "!c a2", "!d b2"}},
+      {"an asker holding as much as any gives way to none; of those holding as much, the first in line gives way",
+       {"+a1", "+a2", "+b1", "+b2", "!a", "!b", "!c a2", "!d b2"}},
   };
   for (const Case& steps : cases) {
     SCOPED_TRACE(steps.what);
