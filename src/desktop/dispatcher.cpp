@@ -1,6 +1,7 @@
 #include "desktop/dispatcher.h"
 
 #include "desktop/strict_args.h"
+#include "shell/asker.h"
 #include "shell/game_access.h"
 
 namespace veldmark {
@@ -16,6 +17,8 @@ Answer<Reply> run_row(const DesktopCommandTable::Row& row, AppState& app, std::s
 
 std::optional<CommandOutcome> dispatch_command(const DesktopCommandTable& table, AppState& app, std::string_view name,
                                                const Json& args) {
+  // The player sits at the window: its calls go ahead at every shared gate.
+  const AskingFor asking(Asker::window());
   const DesktopCommandTable::Row* row = table.find(name);
   if (row == nullptr) return std::nullopt;
   auto values = decode_strict_args(name, row->args, args);

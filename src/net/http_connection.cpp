@@ -41,7 +41,7 @@ HttpResponse busy() { return json_response(http::status::service_unavailable, re
 HttpConnection::HttpConnection(asio::ip::tcp::socket socket, asio::ip::address peer,
                                std::shared_ptr<ServerContext> context)
     : stream_(std::move(socket)),
-      peer_(std::move(peer)),
+      asker_(remote_asker(peer)),
       context_(std::move(context)),
       descriptor_(stream_.socket().native_handle()) {
   // Refused, the connection is served all the same, only with the system's own bound.
@@ -144,20 +144,36 @@ void HttpConnection::answer() {
   }
   auto call = read_rpc_call(request);
   if (!call) return send(std::move(call.error()), after);
-  if (!calls_saves_folder(*call)) return send(answer_rpc_call(*call, *context_->game, context_->saves_dir), after);
-  in_line_ = context_->saves_folder_turns.enter(peer_, [self = shared_from_this(), call = std::move(*call), after] {
-    asio::post(self->stream_.get_executor(), [self, call, after] { self->answer_in_turn(call, after); });
-  });
+  if (!calls_saves_folder(*call)) {
+    return send(answer_rpc_call(*call, *context_->game, context_->saves_dir, asker_), after);
+  }
+  in_line_ = context_->saves_folder_turns.enter(
+      asker_,
+      [self = shared_from_this(), call = std::move(*call), after] {
+        asio::post(self->stream_.get_executor(), [self, call, after] { self->answer_in_turn(call, after); });
+      },
+      [self = shared_from_this(), after] {
+        asio::post(self->stream_.get_executor(), [self, after] { self->turned_away(after); });
+      });
   if (!in_line_) return send(busy(), after);
   watch_for_departure();
+}
+
+void HttpConnection::turned_away(After after) {
+  in_line_.reset();
+  if (phase_ == Phase::closing) return;
+  beast::error_code ignored;
+  stream_.socket().cancel(ignored);
+  send(busy(), after);
 }
 
 void HttpConnection::answer_in_turn(const RpcCall& call, After after) {
   // Gives the turn back however the call ends.
   struct Leave {
     Turns& turns;
-    ~Leave() { turns.leave(); }
-  } leave{context_->saves_folder_turns};
+    const Asker& asker;
+    ~Leave() { turns.leave(asker); }
+  } leave{context_->saves_folder_turns, asker_};
   in_line_.reset();
   // The client left, or its place went to another, before the turn came;
   // or it left so soon after sending its call that the turn came before
@@ -166,7 +182,7 @@ void HttpConnection::answer_in_turn(const RpcCall& call, After after) {
   if (peer_has_left()) return close();
   beast::error_code ignored;
   stream_.socket().cancel(ignored);
-  send(answer_rpc_call(call, *context_->game, context_->saves_dir), after);
+  send(answer_rpc_call(call, *context_->game, context_->saves_dir, asker_), after);
 }
 
 // A client that leaves while its call waits for a turn takes the call with

@@ -40,7 +40,9 @@ inline constexpr std::size_t server_workers = 4;
 // at a time and waits for their answers, so even several browsers behind
 // one address line up a few calls at most, and the players of one game
 // never a few dozen; past that a call is refused at once rather than kept,
-// with its connection, for a turn that may come minutes later.
+// with its connection, for a turn that may come minutes later. Addresses
+// take turns, and a full line is made room in by the address holding the
+// most, so that a few that keep it full never turn another away.
 inline constexpr Turns::Bounds saves_folder_bounds{
     .places = server_workers - 1, .waiting_per_address = 8, .waiting_in_all = 32};
 
@@ -93,6 +95,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void on_body(boost::beast::error_code error, std::size_t);
   void answer();
   void answer_in_turn(const RpcCall& call, After after);
+  // Its call gave way in the full line to one of an address that holds less.
+  void turned_away(After after);
   void watch_for_departure();
   bool peer_has_left() const;
   void send(HttpResponse response, After after);
@@ -105,7 +109,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   boost::beast::flat_buffer buffer_{read_buffer_limit};
   std::optional<http::request_parser<http::string_body>> parser_;
   HttpResponse response_;
-  boost::asio::ip::address peer_;
+  // Whom its calls are for: the client's address.
+  const Asker asker_;
   std::shared_ptr<ServerContext> context_;
   // The call on the saves folder this connection has in line, until its turn.
   std::optional<Turns::Ticket> in_line_;

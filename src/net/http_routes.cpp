@@ -86,7 +86,9 @@ std::expected<RpcCall, HttpResponse> read_rpc_call(const HttpRequest& request) {
   return call;
 }
 
-HttpResponse answer_rpc_call(const RpcCall& call, GameSlot& game, const std::filesystem::path& saves_dir) {
+HttpResponse answer_rpc_call(const RpcCall& call, GameSlot& game, const std::filesystem::path& saves_dir,
+                             const Asker& asker) {
+  const AskingFor asking(asker);
   return json_response(http::status::ok,
                        remote_reply_body(dispatch_remote_command(game, saves_dir, call.command, call.args)));
 }

@@ -11,6 +11,7 @@
 #include <boost/beast/http.hpp>
 
 #include "net/shared_text_body.h"
+#include "shell/asker.h"
 #include "shell/shared_game.h"
 #include "state/codec.h"
 
@@ -58,7 +59,10 @@ struct RpcCall {
 // is no JSON.
 std::expected<RpcCall, HttpResponse> read_rpc_call(const HttpRequest& request);
 
-HttpResponse answer_rpc_call(const RpcCall& call, GameSlot& game, const std::filesystem::path& saves_dir);
+// Answers the call, which takes its turns at the game lock and the reading
+// gates as `asker`'s.
+HttpResponse answer_rpc_call(const RpcCall& call, GameSlot& game, const std::filesystem::path& saves_dir,
+                             const Asker& asker = {});
 
 // Whether the call reads or writes the saves folder. Such a call may wait
 // long, for the budget of the files read at once or for a listing in hand.

@@ -1,66 +1,72 @@
 #include "net/turns.h"
 
-#include <algorithm>
+#include <deque>
 #include <utility>
 
 namespace veldmark {
 
-std::optional<Turns::Ticket> Turns::enter(const boost::asio::ip::address& asker, std::function<void()> start) {
+Asker remote_asker(const boost::asio::ip::address& peer) {
+  namespace ip = boost::asio::ip;
+  return Asker::at(peer.is_v4() ? ip::make_address_v6(ip::v4_mapped, peer.to_v4()).to_bytes()
+                                : peer.to_v6().to_bytes());
+}
+
+std::optional<Turns::Ticket> Turns::enter(const Asker& asker, std::function<void()> start,
+                                          std::function<void()> turned_away) {
+  std::optional<FairLine<Work>::Waiting> gave_way;
+  std::function<void()> start_now;
   Ticket ticket = 0;
   {
     const std::lock_guard hold(mutex_);
     if (closed_) return std::nullopt;
-    ticket = next_ticket_++;
     if (free_places_ == 0) {
-      if (line_full_for(asker)) return std::nullopt;
-      waiting_.push_back({ticket, asker, std::move(start)});
-      return ticket;
+      if (line_.waiting_of(asker) >= bounds_.waiting_per_address) return std::nullopt;
+      if (line_.waiting() >= bounds_.waiting_in_all) {
+        gave_way = line_.give_way_to(asker);
+        if (!gave_way) return std::nullopt;
+      }
     }
-    --free_places_;
+    ticket = line_.join(asker, {std::move(start), std::move(turned_away)});
+    if (free_places_ > 0) {
+      --free_places_;
+      start_now = line_.start(ticket).start;
+    }
   }
-  start();
+  if (gave_way) gave_way->item.turned_away();
+  if (start_now) start_now();
   return ticket;
-}
-
-bool Turns::line_full_for(const boost::asio::ip::address& asker) const {
-  if (waiting_.size() >= bounds_.waiting_in_all) return true;
-  const auto of_asker = std::ranges::count_if(waiting_, [&](const Waiting& entry) { return entry.asker == asker; });
-  return static_cast<std::size_t>(of_asker) >= bounds_.waiting_per_address;
 }
 
 void Turns::withdraw(Ticket ticket) {
   // Dropped once the lock is let go: what the work holds may be the last
   // hold on its connection, whose end should not keep the line waiting.
-  std::function<void()> dropped;
+  std::optional<Work> dropped;
   {
     const std::lock_guard hold(mutex_);
-    const auto found = std::ranges::find(waiting_, ticket, &Waiting::ticket);
-    if (found == waiting_.end()) return;
-    dropped = std::move(found->start);
-    waiting_.erase(found);
+    dropped = line_.withdraw(ticket);
   }
 }
 
-void Turns::leave() {
+void Turns::leave(const Asker& asker) {
   std::function<void()> next;
   {
     const std::lock_guard hold(mutex_);
-    if (waiting_.empty()) {
+    line_.finish(asker);
+    if (const auto* waiting = line_.next()) {
+      next = line_.start(waiting->ticket).start;
+    } else {
       ++free_places_;
-      return;
     }
-    next = std::move(waiting_.front().start);
-    waiting_.pop_front();
   }
-  next();
+  if (next) next();
 }
 
 void Turns::close() {
-  std::deque<Waiting> forgotten;
+  std::deque<FairLine<Work>::Waiting> forgotten;
   {
     const std::lock_guard hold(mutex_);
     closed_ = true;
-    forgotten.swap(waiting_);
+    forgotten = line_.take_all_waiting();
   }
 }
 

@@ -1,29 +1,33 @@
 #pragma once
 
 // Work that takes turns: no more than a number of pieces run at once, and
-// the others wait in line, in the order they came, holding no thread. The
-// line is bounded for each of those who ask and in all, and a piece whose
-// asker has gone leaves it at once.
+// the others wait in line, holding no thread, to start in the order that a
+// FairLine gives them: by asker, not by arrival. The line is bounded for
+// each asker and in all, and a piece whose asker has gone leaves it at once.
 
 #include <cstddef>
-#include <cstdint>
-#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
 
 #include <boost/asio/ip/address.hpp>
 
+#include "shell/asker.h"
+#include "shell/fair_line.h"
+
 namespace veldmark {
+
+// A remote client, known by its address.
+Asker remote_asker(const boost::asio::ip::address& peer);
 
 class Turns {
  public:
   struct Bounds {
     // Pieces that run at once.
     std::size_t places;
-    // Pieces that wait in line for one address.
+    // Pieces that wait in line for one asker, a client address.
     std::size_t waiting_per_address;
-    // Pieces that wait in line, of every address.
+    // Pieces that wait in line, of every asker.
     std::size_t waiting_in_all;
   };
 
@@ -34,38 +38,37 @@ class Turns {
   Turns(const Turns&) = delete;
   Turns& operator=(const Turns&) = delete;
 
-  // Calls `start` now if a place is free, or else once one comes back; the
-  // work it starts gives its place back with `leave`. `start` should only
-  // hand the work on, since it may run on the thread of the work that left.
-  // Nothing, and `start` is dropped, when the line is full for `asker` or
-  // in all.
-  std::optional<Ticket> enter(const boost::asio::ip::address& asker, std::function<void()> start);
+  // Calls `start` now if a place is free, or else once its turn comes; the
+  // work it starts gives its place back with `leave`. Nothing, and both are
+  // dropped, when the asker has its whole share of the line waiting, or
+  // when the line is full and the asker holds, running and waiting, as much
+  // as any other. Otherwise a full line makes room: the newest waiting piece
+  // of the asker that holds the most leaves it, and its `turned_away` is
+  // called. Both should only hand the work on, since they may run on the
+  // thread of other work.
+  std::optional<Ticket> enter(const Asker& asker, std::function<void()> start, std::function<void()> turned_away);
 
   // Takes the work out of the line if it still waits there, dropping what
   // it holds now; work that has started is its own to end.
   void withdraw(Ticket ticket);
 
-  // Gives a place back, to the next in line if any waits.
-  void leave();
+  // Gives a place of `asker`'s back, to the next in line if any waits.
+  void leave(const Asker& asker);
 
   // Forgets the work in line and any that comes later, so that what it
   // holds can go.
   void close();
 
  private:
-  struct Waiting {
-    Ticket ticket;
-    boost::asio::ip::address asker;
+  struct Work {
     std::function<void()> start;
+    std::function<void()> turned_away;
   };
-
-  bool line_full_for(const boost::asio::ip::address& asker) const;
 
   const Bounds bounds_;
   std::mutex mutex_;
   std::size_t free_places_;
-  std::deque<Waiting> waiting_;
-  Ticket next_ticket_ = 0;
+  FairLine<Work> line_;
   bool closed_ = false;
 };
 

@@ -5,12 +5,13 @@
 namespace veldmark {
 
 ByteBudget::Share::Share(Share&& other) noexcept
-    : budget_(std::exchange(other.budget_, nullptr)), bytes_(std::exchange(other.bytes_, 0)) {}
+    : budget_(std::exchange(other.budget_, nullptr)), asker_(other.asker_), bytes_(std::exchange(other.bytes_, 0)) {}
 
 ByteBudget::Share& ByteBudget::Share::operator=(Share&& other) noexcept {
   if (this != &other) {
     give_back();
     budget_ = std::exchange(other.budget_, nullptr);
+    asker_ = other.asker_;
     bytes_ = std::exchange(other.bytes_, 0);
   }
   return *this;
@@ -19,29 +20,47 @@ ByteBudget::Share& ByteBudget::Share::operator=(Share&& other) noexcept {
 ByteBudget::Share::~Share() { give_back(); }
 
 void ByteBudget::Share::give_back() {
-  if (budget_ != nullptr) std::exchange(budget_, nullptr)->give_back(std::exchange(bytes_, 0));
+  if (budget_ != nullptr) std::exchange(budget_, nullptr)->give_back(asker_, std::exchange(bytes_, 0));
 }
 
 ByteBudget::Share ByteBudget::reserve(std::size_t bytes) {
+  const Asker asker = current_asker();
   std::unique_lock hold(mutex_);
-  const std::uint64_t turn = next_turn_++;
-  changed_.wait(hold, [&] { return turn == serving_turn_ && (held_ == 0 || (held_ <= capacity_ && bytes <= capacity_ - held_)); });
+  const Line::Ticket ticket = line_.join(asker, bytes);
+  changed_.wait(hold, [&] {
+    if (whose_turn()->ticket != ticket) return false;
+    if (fits(bytes)) return true;
+    if (!asker.is_window()) kept_turn_ = ticket;
+    return false;
+  });
+  if (kept_turn_ == ticket) kept_turn_.reset();
+  line_.start(ticket);
   held_ += bytes;
-  ++serving_turn_;
   // The next in line may fit beside this share.
   changed_.notify_all();
-  return Share(this, bytes);
+  return Share(this, asker, bytes);
+}
+
+bool ByteBudget::fits(std::size_t bytes) const {
+  return held_ == 0 || (held_ <= capacity_ && bytes <= capacity_ - held_);
+}
+
+const ByteBudget::Line::Waiting* ByteBudget::whose_turn() const {
+  const Line::Waiting* next = line_.next();
+  if (!kept_turn_ || next->asker.is_window()) return next;
+  return line_.find(*kept_turn_);
 }
 
 std::size_t ByteBudget::waiting() const {
   const std::lock_guard hold(mutex_);
-  return static_cast<std::size_t>(next_turn_ - serving_turn_);
+  return line_.waiting();
 }
 
-void ByteBudget::give_back(std::size_t bytes) {
+void ByteBudget::give_back(const Asker& asker, std::size_t bytes) {
   {
     const std::lock_guard hold(mutex_);
     held_ -= bytes;
+    line_.finish(asker);
   }
   changed_.notify_all();
 }

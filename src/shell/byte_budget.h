@@ -7,8 +7,11 @@
 
 #include <condition_variable>
 #include <cstddef>
-#include <cstdint>
 #include <mutex>
+#include <optional>
+
+#include "shell/asker.h"
+#include "shell/fair_line.h"
 
 namespace veldmark {
 
@@ -28,10 +31,11 @@ class ByteBudget {
 
    private:
     friend class ByteBudget;
-    Share(ByteBudget* budget, std::size_t bytes) : budget_(budget), bytes_(bytes) {}
+    Share(ByteBudget* budget, const Asker& asker, std::size_t bytes) : budget_(budget), asker_(asker), bytes_(bytes) {}
     void give_back();
 
     ByteBudget* budget_ = nullptr;
+    Asker asker_;
     std::size_t bytes_ = 0;
   };
 
@@ -39,26 +43,32 @@ class ByteBudget {
   ByteBudget(const ByteBudget&) = delete;
   ByteBudget& operator=(const ByteBudget&) = delete;
 
-  // Waits until `bytes` fit beside the shares held, then holds them. A share
-  // larger than the whole budget goes ahead once nothing else is held, so
-  // that no request waits forever. Requests go ahead in the order they came,
-  // so that a large one is not passed over for ever by small ones.
+  // Waits until `bytes` fit beside the shares held, then holds them for the
+  // asker of this thread. A share larger than the whole budget goes ahead
+  // once nothing else is held, so that no request waits forever. Requests
+  // take their turns as a FairLine orders them; one whose turn has come but
+  // that does not fit yet keeps its turn until it does, passed only by the
+  // window's, so that a large one is not passed over for ever by small ones.
   Share reserve(std::size_t bytes);
 
   // How many requests wait for their share now.
   std::size_t waiting() const;
 
  private:
-  void give_back(std::size_t bytes);
+  using Line = FairLine<std::size_t>;
+
+  bool fits(std::size_t bytes) const;
+  // The waiting request that goes ahead once it fits.
+  const Line::Waiting* whose_turn() const;
+  void give_back(const Asker& asker, std::size_t bytes);
 
   const std::size_t capacity_;
   mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::size_t held_ = 0;
-  // The turns of the requests: the next one to hand out, and the one whose
-  // request goes ahead next.
-  std::uint64_t next_turn_ = 0;
-  std::uint64_t serving_turn_ = 0;
+  Line line_;
+  // The request whose turn came while it did not fit.
+  std::optional<Line::Ticket> kept_turn_;
 };
 
 }  // namespace veldmark

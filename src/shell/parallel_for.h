@@ -1,6 +1,7 @@
 #pragma once
 
-// Runs independent pieces of work on a few threads at once.
+// Runs independent pieces of work on a few threads at once, all for the
+// asker of the calling thread.
 
 #include <algorithm>
 #include <atomic>
@@ -10,6 +11,8 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+
+#include "shell/asker.h"
 
 namespace veldmark {
 
@@ -24,7 +27,9 @@ void parallel_for(std::size_t count, unsigned threads, const Work& work) {
   std::atomic<std::size_t> next = 0;
   std::mutex failure_mutex;
   std::exception_ptr failure;
+  const Asker asker = current_asker();
   const auto take_work = [&] {
+    const AskingFor asking(asker);
     for (std::size_t index = next++; index < count; index = next++) {
       try {
         work(index);

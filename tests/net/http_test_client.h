@@ -123,6 +123,13 @@ class HttpTestClient {
 
   void close() { stream_.close(); }
 
+  // Closes the connection with a reset, as a client that has gone for good.
+  void reset() {
+    beast::error_code ignored;
+    stream_.socket().set_option(asio::socket_base::linger(true, 0), ignored);
+    stream_.close();
+  }
+
  private:
   void run() {
     io_.restart();

@@ -317,6 +317,83 @@ TEST_F(RemoteLoad, ACallInLineGoesWithItsConnection) {
   EXPECT_FALSE(std::filesystem::exists(save_slot_path(folder_.path(), "gone")));
 }
 
+// Calls in line whose clients have gone leave it at once, so that they
+// cannot fill it: once they have, the same address's next call takes a place
+// in line rather than being refused for the share that the dead calls hold.
+TEST_F(RemoteLoad, CallsWhoseClientsLeftDoNotKeepTheirPlaceInLine) {
+  ASSERT_TRUE(save_game_slot(*game_, folder_.path(), "kept").has_value());
+  RunningServer server(game_, folder_.path(), patient_limits);
+  SavesFolderHeld saves_folder(server.port());
+  ASSERT_TRUE(saves_folder.in_place());
+  const auto source = asio::ip::make_address_v4("127.0.0.2");
+  Request request = rpc_request(rpc_body("load_game", R"({"slot":"kept"})"));
+  request.set(http::field::host, "127.0.0.1");
+  request.prepare_payload();
+  {
+    std::vector<std::unique_ptr<HttpTestClient>> leaving;
+    for (std::size_t i = 0; i < saves_folder_bounds.waiting_per_address; ++i) {
+      leaving.push_back(std::make_unique<HttpTestClient>(server.port(), source));
+      ASSERT_FALSE(leaving.back()->write(request));
+    }
+    // The address's share of the line is full of these calls: the next is refused.
+    CallInFlight past_share(server.port(), "127.0.0.2", rpc_body("load_game", R"({"slot":"kept"})"));
+    ASSERT_TRUE(within(patience, [&] { return past_share.answered(); }));
+    ASSERT_EQ(past_share.response().result(), http::status::service_unavailable);
+    for (const auto& client : leaving) client->reset();
+  }
+  // A call in line is answered only once the places come back, and a refused
+  // one at once; so the first call that stays unanswered for a while has
+  // found a place, which the calls that left kept for as long as they stayed.
+  std::unique_ptr<CallInFlight> in_line;
+  ASSERT_TRUE(within(patience, [&] {
+    in_line = std::make_unique<CallInFlight>(server.port(), "127.0.0.2", rpc_body("load_game", R"({"slot":"kept"})"));
+    return !within(std::chrono::seconds(5), [&] { return in_line->answered(); });
+  })) << "every call of the address was refused";
+  saves_folder.let_go();
+  in_line.reset();
+}
+
+// Four addresses flood the saves folder, each from ten connections that send
+// their next call as soon as they have an answer, far more than the line
+// holds; a player at another address saves, lists and loads meanwhile, and
+// is never refused.
+TEST_F(RemoteLoad, AFloodFromAFewAddressesNeverRefusesThePlayer) {
+  ASSERT_TRUE(save_game_slot(*game_, folder_.path(), "kept").has_value());
+  RunningServer server(game_, folder_.path(), patient_limits);
+  std::atomic<bool> player_done = false;
+  std::atomic<int> attackers_refused = 0;
+  std::vector<std::thread> attackers;
+  for (int address = 0; address < 4; ++address) {
+    for (int connection = 0; connection < 10; ++connection) {
+      attackers.emplace_back([&, source = "127.0.0." + std::to_string(10 + address)] {
+        HttpTestClient client(server.port(), asio::ip::make_address_v4(source));
+        for (int call = 0; call < 2000 && !player_done && client.connected(); ++call) {
+          Response response;
+          if (client.round_trip(rpc_request(rpc_body("load_game", R"({"slot":"kept"})")), response)) break;
+          if (response.result() == http::status::service_unavailable) ++attackers_refused;
+        }
+      });
+    }
+  }
+  // The line is full once calls are refused.
+  ASSERT_TRUE(within(patience, [&] { return attackers_refused > 0; }));
+  HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.3"));
+  const std::string player_calls[] = {
+      rpc_body("save_game", R"({"slot":"player"})"),
+      rpc_body("list_saves"),
+      rpc_body("load_game", R"({"slot":"player"})"),
+  };
+  for (int round = 0; round < 4; ++round) {
+    for (const std::string& body : player_calls) {
+      Response response;
+      ASSERT_FALSE(player.round_trip(rpc_request(body), response)) << body;
+      EXPECT_TRUE(is_ok_reply(response)) << body << " answered " << response.body();
+    }
+  }
+  player_done = true;
+  for (std::thread& attacker : attackers) attacker.join();
+}
+
 TEST_F(RemoteLoad, FaultyAndIdleClientsDoNotStopTheServer) {
   // Short enough that the idle clients are closed well within their own
   // deadline, and long enough that a busy machine sends a fresh

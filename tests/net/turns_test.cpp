@@ -9,72 +9,105 @@
 namespace veldmark {
 namespace {
 
-const boost::asio::ip::address first_address = boost::asio::ip::make_address("127.0.0.2");
-const boost::asio::ip::address second_address = boost::asio::ip::make_address("127.0.0.3");
+const Asker first_address = remote_asker(boost::asio::ip::make_address("127.0.0.2"));
+const Asker second_address = remote_asker(boost::asio::ip::make_address("127.0.0.3"));
+const Asker third_address = remote_asker(boost::asio::ip::make_address("::ffff:127.0.0.4"));
 
-TEST(Turns, NoMoreThanThePlacesRunAndTheRestStartInTheOrderTheyCame) {
-  Turns turns({.places = 2, .waiting_per_address = 8, .waiting_in_all = 8});
+// Work that notes when it starts and when it is turned away.
+class Tally {
+ public:
+  explicit Tally(Turns& turns) : turns_(turns) {}
+
+  bool enter(const Asker& asker, std::string name) {
+    return turns_
+        .enter(
+            asker, [this, name] { started.push_back(name); }, [this, name] { turned_away.push_back(name); })
+        .has_value();
+  }
+
   std::vector<std::string> started;
-  const auto enter = [&](std::string name) {
-    turns.enter(first_address, [&started, name] { started.push_back(name); });
-  };
-  enter("a");
-  enter("b");
-  enter("c");
-  enter("d");
-  EXPECT_EQ(started, (std::vector<std::string>{"a", "b"}));
-  turns.leave();
-  EXPECT_EQ(started, (std::vector<std::string>{"a", "b", "c"}));
-  turns.leave();
-  turns.leave();
-  EXPECT_EQ(started, (std::vector<std::string>{"a", "b", "c", "d"}));
-  // Of the two running, one has left.
-  enter("e");
-  enter("f");
-  EXPECT_EQ(started, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
-  // Closed, the work in line and any that comes later never starts.
-  turns.close();
-  turns.leave();
-  enter("g");
-  EXPECT_EQ(started, (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+  std::vector<std::string> turned_away;
+
+ private:
+  Turns& turns_;
+};
+
+TEST(Turns, AddressesAreTold) {
+  EXPECT_NE(first_address, second_address);
+  EXPECT_EQ(third_address, remote_asker(boost::asio::ip::make_address("127.0.0.4")))
+      << "an IPv4 address mapped into IPv6 is the same client";
 }
 
-TEST(Turns, TheLineIsBoundedForEachAddressAndInAll) {
-  Turns turns({.places = 1, .waiting_per_address = 2, .waiting_in_all = 3});
-  int started = 0;
-  const auto enter = [&](const boost::asio::ip::address& asker) {
-    return turns.enter(asker, [&started] { ++started; }).has_value();
-  };
-  EXPECT_TRUE(enter(first_address));
-  EXPECT_TRUE(enter(first_address));
-  EXPECT_TRUE(enter(first_address));
-  EXPECT_FALSE(enter(first_address)) << "past the address's share";
-  EXPECT_TRUE(enter(second_address));
-  EXPECT_FALSE(enter(second_address)) << "past the whole line";
-  // A place taken from the line makes room in it.
-  turns.leave();
-  EXPECT_TRUE(enter(second_address));
-  EXPECT_EQ(started, 2);
+TEST(Turns, NoMoreThanThePlacesRunAndTheRestStartInTurnsByAddress) {
+  Turns turns({.places = 2, .waiting_per_address = 8, .waiting_in_all = 8});
+  Tally tally(turns);
+  tally.enter(first_address, "a1");
+  tally.enter(first_address, "a2");
+  tally.enter(first_address, "a3");
+  tally.enter(first_address, "a4");
+  tally.enter(second_address, "b1");
+  EXPECT_EQ(tally.started, (std::vector<std::string>{"a1", "a2"}));
+  // The address that runs nothing goes ahead of the one that runs two.
+  turns.leave(first_address);
+  EXPECT_EQ(tally.started, (std::vector<std::string>{"a1", "a2", "b1"}));
+  turns.leave(first_address);
+  turns.leave(second_address);
+  EXPECT_EQ(tally.started, (std::vector<std::string>{"a1", "a2", "b1", "a3", "a4"}));
+  // Closed, the work in line and any that comes later never starts.
+  tally.enter(first_address, "a5");
+  turns.close();
+  turns.leave(first_address);
+  tally.enter(second_address, "b2");
+  EXPECT_EQ(tally.started, (std::vector<std::string>{"a1", "a2", "b1", "a3", "a4"}));
+  EXPECT_TRUE(tally.turned_away.empty());
+}
+
+TEST(Turns, AnAddressPastItsShareIsRefused) {
+  Turns turns({.places = 1, .waiting_per_address = 2, .waiting_in_all = 8});
+  Tally tally(turns);
+  EXPECT_TRUE(tally.enter(first_address, "a1"));
+  EXPECT_TRUE(tally.enter(first_address, "a2"));
+  EXPECT_TRUE(tally.enter(first_address, "a3"));
+  EXPECT_FALSE(tally.enter(first_address, "a4"));
+  EXPECT_TRUE(tally.enter(second_address, "b1"));
+  EXPECT_TRUE(tally.turned_away.empty());
+}
+
+TEST(Turns, AFullLineTurnsAwayTheNewestCallOfTheAddressHoldingTheMost) {
+  Turns turns({.places = 1, .waiting_per_address = 3, .waiting_in_all = 3});
+  Tally tally(turns);
+  EXPECT_TRUE(tally.enter(first_address, "a1"));
+  EXPECT_TRUE(tally.enter(first_address, "a2"));
+  EXPECT_TRUE(tally.enter(first_address, "a3"));
+  EXPECT_TRUE(tally.enter(second_address, "b1"));
+  EXPECT_FALSE(tally.enter(first_address, "a4")) << "its address holds the most: the arriving call gives way";
+  EXPECT_TRUE(tally.enter(third_address, "c1"));
+  EXPECT_EQ(tally.turned_away, (std::vector<std::string>{"a3"}));
+  turns.leave(first_address);
+  turns.leave(second_address);
+  turns.leave(third_address);
+  EXPECT_EQ(tally.started, (std::vector<std::string>{"a1", "b1", "c1", "a2"}));
+  EXPECT_EQ(tally.turned_away, (std::vector<std::string>{"a3"}));
 }
 
 TEST(Turns, WorkWithdrawnFromTheLineNeverStartsAndLetsGoOfWhatItHeldAtOnce) {
   Turns turns({.places = 1, .waiting_per_address = 8, .waiting_in_all = 8});
   std::vector<std::string> started;
-  const auto running = turns.enter(first_address, [&] { started.push_back("running"); });
+  const auto enter = [&](std::function<void()> start) { return turns.enter(first_address, std::move(start), [] {}); };
+  const auto running = enter([&] { started.push_back("running"); });
   auto held = std::make_shared<int>(0);
   const std::weak_ptr<int> watched = held;
-  const auto withdrawn =
-      turns.enter(first_address, [&started, held = std::move(held)] { started.push_back("withdrawn"); });
-  turns.enter(first_address, [&] { started.push_back("next"); });
+  const auto withdrawn = enter([&started, held = std::move(held)] { started.push_back("withdrawn"); });
+  enter([&] { started.push_back("next"); });
   ASSERT_TRUE(withdrawn.has_value());
   turns.withdraw(*withdrawn);
   EXPECT_TRUE(watched.expired());
-  turns.leave();
+  turns.leave(first_address);
   EXPECT_EQ(started, (std::vector<std::string>{"running", "next"}));
   // Work that has started is no longer in line: withdrawing it takes out no other.
-  turns.enter(first_address, [&] { started.push_back("last"); });
+  enter([&] { started.push_back("last"); });
   turns.withdraw(*running);
-  turns.leave();
+  turns.leave(first_address);
   EXPECT_EQ(started, (std::vector<std::string>{"running", "next", "last"}));
 }
 

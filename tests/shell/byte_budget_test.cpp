@@ -65,30 +65,65 @@ TEST(ByteBudget, ARequestGoesAheadOnlyOnceItFitsBesideWhatIsHeld) {
   }
 }
 
-// A small request that would fit waits behind a large one that came first,
-// so that the large one is not passed over for as long as small ones come.
-TEST(ByteBudget, RequestsGoAheadInTheOrderTheyCame) {
-  ByteBudget budget(capacity);
-  std::optional<ByteBudget::Share> held = budget.reserve(60);
-  std::atomic<bool> went_ahead = false;
+Asker address(std::uint8_t last) {
+  Asker::Address bytes{};
+  bytes.back() = last;
+  return Asker::at(bytes);
+}
+
+struct Arrival {
+  Asker asker;
+  std::size_t bytes;
+  std::string_view name;
+};
+
+struct TurnCase {
+  std::string_view what;
+  // Held by this thread while the others arrive, one after another.
+  std::size_t held;
+  std::vector<Arrival> arrivals;
   std::vector<std::string_view> order;
-  std::mutex order_mutex;
-  const auto ask = [&](std::size_t bytes, std::string_view name) {
-    return std::thread([&, bytes, name] {
-      const ByteBudget::Share share = budget.reserve(bytes);
-      const std::lock_guard hold(order_mutex);
-      order.push_back(name);
-      went_ahead = true;
-    });
+};
+
+TEST(ByteBudget, RequestsTakeTheirTurnsByAskerAndALargeOneKeepsItsTurn) {
+  const Asker a = address(2);
+  const Asker b = address(3);
+  const TurnCase cases[] = {
+      {"a small request that would fit waits behind a large one whose turn came, of any address",
+       60,
+       {{a, capacity, "large"}, {b, 10, "small"}},
+       {"large", "small"}},
+      {"the window goes first, then the addresses in turns",
+       capacity,
+       {{a, capacity, "a1"}, {a, capacity, "a2"}, {b, capacity, "b1"}, {Asker::window(), capacity, "window"}},
+       {"window", "a1", "b1", "a2"}},
+      {"the window passes a large request whose turn came",
+       60,
+       {{a, capacity, "large"}, {Asker::window(), 40, "window"}},
+       {"window", "large"}},
   };
-  std::thread large = ask(capacity, "large");
-  wait_for_waiters(budget, 1, went_ahead);
-  std::thread small = ask(10, "small");
-  wait_for_waiters(budget, 2, went_ahead);
-  held.reset();
-  large.join();
-  small.join();
-  EXPECT_EQ(order, (std::vector<std::string_view>{"large", "small"}));
+  for (const TurnCase& turns : cases) {
+    SCOPED_TRACE(turns.what);
+    ByteBudget budget(capacity);
+    std::optional<ByteBudget::Share> held = budget.reserve(turns.held);
+    std::atomic<bool> went_ahead = false;
+    std::vector<std::string_view> order;
+    std::mutex order_mutex;
+    std::vector<std::thread> askers;
+    for (const Arrival& arrival : turns.arrivals) {
+      askers.emplace_back([&, arrival] {
+        const AskingFor asking(arrival.asker);
+        const ByteBudget::Share share = budget.reserve(arrival.bytes);
+        const std::lock_guard hold(order_mutex);
+        order.push_back(arrival.name);
+        went_ahead = true;
+      });
+      wait_for_waiters(budget, askers.size(), went_ahead);
+    }
+    held.reset();
+    for (std::thread& asker : askers) asker.join();
+    EXPECT_EQ(order, turns.order);
+  }
 }
 
 }  // namespace
