@@ -123,6 +123,19 @@ class HttpTestClient {
 
   void close() { stream_.close(); }
 
+  // Ends this side's sending, as a client does that has sent all it will
+  // and waits for the answer.
+  beast::error_code shut_down_sending() {
+    stream_.socket().shutdown(tcp::socket::shutdown_send, error_);
+    return error_;
+  }
+
+  // Closes with a reset, as a client does that leaves without reading.
+  void reset() {
+    stream_.socket().set_option(asio::socket_base::linger(true, 0), error_);
+    stream_.close();
+  }
+
  private:
   void run() {
     io_.restart();
