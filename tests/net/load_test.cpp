@@ -32,8 +32,10 @@
 #include "running_server.h"
 #include "shell/argument_records.h"
 #include "shell/game_access.h"
+#include "shell/interface_files.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
+#include "support/counted_allocations.h"
 #include "support/descriptor_limit.h"
 #include "support/temp_folder.h"
 
@@ -340,7 +342,7 @@ TEST_F(RemoteLoad, ACallWhoseClientEndedItsSendingIsAnswered) {
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     saves_folder.let_go();
     Response response;
-    ASSERT_FALSE(ended.read(response)) << call;
+    EXPECT_FALSE(ended.read(response)) << call;
     EXPECT_TRUE(is_ok_reply(response)) << call << ": " << response.body();
   }
   EXPECT_TRUE(std::filesystem::exists(save_slot_path(folder_.path(), "ended")));
@@ -587,6 +589,55 @@ TEST_F(RemoteLoad, PastTheHeldTotalNonReadersAreDroppedAndAReaderAnswered) {
   ASSERT_FALSE(player.round_trip(rpc_request(rpc_body("get_state")), response));
   EXPECT_TRUE(is_ok_reply(response));
   EXPECT_FALSE(game_->poisoned());
+}
+
+// The name of the largest interface file, the script bundle.
+std::string_view largest_interface_file() {
+  return std::ranges::max(interface_files(), {}, &InterfaceFile::size).name;
+}
+
+// Readers that never read, each asking twice for the script bundle with a
+// body of 900 KiB that the server reads and has no use for, the second
+// time once the first answer has filled what the system holds between
+// them, if it did not on its own. While the answer waits, what the server
+// holds is the answer, which the readers share, and each connection's read
+// buffer, not the bodies: those went once read.
+TEST_F(RemoteLoad, ARequestsBodyGoesOnceItIsRead) {
+  if (!testing_support::allocations_counted) GTEST_SKIP() << "the sanitizer's allocator is not counted";
+  constexpr int readers = 8;
+  constexpr std::size_t body_bytes = 900 * 1024;
+  RunningServer server(game_, folder_.path(), patient_limits);
+  const std::string head = "GET /" + std::string(largest_interface_file()) +
+                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body_bytes) + "\r\n\r\n";
+  const std::string body(body_bytes, 'x');
+  const std::array requests = {asio::buffer(head), asio::buffer(body), asio::buffer(head), asio::buffer(body)};
+  asio::io_context io;
+  std::vector<tcp::socket> silent;
+  silent.reserve(readers);
+  const std::size_t before = testing_support::held_bytes();
+  for (int reader = 0; reader < readers; ++reader) {
+    tcp::socket& socket = silent.emplace_back(io);
+    boost::system::error_code error;
+    socket.open(tcp::v4(), error);
+    if (!error) socket.set_option(asio::socket_base::receive_buffer_size(1), error);
+    if (!error) socket.connect(loopback(server.port()), error);
+    ASSERT_FALSE(error) << error.message();
+    // The second request may wait to be read until the test is over.
+    asio::async_write(socket, requests, [](boost::system::error_code, std::size_t) {});
+  }
+  std::thread writing([&] { io.run(); });
+  const auto answers_wait = [&] {
+    return std::ranges::all_of(silent, [&](tcp::socket& socket) {
+      return server_unsent_bytes(server.port(), socket.local_endpoint().port()).value_or(0) > 0;
+    });
+  };
+  std::size_t grown = 0;
+  EXPECT_TRUE(within(patience, [&] {
+    grown = testing_support::held_bytes() - before;
+    return answers_wait() && grown < readers * body_bytes / 2;
+  })) << grown << " bytes held for " << readers << " readers";
+  for (tcp::socket& socket : silent) ::shutdown(socket.native_handle(), SHUT_RDWR);
+  writing.join();
 }
 
 // A socket connected to the server from another loopback address: Linux
