@@ -10,8 +10,10 @@
 // building a generic value and dumping it; a new client's first answer while
 // a crowd holds the server's places or its descriptors, and a stop under
 // load, each beside the server idle; six addresses that flood the saves
-// folder with short-lived calls for 20 s, and 256 readers that never read,
-// of one view or of a view that changes, each figure beside its goal.
+// folder with short-lived calls for 20 s, and 256 or 1,000 readers that
+// never read, of one view or of views of their own, with small requests or
+// requests of 1 MiB, at their height and 10 s after they leave, each figure
+// beside its goal.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -706,57 +708,101 @@ void saves_folder_flood(benchmark::State& state, std::string request_body, bool 
   state.counters["goal_player_save_ms"] = flood_player_goal_ms;
 }
 
-constexpr int readers = 256;
-// The server keeps 64 connections of one address at most.
-constexpr int readers_per_address = 64;
 constexpr double readers_memory_goal_mib = 256;
 constexpr double readers_player_goal_ms = 1000;
+constexpr double readers_gone_goal_mib = 64;
+// How long after the readers leave their memory must have gone back.
+constexpr auto readers_gone_for = std::chrono::seconds(10);
 
-// The requests a reader pipelines: get_state alone, or, so that no two
-// replies are alike, set_tactics with a pressing of its own before each.
-std::string reader_requests(int reader, bool changing_view, std::uint64_t team_id) {
-  const auto framed = [](const std::string& body) {
-    return "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" +
-           body;
+struct ReadersShape {
+  int readers;
+  // From 127.0.4.1 on, as many readers from each.
+  int addresses;
+  // Whether each reader asks set_tactics with a pressing of its own before
+  // each get_state, so that no two replies are alike.
+  bool changing_view;
+  // Whether each set_tactics is padded to the body cap with an argument that
+  // no command reads.
+  bool padded;
+};
+
+// A reader's pipelined requests, as buffers over texts of its own and the
+// padding that every reader shares, so that the readers' own process holds
+// no copy of it per request.
+struct ReaderRequests {
+  std::vector<std::string> texts;
+  std::vector<asio::const_buffer> buffers;
+};
+
+std::string tactics_args(std::uint64_t team_id, int pressing) {
+  return R"({"team_id":)" + std::to_string(team_id) + R"(,"tactics":{"formation":"4-4-2","mentality":"balanced",)" +
+         R"("pressing":)" + std::to_string(pressing) + R"(,"defensive_line":50,"tempo":50,"width":50})";
+}
+
+// The "/rpc" head of a body of `length` bytes.
+std::string rpc_head(std::size_t length) {
+  return "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+// The requests a reader pipelines: get_state alone, or set_tactics of its
+// own before each; padded, two rounds fill what the system takes in of a
+// connection that is not read, and eight otherwise.
+ReaderRequests reader_requests(int reader, const ReadersShape& shape, std::uint64_t team_id,
+                               const std::string& padding) {
+  const int rounds = shape.padded ? 2 : 8;
+  ReaderRequests requests;
+  // Every text is in place before any buffer points into it.
+  requests.texts.reserve(static_cast<std::size_t>(rounds) * 4);
+  std::vector<std::pair<std::size_t, bool>> pieces;
+  const auto piece = [&](std::string text, bool then_padding) {
+    requests.texts.push_back(std::move(text));
+    pieces.emplace_back(requests.texts.size() - 1, then_padding);
   };
-  std::string requests;
-  for (int i = 0; i < 8; ++i) {
-    if (changing_view) {
-      const int pressing = (reader * 8 + i) % 101;
-      requests += framed(rpc_body("set_tactics", R"({"team_id":)" + std::to_string(team_id) +
-                                                     R"(,"tactics":{"formation":"4-4-2","mentality":"balanced",)"
-                                                     R"("pressing":)" +
-                                                     std::to_string(pressing) +
-                                                     R"(,"defensive_line":50,"tempo":50,"width":50}})"));
+  const std::string get_state = rpc_body("get_state", "{}");
+  for (int i = 0; i < rounds; ++i) {
+    if (shape.changing_view) {
+      const std::string args = tactics_args(team_id, (reader * rounds + i) % 101);
+      if (shape.padded) {
+        const std::string before = R"({"command":"set_tactics","args":)" + args + R"(,"padding":")";
+        const std::string after = R"("}})";
+        piece(rpc_head(before.size() + padding.size() + after.size()) + before, true);
+        piece(after, false);
+      } else {
+        const std::string body = rpc_body("set_tactics", args + "}");
+        piece(rpc_head(body.size()) + body, false);
+      }
     }
-    requests += framed(rpc_body("get_state", "{}"));
+    piece(rpc_head(get_state.size()) + get_state, false);
+  }
+  for (const auto& [text, then_padding] : pieces) {
+    requests.buffers.push_back(asio::buffer(requests.texts[text]));
+    if (then_padding) requests.buffers.push_back(asio::buffer(padding));
   }
   return requests;
 }
 
-// 256 readers from 127.0.4.1 on, 64 from each address, that pipeline their
-// requests and never read: the resident memory above the server idle plus
-// what the server's sockets hold in the system, at its height over two
-// seconds and until the player has his get_state, and once they have gone,
-// beside the goal; and how long the player waited, beside his.
-void many_readers(benchmark::State& state, bool changing_view) {
-  const auto& game = largest_made();
+// Readers from 127.0.4.1 on, that pipeline their requests and never read,
+// on the largest loadable game: the resident memory above the server idle
+// plus what the server's sockets hold in the system, at its height over two
+// seconds and until a player of another address has his get_state, and 10 s
+// after the readers have gone, each beside its goal; and how long the player
+// waited, beside his.
+void many_readers(benchmark::State& state, ReadersShape shape) {
+  const auto& game = largest_loadable().game;
   if (!game) return state.SkipWithError("a text or list at its bound was refused");
   raise_descriptor_limit();
+  // A body just under the cap, with room for the command around the padding.
+  const std::string padding(shape.padded ? veldmark::max_body_bytes - 512 : 0, 'x');
   double idle = 0;
   double height = 0;
-  double after = 0;
+  double gone = 0;
   double sockets_at_height = 0;
   std::optional<double> waited;
   for (auto _ : state) {
     BenchServer server(*game);
     if (!server.running()) return state.SkipWithError("the server did not start");
-    if (changing_view && !player_call_ms(server.endpoint(), rpc_body("set_tactics", R"({"team_id":)" +
-                                                                         std::to_string(game->player_team_u16) +
-                                                                         R"(,"tactics":{"formation":"4-4-2",)"
-                                                                         R"("mentality":"balanced","pressing":1,)"
-                                                                         R"("defensive_line":50,"tempo":50,)"
-                                                                         R"("width":50}})"))) {
+    if (shape.changing_view &&
+        !player_call_ms(server.endpoint(), rpc_body("set_tactics", tactics_args(game->player_team_u16, 1) + "}"))) {
       return state.SkipWithError("the readers' set_tactics failed");
     }
     malloc_trim(0);
@@ -765,18 +811,25 @@ void many_readers(benchmark::State& state, bool changing_view) {
     {
       asio::io_context io;
       std::vector<tcp::socket> connected;
-      for (int reader = 0; reader < readers; ++reader) {
+      std::vector<ReaderRequests> requests;
+      connected.reserve(static_cast<std::size_t>(shape.readers));
+      requests.reserve(static_cast<std::size_t>(shape.readers));
+      const int per_address = (shape.readers + shape.addresses - 1) / shape.addresses;
+      for (int reader = 0; reader < shape.readers; ++reader) {
         beast::error_code error;
         tcp::socket& socket = connected.emplace_back(io);
         socket.open(tcp::v4(), error);
-        const asio::ip::address_v4 source(0x7f000401u + static_cast<std::uint32_t>(reader / readers_per_address));
+        const asio::ip::address_v4 source(0x7f000401u + static_cast<std::uint32_t>(reader / per_address));
         if (!error) socket.bind({source, 0}, error);
         if (!error) socket.connect(server.endpoint(), error);
-        if (!error) {
-          asio::write(socket, asio::buffer(reader_requests(reader, changing_view, game->player_team_u16)), error);
-        }
-        if (error) return state.SkipWithError("a reader could not send its requests");
+        if (error) return state.SkipWithError("a reader could not connect");
+        // The server may refuse or drop a reader before it has sent all;
+        // that is for it to decide.
+        requests.push_back(reader_requests(reader, shape, game->player_team_u16, padding));
+        asio::async_write(socket, requests.back().buffers, [](beast::error_code, std::size_t) {});
       }
+      auto writing = asio::make_work_guard(io);
+      std::thread writer([&] { io.run(); });
       waited = player_wait_ms_sampling(server.endpoint(), [&] {
         const double sockets = server_socket_bytes(server.endpoint().port());
         const double held = resident_bytes() - idle + sockets;
@@ -785,15 +838,18 @@ void many_readers(benchmark::State& state, bool changing_view) {
           sockets_at_height = sockets;
         }
       });
+      io.stop();
+      writer.join();
     }
     if (!waited) return state.SkipWithError("the player was not answered");
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
-    after = resident_bytes() - idle + server_socket_bytes(server.endpoint().port());
+    std::this_thread::sleep_for(readers_gone_for);
+    gone = resident_bytes() - idle + server_socket_bytes(server.endpoint().port());
   }
   state.counters["held_mib"] = height / mib;
   state.counters["sockets_at_height_mib"] = sockets_at_height / mib;
-  state.counters["after_mib"] = after / mib;
   state.counters["goal_held_mib"] = readers_memory_goal_mib;
+  state.counters["gone_10s_mib"] = gone / mib;
+  state.counters["goal_gone_mib"] = readers_gone_goal_mib;
   state.counters["player_ms"] = *waited;
   state.counters["goal_player_ms"] = readers_player_goal_ms;
 }
@@ -1024,14 +1080,21 @@ BENCHMARK_CAPTURE(saves_folder_flood, load_game_refused, rpc_body("load_game", R
     ->Name("saves_folder_flood/load_game_of_a_refused_32_mib_file")
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(many_readers, unread, false)
-    ->Name("readers_256/unread")
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(many_readers, changing_view, true)
-    ->Name("readers_256/changing_view")
-    ->Iterations(1)
-    ->Unit(benchmark::kMillisecond);
+// Readers of one view, which they share, and readers of views of their
+// own, with small requests and with requests padded to the body cap.
+[[maybe_unused]] const bool readers_registered = [] {
+  constexpr std::pair<const char*, ReadersShape> shapes[] = {
+      {"readers/256_from_4/one_view", {256, 4, false, false}},
+      {"readers/256_from_4/own_views", {256, 4, true, false}},
+      {"readers/1000_from_16/own_views", {1000, 16, true, false}},
+      {"readers/256_from_4/own_views_1_mib_requests", {256, 4, true, true}},
+      {"readers/1000_from_16/own_views_1_mib_requests", {1000, 16, true, true}},
+  };
+  for (const auto& [name, shape] : shapes) {
+    benchmark::RegisterBenchmark(name, many_readers, shape)->Iterations(1)->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 // Every command whose reply is measured, on the largest loadable game beside
 // a new game with every kept text and line-up at its bound, and 64 unread
 // readers of it on the largest loadable game.

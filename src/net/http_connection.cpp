@@ -47,9 +47,16 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, asio::ip::address p
   // Refused, the connection is served all the same, only with the system's own bound.
   beast::error_code ignored;
   stream_.socket().set_option(asio::socket_base::send_buffer_size(connection_send_buffer_bytes), ignored);
+  stream_.socket().set_option(asio::socket_base::receive_buffer_size(connection_receive_buffer_bytes), ignored);
 }
 
 void HttpConnection::start() {
+  held_ = HeldMemory::Place(std::shared_ptr<HeldMemory>(context_, &context_->held_memory), socket_bytes(),
+                            [connection = weak_from_this()] {
+                              if (auto self = connection.lock()) {
+                                asio::dispatch(self->stream_.get_executor(), [self] { self->drop(); });
+                              }
+                            });
   asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpConnection::read_head, shared_from_this()));
 }
 
@@ -115,6 +122,7 @@ void HttpConnection::on_head(beast::error_code error, std::size_t) {
     }
     if (is_foreign_origin(request)) return send(forbidden("forbidden origin"), After::close);
   }
+  held_.hold_request(announced_body_bytes());
   if (parser_->is_done()) return answer();
   if (!beast::iequals(request[http::field::expect], "100-continue")) return read_body();
   asio::async_write(stream_, asio::buffer(continue_interim),
@@ -131,8 +139,26 @@ void HttpConnection::read_body() {
 
 void HttpConnection::on_body(beast::error_code error, std::size_t) {
   // A client that went away or timed out gets the answer only if it still listens.
-  if (error) return send(bad_body(), After::close);
+  if (error) {
+    forget_request_body();
+    return send(bad_body(), After::close);
+  }
   answer();
+}
+
+// The parser makes room for an announced length at once; a chunked body
+// grows up to the cap.
+std::size_t HttpConnection::announced_body_bytes() const {
+  if (parser_->is_done()) return 0;
+  if (const auto length = parser_->content_length()) return static_cast<std::size_t>(*length);
+  return max_body_bytes;
+}
+
+// Once read into its call, the body goes, rather than with the next
+// request: the reply may wait long for a client that does not read it.
+void HttpConnection::forget_request_body() {
+  std::string().swap(parser_->get().body());
+  held_.hold_request(0);
 }
 
 void HttpConnection::answer() {
@@ -140,9 +166,11 @@ void HttpConnection::answer() {
   const HttpRequest& request = parser_->get();
   const After after = request.keep_alive() ? After::next_request : After::close;
   if (request.method() != http::verb::post || request_path(request.target()) != "/rpc") {
+    forget_request_body();
     return send(handle_request(request, *context_->game, context_->saves_dir), after);
   }
   auto call = read_rpc_call(request);
+  forget_request_body();
   if (!call) return send(std::move(call.error()), after);
   if (!calls_saves_folder(*call)) {
     return send(answer_rpc_call(*call, *context_->game, context_->saves_dir, asker_), after);
@@ -194,10 +222,13 @@ void HttpConnection::watch_for_departure() {
   });
 }
 
+// A client that has ended its sending (an orderly end, which reads as no
+// bytes) may still read its answer; only a reset or another error says it
+// has gone.
 bool HttpConnection::peer_has_left() const {
   char byte = 0;
   const ssize_t peeked = ::recv(descriptor_, &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-  return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR);
+  return peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR;
 }
 
 void HttpConnection::send(HttpResponse response, After after) {
@@ -210,12 +241,16 @@ void HttpConnection::send(HttpResponse response, After after) {
   // A reply to HEAD tells the length of its content but carries none; the
   // method is known even of a head refused for the length it announced.
   if (parser_->get().method() == http::verb::head) response_.body().clear();
+  held_.hold_reply(response_.body());
   stream_.expires_after(context_->limits.body_time);
   http::async_write(stream_, response_, beast::bind_front_handler(&HttpConnection::on_sent, shared_from_this(), after));
 }
 
 void HttpConnection::on_sent(After after, beast::error_code error, std::size_t) {
   if (error) return close();
+  // The reply goes now, not when the next one takes its place.
+  response_.body().clear();
+  held_.release_reply();
   if (after == After::next_request) return read_head();
   close_gracefully();
 }
@@ -234,6 +269,26 @@ void HttpConnection::discard_until_closed() {
     if (error) return self->close();
     self->discard_until_closed();
   });
+}
+
+// The most the system keeps of the socket: its send and receive buffers,
+// as it gave them.
+std::size_t HttpConnection::socket_bytes() {
+  asio::socket_base::send_buffer_size send_buffer;
+  asio::socket_base::receive_buffer_size receive_buffer;
+  beast::error_code ignored;
+  stream_.socket().get_option(send_buffer, ignored);
+  stream_.socket().get_option(receive_buffer, ignored);
+  return static_cast<std::size_t>(send_buffer.value()) + static_cast<std::size_t>(receive_buffer.value());
+}
+
+// The system throws away what it holds of the connection's replies, rather
+// than keeping it for a client that does not read, and tells the client by
+// a reset.
+void HttpConnection::drop() {
+  beast::error_code ignored;
+  stream_.socket().set_option(asio::socket_base::linger(true, 0), ignored);
+  close();
 }
 
 void HttpConnection::close() {

@@ -16,9 +16,11 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "net/held_memory.h"
 #include "net/http_routes.h"
 #include "net/turns.h"
 #include "net/remote_server.h"
+#include "shell/free_memory.h"
 
 namespace veldmark {
 
@@ -51,6 +53,10 @@ inline constexpr Turns::Bounds saves_folder_bounds{
 // connection's buffer up to 4 MiB for a client that does not read; this
 // still fills a LAN link, a round trip of 1 ms passing 128 MB a second.
 inline constexpr int connection_send_buffer_bytes = 64 * 1024;
+// The same for what a client has sent and the server not yet read: requests
+// it sent behind the one being answered, which left to itself the system
+// takes in up to 6 MiB.
+inline constexpr int connection_receive_buffer_bytes = 64 * 1024;
 
 // What every connection of one server shares.
 struct ServerContext {
@@ -62,16 +68,18 @@ struct ServerContext {
   // Set once the workers have noticed the stop flag.
   std::atomic<bool> stopping{false};
   Turns saves_folder_turns{saves_folder_bounds};
+  HeldMemory held_memory{limits.held_bytes, return_free_memory};
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
   // Asks the system to hold no more than connection_send_buffer_bytes of
-  // the connection's unsent replies.
+  // the connection's unsent replies, and connection_receive_buffer_bytes of
+  // what the client sent.
   HttpConnection(boost::asio::ip::tcp::socket socket, boost::asio::ip::address peer,
                  std::shared_ptr<ServerContext> context);
 
-  // Starts reading the first request.
+  // Takes its place in what the server holds, and starts reading the first request.
   void start();
   // Closes the connection now, in the middle of a request or a reply too:
   // the server is stopping, so that no client can keep it running, or the
@@ -93,6 +101,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void on_head(boost::beast::error_code error, std::size_t);
   void read_body();
   void on_body(boost::beast::error_code error, std::size_t);
+  std::size_t announced_body_bytes() const;
+  void forget_request_body();
   void answer();
   void answer_in_turn(const RpcCall& call, After after);
   // Its call gave way in the full line to one of an address that holds less.
@@ -103,8 +113,13 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void on_sent(After after, boost::beast::error_code error, std::size_t);
   void close_gracefully();
   void discard_until_closed();
+  std::size_t socket_bytes();
+  void drop();
   void close();
 
+  // Declared first, so that it is let go last, once everything the
+  // connection held has been freed.
+  HeldMemory::Place held_;
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_{read_buffer_limit};
   std::optional<http::request_parser<http::string_body>> parser_;

@@ -34,13 +34,26 @@ struct HostHandle {
 // worker has left and the port is free; false when one was still running.
 bool stop_and_wait(const HostHandle& host);
 
-// How long one connection may take, so that slow or idle clients cannot
-// hold the server.
+// What the connections of one server may hold for their clients in all:
+// requests, unsent replies and, beside each such reply, what the system
+// keeps of its socket (256 KiB). Half the 256 MB that clients may cost the
+// server, since what the workers build while they answer, the connections'
+// read buffers (72 KiB each, 18 MiB at the most connections), and what the
+// allocator keeps of replies freed come on top. It still holds some 60 of
+// the largest game's views at once, where the players of one game wait for
+// a few.
+inline constexpr std::size_t held_for_clients_bytes = std::size_t{128} << 20;
+
+// What one connection may take, so that slow or idle clients cannot hold
+// the server.
 struct ConnectionLimits {
   // For a whole request head, counted from the connection or from the last reply.
   std::chrono::milliseconds head_time{10'000};
   // For the body, and again for writing the reply.
   std::chrono::milliseconds body_time{30'000};
+  // What all connections together may hold; past it the one holding the
+  // most for a client that does not take it is dropped.
+  std::size_t held_bytes = held_for_clients_bytes;
 };
 
 // A request body larger than this is refused unread.

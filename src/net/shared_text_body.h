@@ -39,6 +39,8 @@ class SharedText {
   void clear() { text_.reset(); }
   // Whether the two hold the very same copy.
   bool shares_with(const SharedText& other) const { return text_ != nullptr && text_ == other.text_; }
+  // The copy held, the same for every body that shares it; null when empty.
+  const void* copy() const { return text_.get(); }
 
  private:
   std::shared_ptr<const std::string> text_;

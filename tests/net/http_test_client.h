@@ -123,10 +123,16 @@ class HttpTestClient {
 
   void close() { stream_.close(); }
 
-  // Closes the connection with a reset, as a client that has gone for good.
+  // Ends this side's sending, as a client does that has sent all it will
+  // and waits for the answer.
+  beast::error_code shut_down_sending() {
+    stream_.socket().shutdown(tcp::socket::shutdown_send, error_);
+    return error_;
+  }
+
+  // Closes with a reset, as a client does that leaves without reading.
   void reset() {
-    beast::error_code ignored;
-    stream_.socket().set_option(asio::socket_base::linger(true, 0), ignored);
+    stream_.socket().set_option(asio::socket_base::linger(true, 0), error_);
     stream_.close();
   }
 

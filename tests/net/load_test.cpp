@@ -32,8 +32,10 @@
 #include "running_server.h"
 #include "shell/argument_records.h"
 #include "shell/game_access.h"
+#include "shell/interface_files.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
+#include "support/counted_allocations.h"
 #include "support/descriptor_limit.h"
 #include "support/temp_folder.h"
 
@@ -307,7 +309,7 @@ TEST_F(RemoteLoad, ACallInLineGoesWithItsConnection) {
     request.set(http::field::host, "127.0.0.1");
     request.prepare_payload();
     ASSERT_FALSE(leaving.write(request));
-    leaving.close();
+    leaving.reset();
     saves_folder.let_go();
     // A call that came after it is served, and the server stops, which it
     // does only once every call it started has ended.
@@ -392,6 +394,35 @@ TEST_F(RemoteLoad, AFloodFromAFewAddressesNeverRefusesThePlayer) {
   }
   player_done = true;
   for (std::thread& attacker : attackers) attacker.join();
+}
+
+// A client that has sent its call and ended its sending still reads: its
+// call keeps its place in line, is answered, and a save is written.
+TEST_F(RemoteLoad, ACallWhoseClientEndedItsSendingIsAnswered) {
+  ASSERT_TRUE(save_game_slot(*game_, folder_.path(), "kept").has_value());
+  constexpr std::string_view calls[] = {R"({"command":"list_saves"})",
+                                        R"({"command":"load_game","args":{"slot":"kept"}})",
+                                        R"({"command":"save_game","args":{"slot":"ended"}})"};
+  for (std::string_view call : calls) {
+    RunningServer server(game_, folder_.path());
+    SavesFolderHeld saves_folder(server.port());
+    ASSERT_TRUE(saves_folder.in_place()) << call;
+    HttpTestClient ended(server.port());
+    Request request = rpc_request(std::string(call));
+    request.set(http::field::host, "127.0.0.1");
+    request.prepare_payload();
+    ASSERT_FALSE(ended.write(request)) << call;
+    ASSERT_FALSE(ended.shut_down_sending()) << call;
+    // Time for the server to see the end of the sending while the call
+    // waits in line; a busy machine that takes longer only lets the call
+    // reach its turn first.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    saves_folder.let_go();
+    Response response;
+    EXPECT_FALSE(ended.read(response)) << call;
+    EXPECT_TRUE(is_ok_reply(response)) << call << ": " << response.body();
+  }
+  EXPECT_TRUE(std::filesystem::exists(save_slot_path(folder_.path(), "ended")));
 }
 
 TEST_F(RemoteLoad, FaultyAndIdleClientsDoNotStopTheServer) {
@@ -554,6 +585,136 @@ TEST_F(RemoteLoad, AReaderThatNeverReadsHoldsABoundedSendBuffer) {
   // The system keeps twice what it was asked for, and a write may pass
   // that by a packet.
   EXPECT_LE(*unsent, 4 * static_cast<std::size_t>(connection_send_buffer_bytes));
+}
+
+// What the server counts beside a reply for the socket that holds it back:
+// the send and receive buffers it asks for, as a socket of this machine is
+// given them.
+std::size_t socket_bytes() {
+  asio::io_context io;
+  tcp::socket probe(io);
+  probe.open(tcp::v4());
+  probe.set_option(asio::socket_base::send_buffer_size(connection_send_buffer_bytes));
+  probe.set_option(asio::socket_base::receive_buffer_size(connection_receive_buffer_bytes));
+  asio::socket_base::send_buffer_size send_buffer;
+  asio::socket_base::receive_buffer_size receive_buffer;
+  probe.get_option(send_buffer);
+  probe.get_option(receive_buffer);
+  return static_cast<std::size_t>(send_buffer.value() + receive_buffer.value());
+}
+
+// Whether the server has dropped the connection: a reset is in, whatever
+// the client left unread.
+bool reset_by_server(tcp::socket& socket) {
+  pollfd polled{socket.native_handle(), 0, 0};
+  return poll(&polled, 1, 0) == 1 && (polled.revents & (POLLERR | POLLHUP)) != 0;
+}
+
+std::string set_tactics_body(std::uint64_t team_id, int tempo, int pressing) {
+  return rpc_body("set_tactics", R"({"team_id":)" + std::to_string(team_id) +
+                                     R"(,"tactics":{"formation":"4-4-2","mentality":"balanced","pressing":)" +
+                                     std::to_string(pressing) + R"(,"defensive_line":50,"tempo":)" +
+                                     std::to_string(tempo) + R"(,"width":50}})");
+}
+
+// Readers that never read, each sent views of its own, until the server
+// holds more for them than its total: two and a half views with their
+// sockets. It drops them, the heaviest first, so that no more than two hold
+// a view at once, and a player who reads is answered meanwhile.
+TEST_F(RemoteLoad, PastTheHeldTotalNonReadersAreDroppedAndAReaderAnswered) {
+  constexpr int readers = 8;
+  const std::uint64_t team_id =
+      game_->with([](std::optional<GameState>& game) { return game->player_team_u16; }).value();
+  // Measured before the server starts, on a game like the one it serves.
+  std::size_t view_bytes = 0;
+  {
+    RunningServer measuring(game_, folder_.path());
+    view_bytes = fetch(measuring.port(), rpc_request(set_tactics_body(team_id, 0, 0))).body().size();
+  }
+  ASSERT_GT(view_bytes, 0u);
+  ConnectionLimits limits = patient_limits;
+  limits.held_bytes = (view_bytes + socket_bytes()) * 5 / 2;
+  RunningServer server(game_, folder_.path(), limits);
+  HttpTestClient player(server.port());
+  ASSERT_TRUE(player.connected());
+
+  // Enough requests to fill twice over what the system holds between the
+  // server and a reader whose receive buffer is as small as it allows.
+  const int requests = 2 + static_cast<int>(4 * connection_send_buffer_bytes / view_bytes);
+  asio::io_context io;
+  std::vector<tcp::socket> silent;
+  for (int reader = 0; reader < readers; ++reader) {
+    tcp::socket& socket = silent.emplace_back(io);
+    boost::system::error_code error;
+    socket.open(tcp::v4(), error);
+    if (!error) socket.set_option(asio::socket_base::receive_buffer_size(1), error);
+    if (!error) socket.connect(loopback(server.port()), error);
+    ASSERT_FALSE(error) << error.message();
+    std::string pipelined;
+    for (int i = 0; i < requests; ++i) {
+      const std::string body = set_tactics_body(team_id, reader, i % 101);
+      pipelined += "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) +
+                   "\r\n\r\n" + body;
+    }
+    asio::write(socket, asio::buffer(pipelined), error);
+    ASSERT_FALSE(error) << error.message();
+  }
+  const auto dropped = [&] { return std::ranges::count_if(silent, reset_by_server); };
+  EXPECT_TRUE(within(patience, [&] { return dropped() >= readers - 2; })) << dropped() << " dropped";
+
+  Response response;
+  ASSERT_FALSE(player.round_trip(rpc_request(rpc_body("get_state")), response));
+  EXPECT_TRUE(is_ok_reply(response));
+  EXPECT_FALSE(game_->poisoned());
+}
+
+// The name of the largest interface file, the script bundle.
+std::string_view largest_interface_file() {
+  return std::ranges::max(interface_files(), {}, &InterfaceFile::size).name;
+}
+
+// Readers that never read, each asking twice for the script bundle with a
+// body of 900 KiB that the server reads and has no use for, the second
+// time once the first answer has filled what the system holds between
+// them, if it did not on its own. While the answer waits, what the server
+// holds is the answer, which the readers share, and each connection's read
+// buffer, not the bodies: those went once read.
+TEST_F(RemoteLoad, ARequestsBodyGoesOnceItIsRead) {
+  if (!testing_support::allocations_counted) GTEST_SKIP() << "the sanitizer's allocator is not counted";
+  constexpr int readers = 8;
+  constexpr std::size_t body_bytes = 900 * 1024;
+  RunningServer server(game_, folder_.path(), patient_limits);
+  const std::string head = "GET /" + std::string(largest_interface_file()) +
+                           " HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body_bytes) + "\r\n\r\n";
+  const std::string body(body_bytes, 'x');
+  const std::array requests = {asio::buffer(head), asio::buffer(body), asio::buffer(head), asio::buffer(body)};
+  asio::io_context io;
+  std::vector<tcp::socket> silent;
+  silent.reserve(readers);
+  const std::size_t before = testing_support::held_bytes();
+  for (int reader = 0; reader < readers; ++reader) {
+    tcp::socket& socket = silent.emplace_back(io);
+    boost::system::error_code error;
+    socket.open(tcp::v4(), error);
+    if (!error) socket.set_option(asio::socket_base::receive_buffer_size(1), error);
+    if (!error) socket.connect(loopback(server.port()), error);
+    ASSERT_FALSE(error) << error.message();
+    // The second request may wait to be read until the test is over.
+    asio::async_write(socket, requests, [](boost::system::error_code, std::size_t) {});
+  }
+  std::thread writing([&] { io.run(); });
+  const auto answers_wait = [&] {
+    return std::ranges::all_of(silent, [&](tcp::socket& socket) {
+      return server_unsent_bytes(server.port(), socket.local_endpoint().port()).value_or(0) > 0;
+    });
+  };
+  std::size_t grown = 0;
+  EXPECT_TRUE(within(patience, [&] {
+    grown = testing_support::held_bytes() - before;
+    return answers_wait() && grown < readers * body_bytes / 2;
+  })) << grown << " bytes held for " << readers << " readers";
+  for (tcp::socket& socket : silent) ::shutdown(socket.native_handle(), SHUT_RDWR);
+  writing.join();
 }
 
 // A socket connected to the server from another loopback address: Linux
