@@ -166,6 +166,15 @@ export const clubFlows = {
     assert.equal(await page.locator('.tbl tr.is-player').count(), 1);
   },
 
+  async 'the draft offers its actions only where they stay, so a press on one is not lost'(page, backend) {
+    await backend.foundClub(page, clubName);
+    await backend.clearGateway(page);
+    const actions = await followPlace(page, '.draft-actions');
+    await openScreen(page, 'Founder Draft');
+    await page.locator('.tbl tbody tr').first().waitFor();
+    assert.equal(await actions.first(), await actions.now());
+  },
+
   async 'tactics set on the pitch by dragging are saved and come back'(page, backend) {
     await backend.foundClub(page, clubName);
     await openScreen(page, 'Tactics');
@@ -326,6 +335,29 @@ export const serverOnlyFlows = {
     await steps.release();
   },
 };
+
+/**
+ * Follows where the element of `selector` stands below the screen's heading: `first()` gives where it
+ * stood when it appeared, before any paint, which is where a press on it can begin; `now()` where it
+ * stands now.
+ */
+async function followPlace(page, selector) {
+  await page.evaluate((wanted) => {
+    window.placeBelowHeading = () => {
+      const element = document.querySelector(wanted);
+      const heading = document.querySelector('.page-head');
+      return element && element.getBoundingClientRect().top - heading.getBoundingClientRect().top;
+    };
+    new MutationObserver((_, observer) => {
+      window.firstPlaceBelowHeading = window.placeBelowHeading();
+      if (window.firstPlaceBelowHeading !== null) observer.disconnect();
+    }).observe(document, { childList: true, subtree: true });
+  }, selector);
+  return {
+    first: () => page.evaluate(() => window.firstPlaceBelowHeading),
+    now: () => page.evaluate(() => window.placeBelowHeading()),
+  };
+}
 
 async function balance(page) {
   return page.locator('.tb-chip[title="Club balance"] b').textContent();
