@@ -3,6 +3,7 @@
 // is opened again, and whether the test may talk to it behind the page's back.
 import assert from 'node:assert/strict';
 import { countriesListed, foundClub, holdCommand, shownToasts, waitForToast } from './harness.mjs';
+import { settle } from './season.mjs';
 
 export const clubName = 'Vardle Athletic';
 
@@ -320,6 +321,22 @@ export const serverOnlyFlows = {
     assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
   },
 
+  async 'a sweep answered before the first look at the shortlist keeps the names it found'(page, backend) {
+    await backend.foundClub(page, clubName);
+    const firstLook = await holdCommand(page, 'scouting', { asked: true });
+    await openScreen(page, 'Scouting');
+    await firstLook.held;
+    await page.getByRole('button', { name: /^◎ Scout Youth/ }).click();
+    await waitForToast(page, 'Scouts report back with new names.');
+    await settle(page);
+    const names = page.locator('.tbl tbody td.lead');
+    const swept = await names.allTextContents();
+    assert.notDeepEqual(swept, []);
+
+    await releaseAndSettle(page, firstLook);
+    assert.deepEqual(await names.allTextContents(), swept);
+  },
+
   async 'kick-off moves the top bar to the match day'(page, backend) {
     await backend.foundClub(page, clubName);
     // The match's steps are held, so it cannot reach full time, whose end shows the day as well.
@@ -357,6 +374,15 @@ async function followPlace(page, selector) {
     first: () => page.evaluate(() => window.firstPlaceBelowHeading),
     now: () => page.evaluate(() => window.placeBelowHeading()),
   };
+}
+
+/** Lets held calls go on, and waits until the page has had their replies and acted on them. */
+async function releaseAndSettle(page, held) {
+  const rpcRepliesIn = () => performance.getEntriesByType('resource').filter((entry) => entry.name.endsWith('/rpc')).length;
+  const before = await page.evaluate(rpcRepliesIn);
+  await held.release();
+  await page.waitForFunction(`(${rpcRepliesIn})() > ${before}`);
+  await settle(page);
 }
 
 async function balance(page) {
