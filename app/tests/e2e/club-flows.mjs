@@ -323,6 +323,7 @@ export const serverOnlyFlows = {
 
   async 'a sweep answered before the first look at the shortlist keeps the names it found'(page, backend) {
     await backend.foundClub(page, clubName);
+    await countScoutingViewsRead(page);
     const firstLook = await holdCommand(page, 'scouting', { asked: true });
     await openScreen(page, 'Scouting');
     await firstLook.held;
@@ -333,7 +334,10 @@ export const serverOnlyFlows = {
     const swept = await names.allTextContents();
     assert.notDeepEqual(swept, []);
 
-    await releaseAndSettle(page, firstLook);
+    // The sweep's view was the first read, the held look's is the second.
+    await firstLook.release();
+    await page.waitForFunction(() => window.scoutingViewsRead === 2);
+    await settle(page);
     assert.deepEqual(await names.allTextContents(), swept);
   },
 
@@ -376,13 +380,20 @@ async function followPlace(page, selector) {
   };
 }
 
-/** Lets held calls go on, and waits until the page has had their replies and acted on them. */
-async function releaseAndSettle(page, held) {
-  const rpcRepliesIn = () => performance.getEntriesByType('resource').filter((entry) => entry.name.endsWith('/rpc')).length;
-  const before = await page.evaluate(rpcRepliesIn);
-  await held.release();
-  await page.waitForFunction(`(${rpcRepliesIn})() > ${before}`);
-  await settle(page);
+/**
+ * Counts in `window.scoutingViewsRead` the scouting views the page reads from the game's replies,
+ * which the page acts on before its next task.
+ */
+function countScoutingViewsRead(page) {
+  return page.evaluate(() => {
+    window.scoutingViewsRead = 0;
+    const readJson = Response.prototype.json;
+    Response.prototype.json = async function () {
+      const reply = await readJson.call(this);
+      if (reply?.data?.prospects !== undefined) window.scoutingViewsRead += 1;
+      return reply;
+    };
+  });
 }
 
 async function balance(page) {
