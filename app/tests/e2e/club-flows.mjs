@@ -3,6 +3,7 @@
 // is opened again, and whether the test may talk to it behind the page's back.
 import assert from 'node:assert/strict';
 import { countriesListed, foundClub, holdCommand, shownToasts, waitForToast } from './harness.mjs';
+import { settle } from './season.mjs';
 
 export const clubName = 'Vardle Athletic';
 
@@ -166,6 +167,15 @@ export const clubFlows = {
     assert.equal(await page.locator('.tbl tr.is-player').count(), 1);
   },
 
+  async 'the draft offers its actions only where they stay, so a press on one is not lost'(page, backend) {
+    await backend.foundClub(page, clubName);
+    await backend.clearGateway(page);
+    const actions = await followPlace(page, '.draft-actions');
+    await openScreen(page, 'Founder Draft');
+    await page.locator('.tbl tbody tr').first().waitFor();
+    assert.equal(await actions.first(), await actions.now());
+  },
+
   async 'tactics set on the pitch by dragging are saved and come back'(page, backend) {
     await backend.foundClub(page, clubName);
     await openScreen(page, 'Tactics');
@@ -311,6 +321,26 @@ export const serverOnlyFlows = {
     assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
   },
 
+  async 'a sweep answered before the first look at the shortlist keeps the names it found'(page, backend) {
+    await backend.foundClub(page, clubName);
+    await countScoutingViewsRead(page);
+    const firstLook = await holdCommand(page, 'scouting', { asked: true });
+    await openScreen(page, 'Scouting');
+    await firstLook.held;
+    await page.getByRole('button', { name: /^◎ Scout Youth/ }).click();
+    await waitForToast(page, 'Scouts report back with new names.');
+    await settle(page);
+    const names = page.locator('.tbl tbody td.lead');
+    const swept = await names.allTextContents();
+    assert.notDeepEqual(swept, []);
+
+    // The sweep's view was the first read, the held look's is the second.
+    await firstLook.release();
+    await page.waitForFunction(() => window.scoutingViewsRead === 2);
+    await settle(page);
+    assert.deepEqual(await names.allTextContents(), swept);
+  },
+
   async 'kick-off moves the top bar to the match day'(page, backend) {
     await backend.foundClub(page, clubName);
     // The match's steps are held, so it cannot reach full time, whose end shows the day as well.
@@ -326,6 +356,45 @@ export const serverOnlyFlows = {
     await steps.release();
   },
 };
+
+/**
+ * Follows where the element of `selector` stands below the screen's heading: `first()` gives where it
+ * stood when it appeared, before any paint, which is where a press on it can begin; `now()` where it
+ * stands now.
+ */
+async function followPlace(page, selector) {
+  await page.evaluate((wanted) => {
+    window.placeBelowHeading = () => {
+      const element = document.querySelector(wanted);
+      const heading = document.querySelector('.page-head');
+      return element && element.getBoundingClientRect().top - heading.getBoundingClientRect().top;
+    };
+    new MutationObserver((_, observer) => {
+      window.firstPlaceBelowHeading = window.placeBelowHeading();
+      if (window.firstPlaceBelowHeading !== null) observer.disconnect();
+    }).observe(document, { childList: true, subtree: true });
+  }, selector);
+  return {
+    first: () => page.evaluate(() => window.firstPlaceBelowHeading),
+    now: () => page.evaluate(() => window.placeBelowHeading()),
+  };
+}
+
+/**
+ * Counts in `window.scoutingViewsRead` the scouting views the page reads from the game's replies,
+ * which the page acts on before its next task.
+ */
+function countScoutingViewsRead(page) {
+  return page.evaluate(() => {
+    window.scoutingViewsRead = 0;
+    const readJson = Response.prototype.json;
+    Response.prototype.json = async function () {
+      const reply = await readJson.call(this);
+      if (reply?.data?.prospects !== undefined) window.scoutingViewsRead += 1;
+      return reply;
+    };
+  });
+}
 
 async function balance(page) {
   return page.locator('.tb-chip[title="Club balance"] b').textContent();

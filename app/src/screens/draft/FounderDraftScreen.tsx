@@ -133,7 +133,9 @@ export function FounderDraftScreen() {
           </Card>
         </>
       )}
-      {(poolLoading || pool) && (
+      {/* The actions come with the pool: shown while it loads, they would stand where it is then
+          drawn, and a press begun on one would be let go over the pool and do nothing. */}
+      {pool && (
         <div class="row spread draft-actions">
           <button type="button" class="btn" disabled={committing} onClick={() => commit(true)}>
             ⚙ Auto-build squad
