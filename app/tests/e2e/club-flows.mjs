@@ -3,6 +3,7 @@
 // is opened again, and whether the test may talk to it behind the page's back.
 import assert from 'node:assert/strict';
 import { countriesListed, foundClub, holdCommand, shownToasts, waitForToast } from './harness.mjs';
+import { settle } from './season.mjs';
 
 export const clubName = 'Vardle Athletic';
 
@@ -320,6 +321,26 @@ export const serverOnlyFlows = {
     assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
   },
 
+  async 'a sweep answered before the first look at the shortlist keeps the names it found'(page, backend) {
+    await backend.foundClub(page, clubName);
+    await countScoutingViewsRead(page);
+    const firstLook = await holdCommand(page, 'scouting', { asked: true });
+    await openScreen(page, 'Scouting');
+    await firstLook.held;
+    await page.getByRole('button', { name: /^◎ Scout Youth/ }).click();
+    await waitForToast(page, 'Scouts report back with new names.');
+    await settle(page);
+    const names = page.locator('.tbl tbody td.lead');
+    const swept = await names.allTextContents();
+    assert.notDeepEqual(swept, []);
+
+    // The sweep's view was the first read, the held look's is the second.
+    await firstLook.release();
+    await page.waitForFunction(() => window.scoutingViewsRead === 2);
+    await settle(page);
+    assert.deepEqual(await names.allTextContents(), swept);
+  },
+
   async 'kick-off moves the top bar to the match day'(page, backend) {
     await backend.foundClub(page, clubName);
     // The match's steps are held, so it cannot reach full time, whose end shows the day as well.
@@ -357,6 +378,22 @@ async function followPlace(page, selector) {
     first: () => page.evaluate(() => window.firstPlaceBelowHeading),
     now: () => page.evaluate(() => window.placeBelowHeading()),
   };
+}
+
+/**
+ * Counts in `window.scoutingViewsRead` the scouting views the page reads from the game's replies,
+ * which the page acts on before its next task.
+ */
+function countScoutingViewsRead(page) {
+  return page.evaluate(() => {
+    window.scoutingViewsRead = 0;
+    const readJson = Response.prototype.json;
+    Response.prototype.json = async function () {
+      const reply = await readJson.call(this);
+      if (reply?.data?.prospects !== undefined) window.scoutingViewsRead += 1;
+      return reply;
+    };
+  });
 }
 
 async function balance(page) {

@@ -141,25 +141,29 @@ export function recordFormFirstShown(page) {
 
 /**
  * Holds back at the browser every /rpc call of `command` until `release()`; `held` settles when the
- * first one has arrived.
+ * first one is held. With `asked`, each call reaches the game at once and only its reply is held, so
+ * the page gets, late, what the game answered as it stood then.
  */
-export async function holdCommand(page, command) {
+export async function holdCommand(page, command, { asked = false } = {}) {
   const waiting = [];
   let released = false;
   let arrived;
   const held = new Promise((resolve) => {
     arrived = resolve;
   });
-  await page.route('**/rpc', (route) => {
+  await page.route('**/rpc', async (route) => {
     if (released || JSON.parse(route.request().postData()).command !== command) return route.continue();
-    waiting.push(route);
+    const response = asked ? await route.fetch() : null;
+    const goOn = asked ? () => route.fulfill({ response }) : () => route.continue();
+    if (released) return goOn();
+    waiting.push(goOn);
     arrived();
   });
   return {
     held,
     release() {
       released = true;
-      return Promise.all(waiting.map((route) => route.continue()));
+      return Promise.all(waiting.map((goOn) => goOn()));
     },
   };
 }

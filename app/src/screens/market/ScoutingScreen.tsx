@@ -26,16 +26,13 @@ export function ScoutingScreen() {
   const [view, setView] = useState<ScoutingView | null>(null);
   const [busy, setBusy] = useState<string | null>(null);
 
-  async function fetchView() {
-    try {
-      setView(await api.scouting());
-    } catch (rejection) {
-      setError(errorText(rejection));
-    }
-  }
-
+  // A sweep sent while the first look is on its way can be answered first; the older list that the
+  // look then brings must not put back the names the sweep replaced.
   useEffect(() => {
-    fetchView();
+    api.scouting().then(
+      (reply) => setView((shown) => shown ?? reply),
+      (rejection) => setError(errorText(rejection)),
+    );
   }, []);
 
   if (game === null) return null;
