@@ -180,12 +180,12 @@ async function answerIncomingOffer(page) {
 
 async function bidForTarget(page) {
   const rows = await openMarket(page);
-  const affordable = await rows.evaluateAll((all) =>
-    all.findIndex((row) => [...row.querySelectorAll('button')].some((b) => b.textContent === 'Bid' && !b.disabled)),
-  );
-  assert.ok(affordable >= 0, 'some target should be within reach');
-  const row = rows.nth(affordable);
-  await row.getByRole('button', { name: 'Bid' }).click();
+  // The sale's new game view has the market read again, and a market that prices its targets afresh
+  // on every look may put one out of reach meanwhile: a Bid is chosen as it stands when pressed.
+  const bids = rows.locator('button:enabled', { hasText: /^Bid$/ });
+  assert.ok((await bids.count()) > 0, 'some target should be within reach');
+  await bids.first().click();
+  const row = rows.filter({ has: page.getByRole('button', { name: 'Offer' }) });
   const offer = row.getByRole('button', { name: 'Offer' });
   if (await offer.isDisabled()) await row.locator('input[type=number]').fill('50000');
   const since = (await shownToasts(page)).length;
