@@ -1,7 +1,7 @@
 // Pictures of the club screens at 1400×900, for a look by eye.
 import { mkdir } from 'node:fs/promises';
 import { resolve } from 'node:path';
-import { countriesListed, launchChromium, serveDist } from './harness.mjs';
+import { countriesListed, launchChromium, newContext, serveDist, waitForToast } from './harness.mjs';
 import { clubName, openScreen, simulatedBackend } from './club-flows.mjs';
 
 const out = resolve(import.meta.dirname, '../../../build/screenshots');
@@ -11,7 +11,7 @@ const site = await serveDist();
 const browser = await launchChromium();
 const backend = simulatedBackend(site.url);
 try {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  const page = await (await newContext(browser, { viewport: { width: 1400, height: 900 } })).newPage();
   const shoot = async (name) => {
     await page.mouse.move(0, 899);
     await page.screenshot({ path: `${out}/club-${name}.png` });
@@ -41,7 +41,7 @@ try {
   for (const i of [0, 2, 3]) await rows.nth(i).click();
   await shoot('draft');
   await page.getByRole('button', { name: '⚙ Auto-build squad' }).click();
-  await page.locator('.toast').waitFor();
+  await waitForToast(page, /^Senior squad assembled/);
   await visit('Competition', 'competition-league');
   await visit('Contracts', 'contracts');
   await page.getByRole('button', { name: 'Renew' }).first().click();

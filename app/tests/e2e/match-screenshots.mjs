@@ -1,7 +1,7 @@
 // Pictures of the match viewers, scouting, transfers, saves and Play Together, for a look by eye.
 import { mkdir } from 'node:fs/promises';
 import { resolve } from 'node:path';
-import { launchChromium, serveDist } from './harness.mjs';
+import { launchChromium, newContext, serveDist, waitForToast } from './harness.mjs';
 import { clearGatewayAndDraft, foundClub, openScreen, seededRandomScript, settle } from './season.mjs';
 
 const out = resolve(import.meta.dirname, '../../../build/screenshots');
@@ -10,7 +10,7 @@ await mkdir(out, { recursive: true });
 const site = await serveDist();
 const browser = await launchChromium();
 try {
-  const page = await browser.newPage({ viewport: { width: 1400, height: 900 } });
+  const page = await (await newContext(browser, { viewport: { width: 1400, height: 900 } })).newPage();
   const shoot = (name) => page.screenshot({ path: `${out}/${name}-1400x900.png` });
   await page.addInitScript(seededRandomScript(6));
   await page.goto(site.url);
@@ -38,7 +38,7 @@ try {
 
   await openScreen(page, 'Scouting');
   await page.getByRole('button', { name: /Scout Youth/ }).click();
-  await page.locator('.toast').waitFor();
+  await waitForToast(page, 'Scouts report back with new names.');
   await page.getByRole('button', { name: /Scout Domestic/ }).click();
   await settle(page);
   await page.mouse.move(0, 899);
