@@ -30,7 +30,7 @@ struct UnwordedRefusal {
 // before every fault met would make each one cost the text up to it. Errors
 // found while converting an already parsed value carry line 0 and no position.
 struct ParseError {
-  std::string message;
+  std::string message = {};
   std::size_t line = 0;
   std::size_t column = 0;
   // Where in the text the failure lies, until it is located.

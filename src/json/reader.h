@@ -111,14 +111,10 @@ class TextReader {
   };
   Mark mark() const { return {index_, budget_left_, remaining_depth_}; }
   void rewind(const Mark& mark) {
-    reread_bytes_ += index_ - mark.index;
     index_ = mark.index;
     budget_left_ = mark.budget_left;
     remaining_depth_ = mark.remaining_depth;
   }
-
-  // How many bytes rewinding has given back to be read again.
-  std::size_t reread_bytes() const { return reread_bytes_; }
 
   // Whether the records read now are read as a generic value of them is
   // decoded (a repeated key keeping its later value, and the fault named
@@ -173,7 +169,6 @@ class TextReader {
   std::size_t budget_left_;
   bool records_as_generic_ = false;
   bool text_failed_ = false;
-  std::size_t reread_bytes_ = 0;
   // The bytes of the escape just read.
   std::string escape_bytes_;
   ParseError failure_;

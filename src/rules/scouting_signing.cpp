@@ -4,6 +4,7 @@
 
 #include <fmt/format.h>
 
+#include "rules/academy_places.h"
 #include "rules/contracts_signing.h"
 #include "rules/live_match_market.h"
 #include "rules/transfers_money.h"
@@ -49,11 +50,9 @@ std::expected<void, std::string> sign_scouted_player(GameState& game, std::uint6
   const std::uint64_t team_id = to_academy ? game.player_team_u16 : *game.player_team_senior;
   // The academy frees places only at a season's end; the senior squad also
   // when the user accepts a rival's bid.
-  if (auto room = to_academy
-          ? check_room_in(game, team_id, "academy",
-                "wait for the season's end, when contracts run out and the oldest players without one leave")
-          : check_room_in(game, team_id, "senior squad",
-                "accept a rival's bid or let a contract run out before you sign another");
+  if (auto room = to_academy ? check_room_in_academy(game)
+                             : check_room_in(game, team_id, "senior squad",
+                                   "accept a rival's bid or let a contract run out before you sign another");
       !room) {
     return std::unexpected(std::move(room.error()));
   }

@@ -84,11 +84,23 @@ struct Prospect {
   std::uint8_t overall = 0;
 };
 
+std::size_t players_under_contract(const GameState& game, const Team& team) {
+  return static_cast<std::size_t>(std::ranges::count_if(team.players, [&](std::uint64_t id) {
+    const Player* player = find_player(game, id);
+    return player != nullptr && player->team == team.id && has_contract_with(game, id, game.player_club);
+  }));
+}
+
 // The inbox's word on the intake, counting and naming only the prospects
-// the academy kept: a prospect released at once never joined it.
-std::string intake_report(const std::vector<Prospect>& kept) {
+// the academy kept: a prospect released at once never joined it. When none
+// stays, it gives the counts that left no place for them: the intake's, not
+// the academy's, which may well have room for a signing.
+std::string intake_report(const std::vector<Prospect>& kept, std::size_t under_contract) {
   if (kept.empty()) {
-    return "No new prospect joins the academy this summer: players under contract fill every place.";
+    return fmt::format(
+        "No new prospect joins the academy this summer: the academy already holds {} players under contract, and "
+        "the intake fills it only up to {}.",
+        under_contract, intake_squad_size);
   }
   const Prospect& brightest = *std::ranges::max_element(kept, {}, &Prospect::overall);
   if (kept.size() == 1) {
@@ -137,9 +149,9 @@ void youth_intake(GameState& game, GameRng& rng) {
   if (arrivals.empty()) {
     return;
   }
-  const std::vector<std::uint64_t>& squad = find_team(game, u16_id)->players;
-  std::erase_if(arrivals, [&](const Prospect& prospect) { return !contains_id(squad, prospect.id); });
-  push_inbox(game, "youth", "Academy youth intake", intake_report(arrivals));
+  const Team& squad = *find_team(game, u16_id);
+  std::erase_if(arrivals, [&](const Prospect& prospect) { return !contains_id(squad.players, prospect.id); });
+  push_inbox(game, "youth", "Academy youth intake", intake_report(arrivals, players_under_contract(game, squad)));
 }
 
 }  // namespace veldmark

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
 #include <fmt/format.h>
 
@@ -254,6 +255,14 @@ constexpr auto bounds = std::to_array<LoadBound>({
     bounded("the draft pool", entries, doubled(draft_pool_limit), [](const GameState& g) { return g.draft_pool.size(); }),
 });
 
+// A count as the README writes one: its digits in groups of three from the
+// right, with a comma between (7,389,516).
+std::string with_thousands_separators(std::size_t count) {
+  std::string digits = std::to_string(count);
+  for (std::size_t end = digits.size(); end > 3; end -= 3) digits.insert(end - 3, 1, ',');
+  return digits;
+}
+
 }  // namespace
 
 std::span<const LoadBound> load_bounds() { return bounds; }
@@ -265,7 +274,7 @@ const LoadBound* first_bound_passed(const GameState& game) {
 }
 
 std::string bound_passed_text(const LoadBound& bound) {
-  return fmt::format("{} holds more than {} {}", bound.what, bound.limit, bound.unit);
+  return fmt::format("{} holds more than {} {}", bound.what, with_thousands_separators(bound.limit), bound.unit);
 }
 
 std::string load_bound_refusal(const LoadBound& bound) {

@@ -33,7 +33,7 @@ std::span<const LoadBound> load_bounds();
 const LoadBound* first_bound_passed(const GameState& game);
 
 // What passing the bound means, as the player reads it: "{what} holds more
-// than {limit} {unit}".
+// than {limit} {unit}", the limit's digits grouped in threes by commas.
 std::string bound_passed_text(const LoadBound& bound);
 
 // The refusal of a loaded game that holds more than the bound allows.

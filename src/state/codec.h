@@ -202,17 +202,11 @@ Read<Unsigned> unsigned_from_value(const Json& value) {
 }
 
 inline Read<std::int64_t> i64_from_value(const Json& value) { return worded(judge_i64(value), value); }
-inline Read<float> f32_from_value(const Json& value) { return worded(judge_f32(value), value); }
 inline Read<bool> bool_from_value(const Json& value) { return worded(judge_bool(value), value); }
 inline Read<std::string> text_from_value(const Json& value) { return worded(judge_text(value), value); }
 inline Read<std::uint8_t> u8_from_value(const Json& value) { return unsigned_from_value<std::uint8_t>(value); }
 inline Read<std::uint32_t> u32_from_value(const Json& value) { return unsigned_from_value<std::uint32_t>(value); }
 inline Read<std::uint64_t> u64_from_value(const Json& value) { return unsigned_from_value<std::uint64_t>(value); }
-
-template <NamedEnum E>
-Read<E> enum_from_value(const Json& value) {
-  return worded(judge_enum<E>(value), value);
-}
 
 template <NamedEnum E>
 Json enum_to_value(E value) {

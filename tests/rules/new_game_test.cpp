@@ -496,7 +496,7 @@ TEST(NewGame, AnyClubNameGivesAWorldThatSavesAndLoads) {
     const auto loaded = read_save_text(*text);
     if (!check_kept_text("club name", name)) {
       ASSERT_FALSE(loaded.has_value()) << name.substr(0, 40);
-      EXPECT_EQ(loaded.error(), "This save cannot be loaded: a club's name holds more than 1200 bytes.");
+      EXPECT_EQ(loaded.error(), "This save cannot be loaded: a club's name holds more than 1,200 bytes.");
       continue;
     }
     ASSERT_TRUE(loaded.has_value()) << loaded.error();

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+
+#include <fmt/format.h>
 
 #include "rules/market_world.h"
 
@@ -88,8 +91,8 @@ TEST_F(SignScouted, RefusesInOrderAndChangesNothing) {
             find_by_id(g.teams, 5)->players.resize(team_players_limit, 501);
             find_by_id(g.clubs, 11)->finance.balance = 0;
           },
-          900, "Your academy is full at 64 players — wait for the season's end, when contracts run out and the "
-               "oldest players without one leave."},
+          900, "Your academy is full at 64 players — wait for the season's end, when the oldest players without a "
+               "contract leave."},
       {"a full senior squad", 20, [](GameState& g) { find_by_id(g.teams, 1)->players.resize(team_players_limit, 101); },
           900, "Your senior squad is full at 64 players — accept a rival's bid or let a contract run out before "
                "you sign another."},
@@ -103,6 +106,58 @@ TEST_F(SignScouted, RefusesInOrderAndChangesNothing) {
     ASSERT_FALSE(result.has_value()) << c.what;
     EXPECT_EQ(result.error(), c.error) << c.what;
     EXPECT_EQ(arranged, before) << c.what;
+  }
+}
+
+// An academy full of players under contract frees a place only when the
+// first of those contracts runs out, and the refusal names that season's end
+// as the player counts seasons (the season index 2 is "Season 3"); a player
+// without a contract leaves at the coming season's end, at the intake.
+TEST_F(SignScouted, AFullAcademyNamesTheSeasonsEndThatFreesAPlace) {
+  set_age(17);
+  struct Case {
+    const char* what;
+    void (*arrange)(testing::WorldBuilder&);
+    std::string_view remedy;
+  };
+  const Case cases[] = {
+      {"every contract signed this season", [](testing::WorldBuilder&) {},
+          "wait for the end of Season 6, when the first contracts run out"},
+      {"one contract ending next season", [](testing::WorldBuilder& w) { w.game.contracts[40].end_season = 3; },
+          "wait for the end of Season 4, when the first contracts run out"},
+      {"one contract in its final season", [](testing::WorldBuilder& w) { w.game.contracts[0].end_season = 2; },
+          "wait for the season's end, when the first contracts run out"},
+      {"one player without a contract", [](testing::WorldBuilder& w) { w.game.contracts.pop_back(); },
+          "wait for the season's end, when the oldest players without a contract leave"},
+      {"one player without a contract, before the senior phase",
+          [](testing::WorldBuilder& w) {
+            w.game.contracts.pop_back();
+            w.game.phase = Phase::YouthGateway;
+          },
+          "wait for the end of Season 3, when the oldest players without a contract leave"},
+      {"no record behind any entry",
+          [](testing::WorldBuilder& w) { find_by_id(w.game.teams, 5)->players.assign(team_players_limit, 99'999); },
+          "no season's end will free a place"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing::WorldBuilder academy = world;
+    GameState& arranged = academy.game;
+    Team& u16 = *find_by_id(arranged.teams, 5);
+    for (std::uint64_t id = 5101; u16.players.size() < team_players_limit; ++id) {
+      Player youth = testing::make_player(id, Position::CentralDefender, 50);
+      youth.club = 11;
+      youth.team = 5;
+      arranged.players.push_back(youth);
+      u16.players.push_back(id);
+    }
+    for (const std::uint64_t id : u16.players) testing::give_contract(academy, 7000 + id, id, 5, 300);
+    c.arrange(academy);
+    const GameState before = arranged;
+    const auto result = sign_scouted_player(arranged, 900);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error(), fmt::format("Your academy is full at 64 players — {}.", c.remedy));
+    EXPECT_EQ(arranged, before);
   }
 }
 

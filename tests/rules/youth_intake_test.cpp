@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "rules/market_world.h"
@@ -177,17 +178,35 @@ TEST_F(YouthIntake, NeverReleasesASeniorGraduateOrAContractedPlayer) {
 
 // An academy filled with players under contract lets the new prospects go
 // as soon as they come: the inbox counts only those who stay and names the
-// brightest of them, or says that none joins.
+// brightest of them, or says that none joins and why, counting only the
+// players under contract, since those without one left with the prospects.
 TEST_F(YouthIntake, TheMessageCountsAndNamesOnlyTheProspectsWhoStay) {
   set_club(20, 2);  // four prospects
   struct Case {
     std::uint64_t under_contract;
+    std::uint64_t without_contract;
     std::size_t staying;
+    std::string_view none_stays;
   };
-  const Case cases[] = {{26, 2}, {27, 1}, {29, 0}, {40, 0}};
+  const Case cases[] = {
+      {26, 0, 2, ""},
+      {27, 0, 1, ""},
+      {28, 0, 0,
+          "No new prospect joins the academy this summer: the academy already holds 28 players under contract, and "
+          "the intake fills it only up to 28."},
+      {29, 0, 0,
+          "No new prospect joins the academy this summer: the academy already holds 29 players under contract, and "
+          "the intake fills it only up to 28."},
+      {30, 5, 0,
+          "No new prospect joins the academy this summer: the academy already holds 30 players under contract, and "
+          "the intake fills it only up to 28."},
+      {42, 0, 0,
+          "No new prospect joins the academy this summer: the academy already holds 42 players under contract, and "
+          "the intake fills it only up to 28."},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.under_contract);
-    resize_squad(c.under_contract);
+    SCOPED_TRACE(::testing::Message() << c.under_contract << " under contract, " << c.without_contract << " without");
+    resize_squad(c.under_contract + c.without_contract);
     game.contracts.clear();
     for (std::uint64_t n = 1; n <= c.under_contract; ++n) testing::give_contract(world, 700 + n, 500 + n, 5, 300);
     GameState copy = game;
@@ -204,8 +223,7 @@ TEST_F(YouthIntake, TheMessageCountsAndNamesOnlyTheProspectsWhoStay) {
     ASSERT_EQ(copy.inbox.size(), 1U);
     EXPECT_EQ(copy.inbox[0].title, "Academy youth intake");
     if (c.staying == 0) {
-      EXPECT_EQ(copy.inbox[0].body,
-          "No new prospect joins the academy this summer: players under contract fill every place.");
+      EXPECT_EQ(copy.inbox[0].body, c.none_stays);
       continue;
     }
     const Player& brightest =

@@ -61,8 +61,38 @@ TEST(LoadBounds, EveryBoundHoldsAtItsLimitAndRefusesPastIt) {
     testing_support::grow_to(past_limit, bound.what, bound.limit + 1);
     const auto refused = read_save_text(*write_save_text(past_limit, "bounds"));
     ASSERT_FALSE(refused.has_value());
-    EXPECT_EQ(refused.error(), fmt::format("This save cannot be loaded: {} holds more than {} {}.", bound.what,
-                                           bound.limit, bound.unit));
+    // The limit's digits are grouped, which the next test checks.
+    std::string refusal = refused.error();
+    std::erase(refusal, ',');
+    EXPECT_EQ(refusal, fmt::format("This save cannot be loaded: {} holds more than {} {}.", bound.what, bound.limit,
+                           bound.unit));
+  }
+}
+
+// A refusal writes its limit as the README writes counts: from 1,000 on, in
+// groups of three digits with a comma between.
+TEST(LoadBounds, ARefusalGroupsTheLimitsDigitsInThrees) {
+  struct Case {
+    std::size_t limit;
+    std::string_view written;
+  };
+  const Case cases[] = {
+      {0, "0"},
+      {48, "48"},
+      {999, "999"},
+      {1'000, "1,000"},
+      {6'014, "6,014"},
+      {75'348, "75,348"},
+      {100'000, "100,000"},
+      {7'389'516, "7,389,516"},
+      {18'446'744'073'709'551'615U, "18,446,744,073,709,551,615"},
+  };
+  for (const Case& c : cases) {
+    const LoadBound bound{
+        .what = "the inbox", .unit = "entries", .play_limit = 0, .limit = c.limit, .largest = nullptr};
+    const std::string passed = fmt::format("the inbox holds more than {} entries", c.written);
+    EXPECT_EQ(bound_passed_text(bound), passed);
+    EXPECT_EQ(load_bound_refusal(bound), fmt::format("This save cannot be loaded: {}.", passed));
   }
 }
 

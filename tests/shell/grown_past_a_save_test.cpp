@@ -147,7 +147,7 @@ const GrownCase grown_cases[] = {
        return game;
      },
      [](GameState& game) { sweep(game, 5); },
-     "This game cannot be saved: the list of players holds more than 6014 entries, more than a save can keep. "
+     "This game cannot be saved: the list of players holds more than 6,014 entries, more than a save can keep. "
      "Nothing was written, and your saves stay as they were: load one to play on from there."},
     {"the contracts at their bound, then youth signings",
      [] {
@@ -185,7 +185,7 @@ const GrownCase grown_cases[] = {
        return game;
      },
      [](GameState& game) { sweep(game, 3); },
-     "This game cannot be saved: the list of all ledger entries holds more than 2000 entries, more than a save can "
+     "This game cannot be saved: the list of all ledger entries holds more than 2,000 entries, more than a save can "
      "keep. Nothing was written, and your saves stay as they were: load one to play on from there."},
     {"the kept match events at their bound, then a matchday",
      [] {
@@ -194,7 +194,7 @@ const GrownCase grown_cases[] = {
        return game;
      },
      play_a_matchday,
-     "This game cannot be saved: the list of all kept match events holds more than 75348 entries, more than a save "
+     "This game cannot be saved: the list of all kept match events holds more than 75,348 entries, more than a save "
      "can keep. Nothing was written, and your saves stay as they were: load one to play on from there."},
     {"the save just within the reading budget, then scouting sweeps",
      [] {
@@ -220,7 +220,7 @@ const GrownCase grown_cases[] = {
        return game;
      },
      play_a_matchday,
-     "This game cannot be saved: the text of all kept match events holds more than 7389516 bytes, more than a save "
+     "This game cannot be saved: the text of all kept match events holds more than 7,389,516 bytes, more than a save "
      "can keep. Nothing was written, and your saves stay as they were: load one to play on from there."},
 };
 

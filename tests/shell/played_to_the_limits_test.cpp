@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 #include "shell/game_access.h"
 #include "shell/save_slots.h"
@@ -41,8 +42,8 @@ const CareerCase career_cases[] = {
      [](const testing_support::CareerPlay& play) {
        EXPECT_EQ(team(*play.game, play.game->player_team_u16).players.size(), team_players_limit);
        EXPECT_EQ(play.last_refusal,
-                 "Your academy is full at 64 players — wait for the season's end, when contracts run out and the "
-                 "oldest players without one leave.");
+                 "Your academy is full at 64 players — wait for the end of Season 4, when the first contracts run "
+                 "out.");
      }},
     {"trader", 4,
      [](const testing_support::CareerPlay& play) {
@@ -87,6 +88,29 @@ TEST(PlayedToTheLimits, EveryCareerSavesAndLoadsAndIsListed) {
     const auto listed = list_save_slots(saves);
     EXPECT_TRUE(std::ranges::any_of(listed, [&](const SaveSlotSummary& summary) { return summary.slot == name; }));
   }
+}
+
+// A club that signs youths until its academy is full, all of them on
+// three-year deals, is told at which season's end a place frees; seasons are
+// played until then, and the academy stays full up to that end, not after.
+TEST(PlayedToTheLimits, AFullAcademyHasRoomFromTheSeasonsEndItsRefusalNames) {
+  const auto career = std::ranges::find(testing_support::careers, "youth_signer", &testing_support::Career::name);
+  ASSERT_NE(career, std::end(testing_support::careers));
+  testing_support::CareerPlay play = testing_support::play_career(*career, 2);
+  ASSERT_TRUE(play.game.has_value());
+  GameState& game = *play.game;
+  constexpr std::string_view named_end = "Your academy is full at 64 players — wait for the end of Season ";
+  ASSERT_TRUE(play.last_refusal.starts_with(named_end)) << play.last_refusal;
+  EXPECT_TRUE(play.last_refusal.ends_with(", when the first contracts run out.")) << play.last_refusal;
+  // Season N ends as the season index moves from N − 1 to N.
+  const std::uint32_t named_season = std::stoul(play.last_refusal.substr(named_end.size()));
+  ASSERT_GT(named_season, game.season_index + 1) << "the academy would free a place at the coming season's end";
+  while (game.season_index < named_season) {
+    EXPECT_EQ(team(game, game.player_team_u16).players.size(), team_players_limit)
+        << "in season index " << game.season_index;
+    ASSERT_TRUE(testing_support::career_detail::play_season(game, [](const GameState&) {}));
+  }
+  EXPECT_LT(team(game, game.player_team_u16).players.size(), team_players_limit);
 }
 
 }  // namespace

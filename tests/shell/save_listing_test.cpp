@@ -227,7 +227,9 @@ TEST(SaveListing, KeepsLittleOfManyFilesThatHoldNoSave) {
     EXPECT_EQ(slots_of(listing.list(folder.path(), 4)), saves);
     EXPECT_EQ(decoded, no_saves + saves.size());
     // Far less than their names alone.
-    if (testing_support::allocations_counted) EXPECT_LT(testing_support::held_bytes() - held_before, no_saves * 32);
+    if (testing_support::allocations_counted) {
+      EXPECT_LT(testing_support::held_bytes() - held_before, no_saves * 32);
+    }
   }
 }
 

@@ -15,7 +15,7 @@ void expect_every_variant_round_trips() {
     auto variant = static_cast<E>(i);
     Json written = enum_to_value(variant);
     EXPECT_EQ(written, Json(std::string(EnumNames<E>::texts[i])));
-    auto read = enum_from_value<E>(written);
+    auto read = value_from_json<E>(written);
     ASSERT_TRUE(read.has_value()) << written;
     EXPECT_EQ(*read, variant);
   }
@@ -51,9 +51,9 @@ TEST(Enumerations, SaveTextsAreTheGamesOwn) {
 }
 
 TEST(Enumerations, OneTextMayNameVariantsOfTwoEnumerations) {
-  EXPECT_EQ(enum_from_value<Level>(Json("Medium")).value(), Level::Medium);
+  EXPECT_EQ(value_from_json<Level>(Json("Medium")).value(), Level::Medium);
   EXPECT_EQ(static_cast<int>(Level::Medium), 3);
-  EXPECT_EQ(enum_from_value<CountrySize>(Json("Medium")).value(), CountrySize::Medium);
+  EXPECT_EQ(value_from_json<CountrySize>(Json("Medium")).value(), CountrySize::Medium);
   EXPECT_EQ(static_cast<int>(CountrySize::Medium), 1);
 }
 
@@ -80,20 +80,20 @@ TEST(Enumerations, ReadingChecksMembersThenNameThenContent) {
   for (const auto& c : cases) {
     auto value = json::parse(c.json);
     ASSERT_TRUE(value.has_value());
-    auto read = enum_from_value<TeamLevel>(*value);
+    auto read = value_from_json<TeamLevel>(*value);
     std::string outcome = read ? std::string(enum_name(*read)) : read.error();
     EXPECT_EQ(outcome, c.outcome) << c.json;
   }
 }
 
 TEST(Enumerations, EveryCharacterOfTheNameCounts) {
-  EXPECT_EQ(enum_from_value<Phase>(Json("")).error(),
+  EXPECT_EQ(value_from_json<Phase>(Json("")).error(),
             "unknown variant ``, expected one of `youth_gateway`, `senior`, `failed`");
-  EXPECT_FALSE(enum_from_value<Difficulty>(Json("Easy")).has_value());
-  EXPECT_FALSE(enum_from_value<Phase>(Json("YouthGateway")).has_value());
-  EXPECT_FALSE(enum_from_value<Mentality>(Json("very_defensive")).has_value());
-  EXPECT_FALSE(enum_from_value<TrainingFocus>(Json("Balanced")).has_value());
-  EXPECT_EQ(enum_from_value<Position>(Json("Goalkeeper ")).error(),
+  EXPECT_FALSE(value_from_json<Difficulty>(Json("Easy")).has_value());
+  EXPECT_FALSE(value_from_json<Phase>(Json("YouthGateway")).has_value());
+  EXPECT_FALSE(value_from_json<Mentality>(Json("very_defensive")).has_value());
+  EXPECT_FALSE(value_from_json<TrainingFocus>(Json("Balanced")).has_value());
+  EXPECT_EQ(value_from_json<Position>(Json("Goalkeeper ")).error(),
             "unknown variant `Goalkeeper `, expected one of `Goalkeeper`, `WideDefender`, `CentralDefender`, "
             "`DefensiveMidfielder`, `CentralMidfielder`, `AttackingMidfielder`, `WideAttacker`, `CentralForward`");
 }

@@ -28,7 +28,7 @@ inline std::string control_characters(std::size_t count) { return std::string(co
 inline const OversizedSaveCase oversized_save_cases[] = {
     {"club_name_at_bound", [](GameState& game) { user_club_of(game).name = control_characters(200); }, ""},
     {"club_name_past_bound", [](GameState& game) { game.clubs.back().name = control_characters(200) + "x"; },
-     "This save cannot be loaded: a club's name holds more than 1200 bytes."},
+     "This save cannot be loaded: a club's name holds more than 1,200 bytes."},
     {"city_at_bound", [](GameState& game) { user_club_of(game).city = characters(300); }, ""},
     {"player_name_past_bound", [](GameState& game) { game.players.back().last_name = control_characters(9); },
      "This save cannot be loaded: a player's last name holds more than 48 bytes."},
