@@ -7,6 +7,7 @@ import { NewGameScreen } from '../screens/NewGameScreen';
 import { routedScreenKey } from '../screens/routes';
 import { useGame } from '../state/GameProvider';
 import { PageLoading } from '../widgets/PageLoading';
+import { ErrorBanner, usePressedControl } from './ErrorBanner';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 
@@ -51,6 +52,7 @@ export function AppShell() {
   const { game, error, setError, toast } = useGame();
   const gameKnown = useStartUp();
   const content = useContentScrollPerScreen();
+  const pressed = usePressedControl();
 
   const toastElement = toast !== null && <div class="toast" role="status">{toast}</div>;
 
@@ -68,16 +70,7 @@ export function AppShell() {
       <Sidebar />
       <TopBar />
       <main class="content" ref={content}>
-        {error !== null && (
-          <div class="content-inner">
-            <div class="error-banner" role="alert">
-              <span>⚠ {error}</span>
-              <button type="button" class="btn ghost sm push-right" onClick={() => setError(null)}>
-                Dismiss
-              </button>
-            </div>
-          </div>
-        )}
+        {error !== null && <ErrorBanner error={error} dismiss={() => setError(null)} pressed={pressed} />}
         <ScreenRouter />
       </main>
       {toastElement}

@@ -72,6 +72,15 @@ export function serverBackend(url) {
     }
     assert.fail(`not reached after ${limit} calendar steps`);
   }
+  async function clearGatewayBehindThePage() {
+    // The world seed is the backend's own draw, so a club that misses the target starts over.
+    for (let attempt = 0; attempt < 10; attempt++) {
+      const state = await playUntil((s) => s.founder_draft_available || s.phase === 'failed', 80);
+      if (state.founder_draft_available) return;
+      await data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
+    }
+    assert.fail('no club cleared the gateway');
+  }
   return {
     url,
     rpc,
@@ -79,18 +88,11 @@ export function serverBackend(url) {
     booksUpgrades: true,
     foundClub,
     async clearGateway(page) {
-      // The world seed is the backend's own draw, so a club that misses the target starts over.
-      for (let attempt = 0; attempt < 10; attempt++) {
-        const state = await playUntil((s) => s.founder_draft_available || s.phase === 'failed', 80);
-        if (state.founder_draft_available) {
-          await page.reload();
-          await page.locator('.app-shell').waitFor();
-          return;
-        }
-        await data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
-      }
-      assert.fail('no club cleared the gateway');
+      await clearGatewayBehindThePage();
+      await page.reload();
+      await page.locator('.app-shell').waitFor();
     },
+    clearGatewayBehindThePage,
     // Drafted contracts run two seasons; a season on, they are in the renewal window.
     async reachRenewalWindow(page) {
       const renewable = async () => (await data('contracts')).rows.some((row) => row.renewable);

@@ -1,0 +1,139 @@
+// A refusal is read where the player acted: on a phone by touch, upright at two widths, and in a
+// desktop browser by mouse, a Sign tapped low on a long Scouting list, with the page scrolled far
+// down, shows the game's refusal in sight and clear of that button, which stays where it was.
+// One club on the real game server, its academy full, serves the whole file.
+import assert from 'node:assert/strict';
+import { after, before, test } from 'node:test';
+import { clubName, serverBackend } from './club-flows.mjs';
+import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
+import { afterPaint, launchChromium, newContext } from './harness.mjs';
+
+const devices = [
+  { name: 'a phone', viewport: { width: 390, height: 844 }, touch: true },
+  { name: 'a narrow phone', viewport: { width: 360, height: 740 }, touch: true },
+  { name: 'a desktop browser', viewport: { width: 1280, height: 800 }, touch: false },
+];
+
+// Where on the screen the button stands when it is pressed: just below whatever stays at the top,
+// where a banner pinned there would fall on it, and halfway down.
+const placements = ['top', 'middle'];
+
+let server;
+let backend;
+let browser;
+let refusal;
+
+/**
+ * Signs youths from the scouts' lists until the academy has no place left, and then lists as many
+ * as the shortlist holds, each refused a place. Answers the refusal.
+ */
+async function fillAcademy() {
+  for (let search = 0; search < 40; search++) {
+    const { prospects } = await backend.data('scout_search', { focus: 'youth' });
+    for (const prospect of prospects) {
+      const reply = await backend.rpc('sign_player', { player_id: prospect.player_id });
+      if (reply.ok) continue;
+      for (let more = 0; more < 5; more++) await backend.data('scout_search', { focus: 'youth' });
+      return reply.error;
+    }
+  }
+  assert.fail('the academy took every youth scouted');
+}
+
+before(async () => {
+  if (skip) return;
+  server = await startGameServer();
+  backend = serverBackend(server.url);
+  // The draft's budget pays for the scouts and the youths.
+  await backend.data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
+  await backend.clearGatewayBehindThePage();
+  await backend.data('founder_draft_commit', { picks: [], auto_build: true });
+  refusal = await fillAcademy();
+  browser = await launchChromium();
+});
+
+after(async () => {
+  await browser?.close();
+  await server?.stop();
+});
+
+/**
+ * Scrolls the page to the lowest Sign button that can stand at the given place: its top just below
+ * the highest point where the content shows under what stays pinned at the top, or its middle
+ * halfway down the screen. Answers that button's row and whether the screen's heading, where the
+ * banner would show unpinned, went out of sight above.
+ */
+function placeLowestSign(placement) {
+  const content = document.querySelector('.content');
+  // The content column's own scroller on a wide screen, the page on a narrow one.
+  const scroller = content.scrollHeight > content.clientHeight ? content : document.scrollingElement;
+  const rows = [...content.querySelectorAll('.tbl tbody tr')];
+  scroller.scrollTop = scroller.scrollHeight;
+  const x = innerWidth / 2;
+  let room = 0;
+  while (room < innerHeight && !content.contains(document.elementFromPoint(x, room))) room++;
+  for (let row = rows.length - 1; row >= 0; row--) {
+    const button = rows[row].querySelector('button:enabled');
+    if (button === null) continue;
+    const box = button.getBoundingClientRect();
+    const wanted = placement === 'top' ? room + 4 : (room + innerHeight - box.height) / 2;
+    const scrollTop = scroller.scrollTop + box.top - wanted;
+    if (scrollTop > scroller.scrollHeight - scroller.clientHeight) continue;
+    scroller.scrollTop = scrollTop;
+    return { row, headingShown: content.querySelector('.page-head').getBoundingClientRect().bottom > room };
+  }
+  return { row: -1, headingShown: true };
+}
+
+/** Where the banner falls short: outside the screen, under another element, or over the button. */
+function bannerFaults(button) {
+  const banner = document.querySelector('.error-banner');
+  const box = banner.getBoundingClientRect();
+  const used = button.getBoundingClientRect();
+  const faults = [];
+  if (box.top < 0 || box.left < 0 || box.bottom > innerHeight || box.right > innerWidth) {
+    faults.push(`the banner lies at ${box.left},${box.top}–${box.right},${box.bottom}, outside ${innerWidth}×${innerHeight}`);
+  }
+  for (const [x, y] of [
+    [box.left + 4, box.top + 4],
+    [box.right - 4, box.bottom - 4],
+  ]) {
+    if (!banner.contains(document.elementFromPoint(x, y))) faults.push(`the banner is covered at ${x},${y}`);
+  }
+  if (used.left < box.right && box.left < used.right && used.top < box.bottom && box.top < used.bottom) {
+    faults.push(`the banner covers the button at ${used.left},${used.top}`);
+  }
+  if (used.top < 0 || used.bottom > innerHeight) faults.push(`the button went out of sight, to ${used.top}`);
+  return faults;
+}
+
+for (const device of devices) {
+  for (const placement of placements) {
+    test(`on ${device.name}, a Sign pressed low on the list at the ${placement} of the screen is refused in sight and clear of it`, { skip }, async () => {
+      const { width, height } = device.viewport;
+      const context = await newContext(browser, { viewport: device.viewport, isMobile: device.touch, hasTouch: device.touch });
+      context.setDefaultTimeout(120_000);
+      const page = await context.newPage();
+      const problems = [];
+      page.on('pageerror', (error) => problems.push(error.message));
+      await page.goto(backend.url);
+      const press = (locator) => (device.touch ? locator.tap() : locator.click());
+      if (device.touch) await press(page.locator('.nav-toggle'));
+      await press(page.locator('.nav-btn', { hasText: 'Scouting' }));
+      const rows = page.locator('.tbl tbody tr');
+      await rows.nth(19).waitFor();
+
+      const { row, headingShown } = await page.evaluate(placeLowestSign, placement);
+      assert.ok(row >= 10 && !headingShown, `row ${row} placed with the heading out of sight at ${width}×${height}`);
+      const sign = rows.nth(row).getByRole('button', { name: 'Sign' });
+      await afterPaint(page);
+      await press(sign);
+      await page.locator('.error-banner').waitFor();
+      await afterPaint(page);
+      assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
+      assert.deepEqual(await sign.evaluate(bannerFaults), [], `at ${width}×${height}`);
+      await context.close();
+      assert.deepEqual(problems, []);
+    });
+  }
+}
