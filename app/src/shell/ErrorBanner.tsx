@@ -17,10 +17,19 @@ export function usePressedControl(): MutableRef<Element | null> {
   return pressed;
 }
 
+/** The element that scrolls the content: the column itself on a wide screen, the page on a narrow one. */
+function scrollerAround(element: HTMLElement): Element {
+  for (let around = element.parentElement; around !== null; around = around.parentElement) {
+    const { overflowY } = getComputedStyle(around);
+    if (overflowY === 'auto' || overflowY === 'scroll') return around;
+  }
+  return document.scrollingElement ?? document.documentElement;
+}
+
 /**
- * The banner stays pinned at the top of the content as the player scrolls: below the sidebar where
- * a narrow screen folds it into a bar that stays at the top of the page, at the column's own top
- * where the column scrolls by itself.
+ * The banner stays pinned at the top of the content as the player scrolls, flush below what stays
+ * above it: the sidebar, where a narrow screen folds it into a bar pinned at the top of the page, or
+ * the top bar, where the column scrolls by itself below it.
  */
 function usePinnedBelowBar(dock: MutableRef<HTMLDivElement | null>) {
   useLayoutEffect(() => {
@@ -28,21 +37,16 @@ function usePinnedBelowBar(dock: MutableRef<HTMLDivElement | null>) {
     const bar = element?.closest('.app-shell')?.querySelector<HTMLElement>('.sidebar');
     if (!element || !bar) return;
     const pin = () => {
-      element.style.top = getComputedStyle(bar).position === 'sticky' ? `${bar.offsetHeight}px` : '';
+      const barHeight = getComputedStyle(bar).position === 'sticky' ? bar.offsetHeight : 0;
+      // A scroller pins what it holds within its padding; the banner reaches up over that padding.
+      const padding = Number.parseFloat(getComputedStyle(scrollerAround(element)).paddingTop);
+      element.style.top = `${barHeight - padding}px`;
     };
     pin();
     const watch = new ResizeObserver(pin);
     watch.observe(bar);
     return () => watch.disconnect();
   }, []);
-}
-
-function scrollerAround(element: HTMLElement): Element {
-  for (let around = element.parentElement; around !== null; around = around.parentElement) {
-    const { overflowY } = getComputedStyle(around);
-    if ((overflowY === 'auto' || overflowY === 'scroll') && around.scrollHeight > around.clientHeight) return around;
-  }
-  return document.scrollingElement ?? document.documentElement;
 }
 
 /**
