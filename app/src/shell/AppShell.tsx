@@ -7,7 +7,8 @@ import { NewGameScreen } from '../screens/NewGameScreen';
 import { routedScreenKey } from '../screens/routes';
 import { useGame } from '../state/GameProvider';
 import { PageLoading } from '../widgets/PageLoading';
-import { ErrorBanner, usePressedControl } from './ErrorBanner';
+import { usePressedControl } from '../widgets/bannerInSight';
+import { ErrorBanner } from './ErrorBanner';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 
@@ -59,7 +60,7 @@ export function AppShell() {
   if (game === null) {
     return (
       <div class="no-game">
-        {gameKnown ? <NewGameScreen /> : <PageLoading />}
+        {gameKnown ? <NewGameScreen pressed={pressed} /> : <PageLoading />}
         {toastElement}
       </div>
     );

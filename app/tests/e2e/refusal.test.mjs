@@ -1,12 +1,13 @@
 // A refusal is read where the player acted: on a phone by touch, upright at two widths, and in a
-// desktop browser by mouse, a Sign tapped low on a long Scouting list, with the page scrolled far
-// down, shows the game's refusal in sight and clear of that button, which stays where it was.
-// One club on the real game server, its academy full, serves the whole file.
+// desktop browser by mouse, the error banner shows in sight and clear of the button just pressed,
+// which stays where it was. Pressed at the foot of the new-club form, on the page's simulation;
+// and pressed low on a long Scouting list, with the page scrolled far down, on the real game server,
+// where one club with a full academy serves every test.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
 import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
-import { afterPaint, launchChromium, newContext } from './harness.mjs';
+import { afterPaint, launchChromium, newContext, serveDist } from './harness.mjs';
 
 const devices = [
   { name: 'a phone', viewport: { width: 390, height: 844 }, touch: true },
@@ -22,6 +23,7 @@ let server;
 let backend;
 let browser;
 let refusal;
+let site;
 
 /**
  * Signs youths from the scouts' lists until the academy has no place left, and then lists as many
@@ -41,6 +43,8 @@ async function fillAcademy() {
 }
 
 before(async () => {
+  site = await serveDist();
+  browser = await launchChromium();
   if (skip) return;
   server = await startGameServer();
   backend = serverBackend(server.url);
@@ -49,13 +53,34 @@ before(async () => {
   await backend.clearGatewayBehindThePage();
   await backend.data('founder_draft_commit', { picks: [], auto_build: true });
   refusal = await fillAcademy();
-  browser = await launchChromium();
 });
 
 after(async () => {
   await browser?.close();
   await server?.stop();
+  await site?.close();
 });
+
+/**
+ * A fresh page of the device at `url`, pressed by finger or by mouse, whose uncaught page errors
+ * fail the test when it closes. Its waits allow for a machine busy with other work.
+ */
+async function openDevice(device, url) {
+  const context = await newContext(browser, { viewport: device.viewport, isMobile: device.touch, hasTouch: device.touch });
+  context.setDefaultTimeout(120_000);
+  const page = await context.newPage();
+  const problems = [];
+  page.on('pageerror', (error) => problems.push(error.message));
+  await page.goto(url);
+  return {
+    page,
+    press: (locator) => (device.touch ? locator.tap() : locator.click()),
+    async close() {
+      await context.close();
+      assert.deepEqual(problems, []);
+    },
+  };
+}
 
 /**
  * Scrolls the page to the lowest Sign button that can stand at the given place: its top just below
@@ -108,32 +133,36 @@ function bannerFaults(button) {
 }
 
 for (const device of devices) {
+  test(`on ${device.name}, Start Club pressed with no club name is refused in sight and clear of it`, async () => {
+    const { page, press, close } = await openDevice(device, site.url);
+    await page.getByLabel('Club name').fill('   ');
+    const start = page.getByRole('button', { name: 'Start Club' });
+    await press(start);
+    await page.locator('.error-banner').waitFor();
+    await afterPaint(page);
+    assert.equal(await page.locator('.error-banner').textContent(), '⚠ Please give your club a name.');
+    assert.deepEqual(await start.evaluate(bannerFaults), [], `at ${JSON.stringify(device.viewport)}`);
+    await close();
+  });
+
   for (const placement of placements) {
     test(`on ${device.name}, a Sign pressed low on the list at the ${placement} of the screen is refused in sight and clear of it`, { skip }, async () => {
-      const { width, height } = device.viewport;
-      const context = await newContext(browser, { viewport: device.viewport, isMobile: device.touch, hasTouch: device.touch });
-      context.setDefaultTimeout(120_000);
-      const page = await context.newPage();
-      const problems = [];
-      page.on('pageerror', (error) => problems.push(error.message));
-      await page.goto(backend.url);
-      const press = (locator) => (device.touch ? locator.tap() : locator.click());
+      const { page, press, close } = await openDevice(device, backend.url);
       if (device.touch) await press(page.locator('.nav-toggle'));
       await press(page.locator('.nav-btn', { hasText: 'Scouting' }));
       const rows = page.locator('.tbl tbody tr');
       await rows.nth(19).waitFor();
 
       const { row, headingShown } = await page.evaluate(placeLowestSign, placement);
-      assert.ok(row >= 10 && !headingShown, `row ${row} placed with the heading out of sight at ${width}×${height}`);
+      assert.ok(row >= 10 && !headingShown, `row ${row} placed with the heading out of sight at ${JSON.stringify(device.viewport)}`);
       const sign = rows.nth(row).getByRole('button', { name: 'Sign' });
       await afterPaint(page);
       await press(sign);
       await page.locator('.error-banner').waitFor();
       await afterPaint(page);
       assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
-      assert.deepEqual(await sign.evaluate(bannerFaults), [], `at ${width}×${height}`);
-      await context.close();
-      assert.deepEqual(problems, []);
+      assert.deepEqual(await sign.evaluate(bannerFaults), [], `at ${JSON.stringify(device.viewport)}`);
+      await close();
     });
   }
 }
