@@ -6,9 +6,9 @@ import { ScreenRouter } from '../screens/ScreenRouter';
 import { NewGameScreen } from '../screens/NewGameScreen';
 import { routedScreenKey } from '../screens/routes';
 import { useGame } from '../state/GameProvider';
+import { ErrorBanner } from '../widgets/ErrorBanner';
 import { PageLoading } from '../widgets/PageLoading';
 import { usePressedControl } from '../widgets/bannerInSight';
-import { ErrorBanner } from './ErrorBanner';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 
@@ -71,7 +71,9 @@ export function AppShell() {
       <Sidebar />
       <TopBar />
       <main class="content" ref={content}>
-        {error !== null && <ErrorBanner error={error} dismiss={() => setError(null)} pressed={pressed} />}
+        {error !== null && (
+          <ErrorBanner error={error} dismiss={() => setError(null)} pressed={pressed} class="content-inner" />
+        )}
         <ScreenRouter />
       </main>
       {toastElement}

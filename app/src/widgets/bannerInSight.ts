@@ -29,14 +29,17 @@ function scrollerAround(element: HTMLElement): Element {
 /**
  * Pins the dock flush below what stays above the content: the sidebar, where a narrow screen folds
  * it into a bar pinned at the top of the page, or the top bar, where the content column scrolls by
- * itself below it. The new-club form has neither, and its banner pins at the top of the page.
+ * itself below it. The new-club form has neither, nor has a dialog, which scrolls by itself, and
+ * their banners pin at the top of what scrolls.
  */
 function pinBelowBar(dock: HTMLElement): () => void {
   const bar = dock.closest('.app-shell')?.querySelector<HTMLElement>('.sidebar');
   const pin = () => {
-    const barHeight = bar && getComputedStyle(bar).position === 'sticky' ? bar.offsetHeight : 0;
+    const scroller = scrollerAround(dock);
+    const pinnedAbove = bar && scroller.contains(bar) && getComputedStyle(bar).position === 'sticky';
+    const barHeight = pinnedAbove ? bar.offsetHeight : 0;
     // A scroller pins what it holds within its padding; the banner reaches up over that padding.
-    const padding = Number.parseFloat(getComputedStyle(scrollerAround(dock)).paddingTop) || 0;
+    const padding = Number.parseFloat(getComputedStyle(scroller).paddingTop) || 0;
     dock.style.top = `${barHeight - padding}px`;
   };
   pin();

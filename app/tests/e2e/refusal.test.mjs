@@ -1,8 +1,9 @@
 // A refusal is read where the player acted: on a phone by touch, upright at two widths, and in a
 // desktop browser by mouse, the error banner shows in sight and clear of the button just pressed,
 // which stays where it was. Pressed at the foot of the new-club form, on the page's simulation;
-// and pressed low on a long Scouting list, with the page scrolled far down, on the real game server,
-// where one club with a full academy serves every test.
+// pressed low on a long Scouting list, with the page scrolled far down, on the real game server,
+// where one club with a full academy serves those tests; and pressed in a player's card, open over
+// the Squad, after the game server that serves it has gone.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
@@ -110,24 +111,31 @@ function placeLowestSign(placement) {
   return { row: -1, headingShown: true };
 }
 
-/** Where the banner falls short: outside the screen, under another element, or over the button. */
+/**
+ * Where the banners fall short, unless one of them is in sight: each lies outside the screen, under
+ * another element, or over the button; or the button itself went out of sight.
+ */
 function bannerFaults(button) {
-  const banner = document.querySelector('.error-banner');
-  const box = banner.getBoundingClientRect();
   const used = button.getBoundingClientRect();
-  const faults = [];
-  if (box.top < 0 || box.left < 0 || box.bottom > innerHeight || box.right > innerWidth) {
-    faults.push(`the banner lies at ${box.left},${box.top}–${box.right},${box.bottom}, outside ${innerWidth}×${innerHeight}`);
-  }
-  for (const [x, y] of [
-    [box.left + 4, box.top + 4],
-    [box.right - 4, box.bottom - 4],
-  ]) {
-    if (!banner.contains(document.elementFromPoint(x, y))) faults.push(`the banner is covered at ${x},${y}`);
-  }
-  if (used.left < box.right && box.left < used.right && used.top < box.bottom && box.top < used.bottom) {
-    faults.push(`the banner covers the button at ${used.left},${used.top}`);
-  }
+  const faultsOf = (banner) => {
+    const box = banner.getBoundingClientRect();
+    const faults = [];
+    if (box.top < 0 || box.left < 0 || box.bottom > innerHeight || box.right > innerWidth) {
+      faults.push(`the banner lies at ${box.left},${box.top}–${box.right},${box.bottom}, outside ${innerWidth}×${innerHeight}`);
+    }
+    for (const [x, y] of [
+      [box.left + 4, box.top + 4],
+      [box.right - 4, box.bottom - 4],
+    ]) {
+      if (!banner.contains(document.elementFromPoint(x, y))) faults.push(`the banner is covered at ${x},${y}`);
+    }
+    if (used.left < box.right && box.left < used.right && used.top < box.bottom && box.top < used.bottom) {
+      faults.push(`the banner covers the button at ${used.left},${used.top}`);
+    }
+    return faults;
+  };
+  const banners = [...document.querySelectorAll('.error-banner')].map(faultsOf);
+  const faults = banners.some((found) => found.length === 0) ? [] : banners.flat();
   if (used.top < 0 || used.bottom > innerHeight) faults.push(`the button went out of sight, to ${used.top}`);
   return faults;
 }
@@ -165,4 +173,49 @@ for (const device of devices) {
       await close();
     });
   }
+}
+
+/** What of the dialog's content shows above its banner: a part scrolled up under it, not covered. */
+function shownAboveBanner(dialog) {
+  const banner = dialog.querySelector('.error-banner');
+  const { top, left, right } = banner.getBoundingClientRect();
+  const shown = new Set();
+  for (let y = Math.ceil(dialog.getBoundingClientRect().top); y < top; y++) {
+    const hit = document.elementFromPoint((left + right) / 2, y);
+    if (hit !== dialog && !banner.parentElement.contains(hit)) shown.add(`${hit.tagName.toLowerCase()}.${hit.className}`);
+  }
+  return [...shown];
+}
+
+for (const device of devices) {
+  test(`on ${device.name}, Scout pressed in a player's card once the game has gone is refused in sight and clear of it`, { skip }, async () => {
+    const host = await startGameServer();
+    try {
+      await serverBackend(host.url).data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
+      const { page, press, close } = await openDevice(device, host.url);
+      if (device.touch) await press(page.locator('.nav-toggle'));
+      await press(page.locator('.nav-btn', { hasText: 'Squad' }));
+      await press(page.locator('.tbl tbody tr').first());
+      const card = page.getByRole('dialog');
+      const scout = card.getByRole('button', { name: /Scout this player/ });
+      // As high in the card's view as the card scrolls, nearest where a banner pinned at its top falls.
+      await scout.evaluate((button) => {
+        const scroller = button.closest('[role=dialog]');
+        scroller.scrollTop += button.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+      });
+      await host.stop();
+      const gone = await page.evaluate(() => fetch('/rpc', { method: 'POST' }).then(() => null, (error) => error.message));
+      assert.ok(gone, 'the page can no longer reach the game');
+      await afterPaint(page);
+      await press(scout);
+      await page.locator('.error-banner').first().waitFor();
+      await afterPaint(page);
+      for (const shown of await page.locator('.error-banner span').allTextContents()) assert.equal(shown, `⚠ ${gone}`);
+      assert.deepEqual(await scout.evaluate(bannerFaults), [], `at ${JSON.stringify(device.viewport)}`);
+      assert.deepEqual(await card.evaluate(shownAboveBanner), [], `at ${JSON.stringify(device.viewport)}`);
+      await close();
+    } finally {
+      await host.stop();
+    }
+  });
 }
