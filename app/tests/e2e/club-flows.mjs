@@ -2,7 +2,7 @@
 // server. A backend describes what only it can do: how a club reaches a senior squad, how a page
 // is opened again, and whether the test may talk to it behind the page's back.
 import assert from 'node:assert/strict';
-import { countriesListed, foundClub, holdCommand, shownToasts, waitForToast } from './harness.mjs';
+import { countriesListed, foundClub, holdCommand, namesOnce, rowNamed, shownToasts, waitForToast } from './harness.mjs';
 
 export const clubName = 'Vardle Athletic';
 
@@ -196,9 +196,13 @@ export const clubFlows = {
     await reachSeniorSquad(page, backend);
     await backend.reachRenewalWindow(page);
     await openScreen(page, 'Contracts');
-    const renewable = page.locator('.tbl tbody tr').filter({ has: page.locator('button:enabled', { hasText: 'Renew' }) });
-    const name = await renewable.first().locator('td').first().textContent();
-    const row = page.locator('.tbl tbody tr').filter({ has: page.getByRole('cell', { name, exact: true }) });
+    const rows = page.locator('.tbl tbody tr');
+    const renewable = rows.filter({ has: page.locator('button:enabled', { hasText: 'Renew' }) });
+    await renewable.first().waitFor();
+    const once = await namesOnce(rows);
+    const name = (await renewable.locator('td.lead').allTextContents()).find((candidate) => once.includes(candidate));
+    assert.ok(name, 'a renewable contract whose name no other row holds');
+    const row = rowNamed(rows, name);
     await row.getByRole('button', { name: 'Renew' }).click();
     const wage = page.getByLabel(`Wage offered to ${name}`);
     await wage.fill('60000.4');
