@@ -1,9 +1,10 @@
-import { useEffect, useState } from 'preact/hooks';
+import { useEffect, useState, type MutableRef } from 'preact/hooks';
 import { api } from '../client/api';
 import { errorText } from '../client/errors';
 import type { CountryTemplateView, SaveSlotSummary } from '../client/types';
 import { useGame } from '../state/GameProvider';
 import { BadgeChip } from '../widgets/BadgeChip';
+import { useBannerInSight } from '../widgets/bannerInSight';
 import { Card } from '../widgets/Card';
 import { PageLoading } from '../widgets/PageLoading';
 import { Spinner } from '../widgets/Spinner';
@@ -18,8 +19,20 @@ import {
 } from './newGame/form';
 import { SaveSlotTable } from './system/SaveSlotTable';
 
+/** The form's refusal, in sight however far down the form the player pressed. */
+function FormError({ error, pressed }: { error: string; pressed: MutableRef<Element | null> }) {
+  const { dock, banner } = useBannerInSight(error, pressed);
+  return (
+    <div class="error-dock" ref={dock}>
+      <div class="error-banner" role="alert" ref={banner}>
+        ⚠ {error}
+      </div>
+    </div>
+  );
+}
+
 // The whole page while no game exists.
-export function NewGameScreen() {
+export function NewGameScreen({ pressed }: { pressed: MutableRef<Element | null> }) {
   const { error, setError, run, setScreen } = useGame();
   const [countries, setCountries] = useState<CountryTemplateView[]>([]);
   const [countriesLoading, setCountriesLoading] = useState(true);
@@ -74,11 +87,7 @@ export function NewGameScreen() {
           <div class="faint">Build a football club from the grassroots up.</div>
         </div>
       </div>
-      {error !== null && (
-        <div class="error-banner" role="alert">
-          ⚠ {error}
-        </div>
-      )}
+      {error !== null && <FormError error={error} pressed={pressed} />}
       {/* Above the form, so that a returning player sees at once that a career can go on. */}
       {slots.length > 0 && (
         <Card title="Continue a saved game" class="mb ng-saves">

@@ -6,7 +6,9 @@ import { ScreenRouter } from '../screens/ScreenRouter';
 import { NewGameScreen } from '../screens/NewGameScreen';
 import { routedScreenKey } from '../screens/routes';
 import { useGame } from '../state/GameProvider';
+import { ErrorBanner } from '../widgets/ErrorBanner';
 import { PageLoading } from '../widgets/PageLoading';
+import { usePressedControl } from '../widgets/bannerInSight';
 import { Sidebar } from './Sidebar';
 import { TopBar } from './TopBar';
 
@@ -51,13 +53,14 @@ export function AppShell() {
   const { game, error, setError, toast } = useGame();
   const gameKnown = useStartUp();
   const content = useContentScrollPerScreen();
+  const pressed = usePressedControl();
 
   const toastElement = toast !== null && <div class="toast" role="status">{toast}</div>;
 
   if (game === null) {
     return (
       <div class="no-game">
-        {gameKnown ? <NewGameScreen /> : <PageLoading />}
+        {gameKnown ? <NewGameScreen pressed={pressed} /> : <PageLoading />}
         {toastElement}
       </div>
     );
@@ -69,14 +72,7 @@ export function AppShell() {
       <TopBar />
       <main class="content" ref={content}>
         {error !== null && (
-          <div class="content-inner">
-            <div class="error-banner" role="alert">
-              <span>⚠ {error}</span>
-              <button type="button" class="btn ghost sm push-right" onClick={() => setError(null)}>
-                Dismiss
-              </button>
-            </div>
-          </div>
+          <ErrorBanner error={error} dismiss={() => setError(null)} pressed={pressed} class="content-inner" />
         )}
         <ScreenRouter />
       </main>

@@ -2,7 +2,7 @@
 // server. A backend describes what only it can do: how a club reaches a senior squad, how a page
 // is opened again, and whether the test may talk to it behind the page's back.
 import assert from 'node:assert/strict';
-import { countriesListed, foundClub, holdCommand, shownToasts, waitForToast } from './harness.mjs';
+import { countriesListed, foundClub, holdCommand, namesOnce, rowNamed, shownToasts, waitForToast } from './harness.mjs';
 import { settle } from './season.mjs';
 
 export const clubName = 'Vardle Athletic';
@@ -73,6 +73,15 @@ export function serverBackend(url) {
     }
     assert.fail(`not reached after ${limit} calendar steps`);
   }
+  async function clearGatewayBehindThePage() {
+    // The world seed is the backend's own draw, so a club that misses the target starts over.
+    for (let attempt = 0; attempt < 10; attempt++) {
+      const state = await playUntil((s) => s.founder_draft_available || s.phase === 'failed', 80);
+      if (state.founder_draft_available) return;
+      await data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
+    }
+    assert.fail('no club cleared the gateway');
+  }
   return {
     url,
     rpc,
@@ -80,18 +89,11 @@ export function serverBackend(url) {
     booksUpgrades: true,
     foundClub,
     async clearGateway(page) {
-      // The world seed is the backend's own draw, so a club that misses the target starts over.
-      for (let attempt = 0; attempt < 10; attempt++) {
-        const state = await playUntil((s) => s.founder_draft_available || s.phase === 'failed', 80);
-        if (state.founder_draft_available) {
-          await page.reload();
-          await page.locator('.app-shell').waitFor();
-          return;
-        }
-        await data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
-      }
-      assert.fail('no club cleared the gateway');
+      await clearGatewayBehindThePage();
+      await page.reload();
+      await page.locator('.app-shell').waitFor();
     },
+    clearGatewayBehindThePage,
     // Drafted contracts run two seasons; a season on, they are in the renewal window.
     async reachRenewalWindow(page) {
       const renewable = async () => (await data('contracts')).rows.some((row) => row.renewable);
@@ -204,9 +206,13 @@ export const clubFlows = {
     await reachSeniorSquad(page, backend);
     await backend.reachRenewalWindow(page);
     await openScreen(page, 'Contracts');
-    const renewable = page.locator('.tbl tbody tr').filter({ has: page.locator('button:enabled', { hasText: 'Renew' }) });
-    const name = await renewable.first().locator('td').first().textContent();
-    const row = page.locator('.tbl tbody tr').filter({ has: page.getByRole('cell', { name, exact: true }) });
+    const rows = page.locator('.tbl tbody tr');
+    const renewable = rows.filter({ has: page.locator('button:enabled', { hasText: 'Renew' }) });
+    await renewable.first().waitFor();
+    const once = await namesOnce(rows);
+    const name = (await renewable.locator('td.lead').allTextContents()).find((candidate) => once.includes(candidate));
+    assert.ok(name, 'a renewable contract whose name no other row holds');
+    const row = rowNamed(rows, name);
     await row.getByRole('button', { name: 'Renew' }).click();
     const wage = page.getByLabel(`Wage offered to ${name}`);
     await wage.fill('60000.4');

@@ -113,6 +113,20 @@ export function afterPaint(page) {
   return page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));
 }
 
+/**
+ * The names that the lead cells of `rows` show once only. A random world can deal two players one
+ * name, so a flow picks a row by a name from these: no other row holds it.
+ */
+export async function namesOnce(rows) {
+  const names = await rows.locator('td.lead').allTextContents();
+  return names.filter((name) => names.indexOf(name) === names.lastIndexOf(name));
+}
+
+/** The row of `rows` whose lead cell reads `name`, whole. */
+export function rowNamed(rows, name) {
+  return rows.filter({ has: rows.page().locator('td.lead').getByText(name, { exact: true }) });
+}
+
 /** Waits until the new-game form lists its starting countries. */
 export function countriesListed(page) {
   return page.waitForFunction(() => {

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
 import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
-import { launchChromium, newContext, waitForToast } from './harness.mjs';
+import { launchChromium, namesOnce, newContext, rowNamed, waitForToast } from './harness.mjs';
 
 const phone = { width: 390, height: 844 };
 const sizes = [phone, { width: 844, height: 390 }, { width: 768, height: 1024 }];
@@ -284,8 +284,13 @@ function rowFaults(title) {
   return faults;
 }
 
+/** The rows of the table in the card of the given title. */
+function tableRows(page, title) {
+  return page.locator('.card', { has: page.locator('.card-title', { hasText: title }) }).locator('tbody tr');
+}
+
 async function assertRowsInSight(page, title) {
-  await page.locator('.card', { has: page.locator('.card-title', { hasText: title }) }).locator('tbody tr').first().waitFor();
+  await tableRows(page, title).first().waitFor();
   assert.deepEqual(await page.evaluate(rowFaults, title), [], `${title} at ${JSON.stringify(page.viewportSize())}`);
 }
 
@@ -314,10 +319,10 @@ async function tapInPlace(control) {
 
 /** Taps the Load button of a slot in the card of the given title, once nothing there needs a sideways swipe. */
 async function tapLoad(page, title, slot) {
-  const card = page.locator('.card', { has: page.locator('.card-title', { hasText: title }) });
-  await card.locator('tbody tr').nth(1).waitFor();
+  const rows = tableRows(page, title);
+  await rows.nth(1).waitFor();
   await assertRowsInSight(page, title);
-  await tapInPlace(card.locator('tbody tr', { has: page.getByText(slot, { exact: true }) }).getByRole('button', { name: 'Load' }));
+  await tapInPlace(rows.filter({ has: page.getByText(slot, { exact: true }) }).getByRole('button', { name: 'Load' }));
   await waitForToast(page, `Loaded “${slot}”.`);
   assert.equal(await page.locator('.page-head h1').textContent(), clubName);
 }
@@ -341,24 +346,30 @@ test('on a phone an incoming bid is accepted, a bid offered, a contract renewal 
   // Rival clubs bid for the squad's players when a senior season ends.
   const offered = async () => (await backend.data('transfer_market')).incoming;
   for (let step = 0; step < 200 && (await offered()).length === 0; step++) await backend.data('advance_day', { mode: 'play' });
-  const [bid] = await offered();
-  assert.ok(bid, 'a rival club bid for a player within a season');
+  assert.ok((await offered()).length > 0, 'a rival club bid for a player within a season');
   await backend.data('scout_search', { focus: 'domestic' });
   const { page, close } = await openDevice(phone);
   await page.locator('.app-shell').waitFor();
 
+  // Each row is picked by a player's name that no other row of its table shows.
   await tapScreen(page, 'Transfers');
   await assertRowsInSight(page, 'Incoming offers');
-  const offers = page.locator('.card', { has: page.locator('.card-title', { hasText: 'Incoming offers' }) });
-  await tapInPlace(offers.locator('tbody tr', { hasText: bid.player_name }).getByRole('button', { name: 'Accept' }));
+  const offers = tableRows(page, 'Incoming offers');
+  const offersOnce = await namesOnce(offers);
+  const bid = (await offered()).find((offer) => offersOnce.includes(offer.player_name));
+  assert.ok(bid, 'a bid for a player whose name no other offer shows');
+  await tapInPlace(rowNamed(offers, bid.player_name).getByRole('button', { name: 'Accept' }));
   await waitForToast(page, new RegExp(`^Sold ${bid.player_name} `));
   assert.ok(!(await offered()).some((offer) => offer.offer_id === bid.offer_id));
-  await offers.locator('tbody tr', { hasText: bid.player_name }).waitFor({ state: 'detached' });
+  await rowNamed(offers, bid.player_name).waitFor({ state: 'detached' });
 
   await assertRowsInSight(page, 'Transfer market');
   const { budget, targets } = await backend.data('transfer_market');
-  const target = targets.find((candidate) => candidate.value <= budget * 3);
-  const row = page.locator('.card', { has: page.locator('.card-title', { hasText: 'Transfer market' }) }).locator('tbody tr', { has: page.getByRole('cell', { name: target.name, exact: true }) });
+  const market = tableRows(page, 'Transfer market');
+  const marketOnce = await namesOnce(market);
+  const target = targets.find((candidate) => candidate.value <= budget * 3 && marketOnce.includes(candidate.name));
+  assert.ok(target, 'a target within reach whose name no other row shows');
+  const row = rowNamed(market, target.name);
   await tapInPlace(row.getByRole('button', { name: 'Bid' }));
   const fee = row.getByLabel(`Fee for ${target.name}`);
   await assertRowsInSight(page, 'Transfer market');
@@ -371,12 +382,14 @@ test('on a phone an incoming bid is accepted, a bid offered, a contract renewal 
   await waitForToast(page, (await response.json()).data.message);
 
   // Drafted contracts run two seasons, so a season on they can be renewed.
-  const { rows } = await backend.data('contracts');
-  const renewable = rows.find((contract) => contract.renewable);
-  assert.ok(renewable, 'a contract is in its renewal window');
   await tapScreen(page, 'Contracts');
   await assertRowsInSight(page, 'Squad contracts');
-  const contract = page.locator('tbody tr', { has: page.getByRole('cell', { name: renewable.name, exact: true }) });
+  const contracts = tableRows(page, 'Squad contracts');
+  const contractsOnce = await namesOnce(contracts);
+  const { rows } = await backend.data('contracts');
+  const renewable = rows.find((contract) => contract.renewable && contractsOnce.includes(contract.name));
+  assert.ok(renewable, 'a contract in its renewal window whose name no other row shows');
+  const contract = rowNamed(contracts, renewable.name);
   await tapInPlace(contract.getByRole('button', { name: 'Renew' }));
   await contract.getByRole('button', { name: 'Offer' }).waitFor();
   await assertRowsInSight(page, 'Squad contracts');

@@ -3,15 +3,19 @@ import { api } from '../../client/api';
 import { errorText } from '../../client/errors';
 import type { PlayerView, ScoutReportView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
+import { usePressedControl } from '../../widgets/bannerInSight';
 import { Card } from '../../widgets/Card';
+import { ErrorBanner } from '../../widgets/ErrorBanner';
 import { Spinner } from '../../widgets/Spinner';
 import { AttrRow, GatedValue, MeterBar, StatTile } from '../../widgets/stats';
 import { useDismiss } from '../../widgets/useDismiss';
 import { weeksOut } from './fitness';
 
-// Shows the player as they were when opened; later views do not change an open overlay.
+// Shows the player as they were when opened; later views do not change an open overlay. A refusal
+// of the scout shows in the dialog, since the page's own banner lies under the dimmed backdrop.
 export function PlayerModal({ player, onClose }: { player: PlayerView; onClose: () => void }) {
-  const { setError } = useGame();
+  const { error, setError } = useGame();
+  const pressed = usePressedControl();
   const [report, setReport] = useState<ScoutReportView | null>(null);
   const [busy, setBusy] = useState(false);
   const dismiss = useDismiss(onClose);
@@ -31,6 +35,7 @@ export function PlayerModal({ player, onClose }: { player: PlayerView; onClose: 
   return (
     <div class="overlay" onClick={dismiss}>
       <div class="modal" role="dialog" aria-label={player.name}>
+        {error !== null && <ErrorBanner error={error} dismiss={() => setError(null)} pressed={pressed} />}
         <div class="row spread modal-head">
           <div>
             <h2>{player.name}</h2>
