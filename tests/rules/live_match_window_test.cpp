@@ -181,6 +181,8 @@ TEST_F(LiveWindows, SteppedMatchesKeepTheIncidentsOfAMatchPlayedAtOnce) {
     long injuries = 0;
     long outside_their_minutes = 0;
   };
+  // 12,000 matches hold about 3,300 injuries, so that chance alone moves
+  // their count by about 2%, well inside the 5% allowed.
   const auto incidents_over_seeds = [&](int step) {
     Incidents counted;
     for (std::uint64_t seed = 1; seed <= 12000; ++seed) {
