@@ -329,9 +329,9 @@ TEST_F(SaveSlots, ListingAgainShowsEveryFileAsItIsNow) {
 
   // Each changes the listed file "b.vmsave", which held `before` and was
   // last modified at `listed`.
-  constexpr timespec listed = {.tv_sec = 1'700'000'000, .tv_nsec = 500};
+  static constexpr timespec listed = {.tv_sec = 1'700'000'000, .tv_nsec = 500};
   const auto rewrite_in_place = [&](std::string_view text, long nanoseconds_later = 1) {
-    return [text, nanoseconds_later, &listed](const fs::path& file) {
+    return [text, nanoseconds_later](const fs::path& file) {
       write_bytes(file, text);
       set_modified(file, {.tv_sec = listed.tv_sec, .tv_nsec = listed.tv_nsec + nanoseconds_later});
     };
