@@ -477,16 +477,17 @@ std::optional<double> player_wait_ms(tcp::endpoint server) {
 }
 
 // The player's wait for get_state, asked now, while `sample` runs every
-// 10 ms for at least 2 s and until he is answered.
+// 10 ms for at least `at_least` and until he is answered.
 template <typename Sample>
-std::optional<double> player_wait_ms_sampling(tcp::endpoint server, Sample sample) {
+std::optional<double> player_wait_ms_sampling(tcp::endpoint server, Sample sample,
+                                              std::chrono::seconds at_least = std::chrono::seconds(2)) {
   std::optional<double> waited;
   std::atomic<bool> answered = false;
   std::thread player([&] {
     waited = player_wait_ms(server);
     answered = true;
   });
-  const auto until = Clock::now() + std::chrono::seconds(2);
+  const auto until = Clock::now() + at_least;
   while (Clock::now() < until || !answered) {
     sample();
     std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -713,6 +714,9 @@ constexpr double readers_player_goal_ms = 1000;
 constexpr double readers_gone_goal_mib = 64;
 // How long after the readers leave their memory must have gone back.
 constexpr auto readers_gone_for = std::chrono::seconds(10);
+// Long enough for the server to answer every reader's first requests, one
+// view at a time under the game lock, so that the height is reached.
+constexpr auto readers_sampled_for = std::chrono::seconds(10);
 
 struct ReadersShape {
   int readers;
@@ -783,7 +787,7 @@ ReaderRequests reader_requests(int reader, const ReadersShape& shape, std::uint6
 
 // Readers from 127.0.4.1 on, that pipeline their requests and never read,
 // on the largest loadable game: the resident memory above the server idle
-// plus what the server's sockets hold in the system, at its height over two
+// plus what the server's sockets hold in the system, at its height over ten
 // seconds and until a player of another address has his get_state, and 10 s
 // after the readers have gone, each beside its goal; and how long the player
 // waited, beside his.
@@ -837,7 +841,7 @@ void many_readers(benchmark::State& state, ReadersShape shape) {
           height = held;
           sockets_at_height = sockets;
         }
-      });
+      }, readers_sampled_for);
       io.stop();
       writer.join();
     }

@@ -47,7 +47,6 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, asio::ip::address p
   // Refused, the connection is served all the same, only with the system's own bound.
   beast::error_code ignored;
   stream_.socket().set_option(asio::socket_base::send_buffer_size(connection_send_buffer_bytes), ignored);
-  stream_.socket().set_option(asio::socket_base::receive_buffer_size(connection_receive_buffer_bytes), ignored);
 }
 
 void HttpConnection::start() {

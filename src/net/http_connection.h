@@ -55,7 +55,7 @@ inline constexpr Turns::Bounds saves_folder_bounds{
 inline constexpr int connection_send_buffer_bytes = 64 * 1024;
 // The same for what a client has sent and the server not yet read: requests
 // it sent behind the one being answered, which left to itself the system
-// takes in up to 6 MiB.
+// takes in up to 6 MiB. The listening socket asks for it.
 inline constexpr int connection_receive_buffer_bytes = 64 * 1024;
 
 // What every connection of one server shares.
@@ -74,8 +74,7 @@ struct ServerContext {
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
   // Asks the system to hold no more than connection_send_buffer_bytes of
-  // the connection's unsent replies, and connection_receive_buffer_bytes of
-  // what the client sent.
+  // the connection's unsent replies.
   HttpConnection(boost::asio::ip::tcp::socket socket, boost::asio::ip::address peer,
                  std::shared_ptr<ServerContext> context);
 

@@ -66,6 +66,12 @@ class RemoteServer {
     boost::system::error_code error;
     acceptor_.open(endpoint.protocol(), error);
     if (!error) acceptor_.set_option(asio::socket_base::reuse_address(true), error);
+    // Set before listening, so that the window the system offers fits it
+    // from the first, and every connection inherits it, those the system
+    // takes in before the server accepts them too.
+    if (!error) {
+      acceptor_.set_option(asio::socket_base::receive_buffer_size(connection_receive_buffer_bytes), error);
+    }
     if (!error) acceptor_.bind(endpoint, error);
     if (!error) acceptor_.listen(asio::socket_base::max_listen_connections, error);
     const tcp::endpoint bound = error ? tcp::endpoint() : acceptor_.local_endpoint(error);
