@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/free_memory.h"
+#include "shell/program_start.h"
 
 namespace {
 
@@ -305,7 +305,7 @@ class PairingReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   // As the program does, so that memory figures are the program's.
-  veldmark::keep_large_blocks_apart();
+  veldmark::start_program();
   benchmark::Initialize(&argc, argv);
   PairingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
