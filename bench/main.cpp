@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "shell/free_memory.h"
+#include "shell/program_start.h"
 
 namespace {
 
@@ -92,6 +92,19 @@ class PairingReporter : public benchmark::ConsoleReporter {
       if (ours == nullptr || reference == nullptr) continue;
       std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  at least 3x\n", figure, *ours * 1e3, *reference * 1e3,
                   *reference / *ours);
+    }
+    // The player's save and load against nlohmann on the same file. The goal,
+    // within 1.1x of the tree before memory went back after every load, is
+    // timed beside that tree's build; these ratios were then 0.30x and 0.34x.
+    for (const auto& [figure, reference_words, before] :
+         {std::tuple{"slot_load_2_7_mb", "nlohmann's parse", 0.34}, std::tuple{"slot_save_2_7_mb", "its dump written", 0.30},
+          std::tuple{"slot_load_5_3_mb", "nlohmann's parse", 0.34}, std::tuple{"slot_save_5_3_mb", "its dump written", 0.30}}) {
+      const double* ours = seconds("/ours", figure);
+      const double* reference = seconds("/reference", figure);
+      if (ours == nullptr || reference == nullptr) continue;
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  was %.2fx (against %s; %.0f page faults a call)\n", figure,
+                  *ours * 1e3, *reference * 1e3, *ours / *reference, before, reference_words,
+                  counters_.at(std::string(figure) + "/ours").at("faults_per_call"));
     }
     const double* copy = seconds("/copy", "json_parse");
     const double* reference = seconds("/reference", "json_parse");
@@ -305,7 +318,7 @@ class PairingReporter : public benchmark::ConsoleReporter {
 
 int main(int argc, char** argv) {
   // As the program does, so that memory figures are the program's.
-  veldmark::keep_large_blocks_apart();
+  veldmark::start_program();
   benchmark::Initialize(&argc, argv);
   PairingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -1,11 +1,19 @@
 // Save writing and loading of a career's game, beside nlohmann's own writer
 // and parser on the same bytes. The game is the late game of the command
 // benchmarks, played through the commands, so its save is one that play
-// makes and the loader takes.
+// makes and the loader takes. The player's own save and load, through the
+// slot functions that the window and /rpc call, are timed beside nlohmann's
+// parse of the same file and its dump written to a file, on that game's
+// save of 2.7 MB and on the same career's at the end of its fourth season,
+// 5.3 MB, with the minor page faults of each call.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <cstdint>
 #include <expected>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +21,8 @@
 #include "late_game.h"
 #include "save/save_loader.h"
 #include "save/save_writer.h"
+#include "shell/save_slots.h"
+#include "temp_folder.h"
 
 namespace {
 
@@ -76,8 +86,98 @@ void save_load_reference(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * save->size()));
 }
 
+long minor_faults() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// A folder whose slot "career" holds the save of `game`, written by the
+// player's own save, and the running game it was saved from.
+struct CareerSlot {
+  veldmark::bench::TempFolder folder{"veldmark-slot-bench"};
+  veldmark::GameSlot game;
+  std::string text;
+};
+
+const std::optional<veldmark::GameState>& career_at(bool season_end) {
+  return season_end ? veldmark::bench::season_end_game() : veldmark::bench::late_game();
+}
+
+// The slot, or nothing when the game could not be played or saved.
+std::optional<std::string> fill_slot(CareerSlot& slot, bool season_end) {
+  const auto& played = career_at(season_end);
+  if (!played) return "the career could not be played";
+  (void)slot.game.with([&](std::optional<veldmark::GameState>& running) { running = *played; });
+  if (auto saved = veldmark::save_game_slot(slot.game, slot.folder.path(), "career"); !saved) return saved.error();
+  std::ifstream file(slot.folder.path() / "career.vmsave", std::ios::binary);
+  slot.text.assign(std::istreambuf_iterator<char>(file), {});
+  return std::nullopt;
+}
+
+void count_faults(benchmark::State& state, long before, const std::string& text) {
+  state.counters["faults_per_call"] =
+      static_cast<double>(minor_faults() - before) / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+void slot_load_ours(benchmark::State& state, bool season_end) {
+  CareerSlot slot;
+  if (auto fault = fill_slot(slot, season_end)) return state.SkipWithError(fault->c_str());
+  const long before = minor_faults();
+  for (auto _ : state) {
+    if (auto view = veldmark::load_game_slot(slot.game, slot.folder.path(), "career"); !view) {
+      return state.SkipWithError(view.error().c_str());
+    }
+  }
+  count_faults(state, before, slot.text);
+}
+
+void slot_load_reference(benchmark::State& state, bool season_end) {
+  CareerSlot slot;
+  if (auto fault = fill_slot(slot, season_end)) return state.SkipWithError(fault->c_str());
+  const long before = minor_faults();
+  for (auto _ : state) {
+    std::ifstream file(slot.folder.path() / "career.vmsave", std::ios::binary);
+    auto value = nlohmann::json::parse(std::string(std::istreambuf_iterator<char>(file), {}));
+    benchmark::DoNotOptimize(value);
+  }
+  count_faults(state, before, slot.text);
+}
+
+void slot_save_ours(benchmark::State& state, bool season_end) {
+  CareerSlot slot;
+  if (auto fault = fill_slot(slot, season_end)) return state.SkipWithError(fault->c_str());
+  const long before = minor_faults();
+  for (auto _ : state) {
+    if (auto saved = veldmark::save_game_slot(slot.game, slot.folder.path(), "career"); !saved) {
+      return state.SkipWithError(saved.error().c_str());
+    }
+  }
+  count_faults(state, before, slot.text);
+}
+
+void slot_save_reference(benchmark::State& state, bool season_end) {
+  CareerSlot slot;
+  if (auto fault = fill_slot(slot, season_end)) return state.SkipWithError(fault->c_str());
+  const nlohmann::json value = nlohmann::json::parse(slot.text);
+  const long before = minor_faults();
+  for (auto _ : state) {
+    std::ofstream(slot.folder.path() / "reference.json", std::ios::binary) << value.dump(2);
+  }
+  count_faults(state, before, slot.text);
+}
+
 }  // namespace
 
+BENCHMARK_CAPTURE(slot_load_ours, late, false)->Name("slot_load_2_7_mb/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(slot_load_reference, late, false)->Name("slot_load_2_7_mb/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(slot_save_ours, late, false)->Name("slot_save_2_7_mb/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(slot_save_reference, late, false)->Name("slot_save_2_7_mb/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(slot_load_ours, end, true)->Name("slot_load_5_3_mb/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(slot_load_reference, end, true)->Name("slot_load_5_3_mb/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(slot_save_ours, end, true)->Name("slot_save_5_3_mb/ours")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(slot_save_reference, end, true)->Name("slot_save_5_3_mb/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(save_write_ours)->Name("save_write/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(save_write_reference)->Name("save_write/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(save_load_ours)->Name("save_load/ours")->Unit(benchmark::kMillisecond);

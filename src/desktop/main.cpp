@@ -1,7 +1,7 @@
 #include "desktop/shell/run_app.h"
-#include "shell/free_memory.h"
+#include "shell/program_start.h"
 
 int main() {
-  veldmark::keep_large_blocks_apart();
+  veldmark::start_program();
   return veldmark::run_app();
 }

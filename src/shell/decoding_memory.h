@@ -20,10 +20,11 @@ inline constexpr std::size_t straight_bytes_per_unit = 48;
 inline constexpr std::size_t general_bytes_per_unit = 96;
 
 // An upper bound of the memory that loading `text` as a save builds beside
-// the text itself, whatever the text holds. Counting what the text spends
-// of the reading budget, and which schema it claims, reads it once and
-// builds nothing but its metadata. A save of the current schema is bounded
-// by the straight route alone, so that real saves decode side by side.
+// the text itself, whatever the text holds. What the text may spend of the
+// reading budget is counted from its bytes, without reading it as JSON, so
+// that telling it costs a small part of a load; only the metadata is read,
+// for the schema it claims. A save of the current schema is bounded by the
+// straight route alone, so that real saves decode side by side.
 std::size_t decoding_memory_bound(std::string_view text);
 
 }  // namespace veldmark

@@ -1,6 +1,11 @@
 #include "shell/free_memory.h"
 
 #include <malloc.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+#include <limits>
 
 #include "shell/save_file.h"
 
@@ -18,10 +23,34 @@ constexpr bool allocator_is_glibcs = !__has_feature(address_sanitizer);
 constexpr bool allocator_is_glibcs = true;
 #endif
 
+// The process's resident bytes, or none when the kernel does not tell.
+std::size_t resident_bytes() {
+  std::FILE* statm = std::fopen("/proc/self/statm", "re");
+  if (statm == nullptr) return 0;
+  unsigned long pages = 0;
+  unsigned long resident = 0;
+  const bool read = std::fscanf(statm, "%lu %lu", &pages, &resident) == 2;
+  std::fclose(statm);
+  return read ? resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
+}
+
+// The least the process has held since it last gave memory back; none
+// before the first time, which so gives memory back.
+std::atomic<std::size_t> least_resident = 0;
+
 }  // namespace
 
-void return_free_memory() {
-  if (allocator_is_glibcs) ::malloc_trim(0);
+void return_free_memory_past_kept() {
+  if (!allocator_is_glibcs) return;
+  const std::size_t resident = resident_bytes();
+  std::size_t least = least_resident.load();
+  if (resident <= least + kept_after_reading_bytes) {
+    while (resident < least && !least_resident.compare_exchange_weak(least, resident)) {
+    }
+    return;
+  }
+  ::malloc_trim(0);
+  least_resident = resident_bytes();
 }
 
 void keep_large_blocks_apart() {

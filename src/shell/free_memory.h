@@ -4,32 +4,42 @@
 
 namespace veldmark {
 
-// Gives the memory that the allocator holds free back to the system. Decoding
-// builds many small values; once they are freed, glibc keeps free pages
-// inside its heaps for their next use, so that a server that decoded a file
-// once would hold much of what it built for good, however small the file: a
-// file of a few MB can build a hundred. Trimming walks every arena, so it
-// runs once a load or a listing ends.
-void return_free_memory();
+// How much more the process may hold resident than after it last gave
+// memory back before a load or a listing gives back what the allocator holds
+// free. Decoding a crafted file can build many times its size; once freed,
+// glibc keeps the pages inside its heaps for their next use, so that a
+// process that read such a file would hold much of what it built for good.
+// An ordinary save builds a few MB, which the next save or load reuses: giving
+// it back would only fault it in again, which made every load several times
+// slower. So memory goes back only once what reading left grows past this,
+// which keeps the process within this much of what it held before.
+inline constexpr std::size_t kept_after_reading_bytes = std::size_t{32} << 20;
 
-// Sets glibc's allocator up, once at the start, so that what reading builds
-// goes back as soon as it is freed, on whichever thread. Left alone, glibc
-// raises its threshold for mapping a block on its own to the largest block
-// freed so far, so that after one large file the next ones come from the
-// arenas; fixed at half the file bound, a large file's text is always mapped
-// apart. Left alone too, it raises its threshold for giving back the free
-// top of a heap with it; and trimming never gives back the top of a
-// thread's arena, so each thread that once decoded a file would keep all it
-// built. Fixed at `kept_arena_top_bytes`, the top of each arena goes back as
-// it is freed down to that much.
-void keep_large_blocks_apart();
+// Gives the memory that the allocator holds free back to the system when the
+// process holds more than `kept_after_reading_bytes` above what it held after
+// it last gave memory back; otherwise only notes what it holds now, if less.
+// Telling what the process holds reads one small file of the kernel's, so
+// this runs once a load or a listing ends.
+void return_free_memory_past_kept();
 
-// What each arena keeps of its free top. A career's save, under 3 MB, is
-// still written into pages kept from the last one, as a lower bound would
-// fault them in again at every save; while the threads of a first listing,
-// each on its own arena, keep no more than a few of these between them once
-// their files are decoded.
-inline constexpr std::size_t kept_arena_top_bytes = std::size_t{4} << 20;
+// What each arena keeps of its free top, so that a save or a load reuses
+// the pages of the one before instead of faulting them in again: a
+// career's save grows past a few MB (an Iberia career reaches 5 MB after
+// two seasons), and its text, built by doubling, takes up to twice that.
+// Trimming never gives back the top of a thread's arena, so each thread
+// that once decoded a file keeps up to this much of it; the threads of a
+// listing, which decode a few files at a time, keep a few of these between
+// them.
+inline constexpr std::size_t kept_arena_top_bytes = std::size_t{16} << 20;
+
+// Sets glibc's allocator up, once at the start of a program, so that what
+// reading builds goes back as soon as it is freed, on whichever thread. Left
+// alone, glibc raises its threshold for mapping a block on its own to the
+// largest block freed so far, so that after one large file the next ones
+// come from the arenas; fixed at half the file bound, a large file's text is
+// always mapped apart. Left alone too, it raises its threshold for giving
+// back the free top of a heap with it; fixed at `kept_arena_top_bytes`, the
+// top of each arena goes back as it is freed down to that much.
 void keep_large_blocks_apart();
 
 }  // namespace veldmark

@@ -182,7 +182,7 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
     after = batch.candidates.back();
   }
   cache_.keep_only(listed_paths, claims_before);
-  if (decoded_any) return_free_memory();
+  if (decoded_any) return_free_memory_past_kept();
   return summaries;
 }
 

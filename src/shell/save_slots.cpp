@@ -272,7 +272,7 @@ Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::
   }
   if (!file) return std::unexpected(fmt::format("No save in slot '{}'", slot));
   auto view = load_from(game, std::move(*file), slot);
-  return_free_memory();
+  return_free_memory_past_kept();
   return view;
 }
 

@@ -1,13 +1,20 @@
 // What a load builds goes back to the system once it ends, however small its
 // file: a file of a few MB can build many times its size on the reading
-// thread's arena, which would otherwise keep it.
+// thread's arena, which would otherwise keep it. An ordinary save's load
+// gives nothing back, so that the next one reuses its pages.
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "api/save_commands.h"
+#include "rules/new_game.h"
 #include "shell/free_memory.h"
 #include "shell/game_access.h"
 #include "shell/save_slots.h"
@@ -61,6 +68,66 @@ TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
   const std::size_t before = resident_bytes();
   EXPECT_TRUE(list_save_slots(folder.path(), 4).empty());
   EXPECT_LT(resident_bytes(), before + (std::size_t{24} << 20));
+}
+
+// A new game's save, in the slot "career" of the folder.
+void save_a_career(const std::filesystem::path& folder) {
+  NewGameOptions options;
+  options.club_name = "Reused";
+  options.country = "Iberia";
+  options.difficulty = Difficulty::Medium;
+  options.seed = 9;
+  std::ofstream(folder / "career.vmsave", std::ios::binary) << api_save_game(generate_new_game(options), "career")->text;
+}
+
+long minor_faults_on_this_thread() {
+  rusage usage{};
+  ::getrusage(RUSAGE_THREAD, &usage);
+  return usage.ru_minflt;
+}
+
+// Memory that the process keeps free past what it may keep goes back at the
+// end of the next load, whatever that load built itself.
+TEST(MemoryAfterReading, ALoadAfterWhichMuchIsKeptFreeGivesItBack) {
+  if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+  keep_large_blocks_apart();
+  testing_support::TempFolder folder;
+  save_a_career(folder.path());
+  GameSlot game;
+  ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
+  const std::size_t before = resident_bytes();
+  {
+    // Twice what may be kept, in small blocks of which every other one
+    // stays, so that none of it is the free top of a heap.
+    std::vector<std::unique_ptr<char[]>> blocks(2 * (2 * kept_after_reading_bytes) / 1024);
+    for (auto& block : blocks) {
+      block = std::make_unique<char[]>(1024);
+      block[0] = 1;
+    }
+    for (std::size_t index = 0; index < blocks.size(); index += 2) blocks[index].reset();
+    std::vector<std::unique_ptr<char[]>> kept;
+    for (std::size_t index = 1; index < blocks.size(); index += 2) kept.push_back(std::move(blocks[index]));
+    blocks.clear();
+    kept.clear();
+  }
+  ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the freed blocks stay with the allocator";
+  ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
+  EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
+}
+
+// Loading the same save again and again reuses the pages of the load before,
+// rather than handing them back and faulting them in anew.
+TEST(MemoryAfterReading, LoadsOfAnOrdinarySaveFaultInAlmostNothingAgain) {
+  if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+  keep_large_blocks_apart();
+  testing_support::TempFolder folder;
+  save_a_career(folder.path());
+  const std::size_t save_pages = std::filesystem::file_size(folder.path() / "career.vmsave") / 4096;
+  GameSlot game;
+  for (int load = 0; load < 3; ++load) ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
+  const long faults_before = minor_faults_on_this_thread();
+  for (int load = 0; load < 5; ++load) ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
+  EXPECT_LT(minor_faults_on_this_thread() - faults_before, static_cast<long>(save_pages));
 }
 
 }  // namespace
