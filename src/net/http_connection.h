@@ -68,7 +68,7 @@ struct ServerContext {
   // Set once the workers have noticed the stop flag.
   std::atomic<bool> stopping{false};
   Turns saves_folder_turns{saves_folder_bounds};
-  HeldMemory held_memory{limits.held_bytes, return_free_memory};
+  HeldMemory held_memory{limits.held_bytes, return_free_memory_past_kept};
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
