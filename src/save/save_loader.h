@@ -34,10 +34,9 @@ inline constexpr std::size_t save_read_budget = 2'000'000;
 // times over.
 inline constexpr std::size_t general_read_budget = 800'000;
 
-// The largest file taken for a save. The largest save that a career of 60
-// seasons makes, whatever it buys, signs or trades, is under 3 MB; this
-// leaves more than ten times that, while a few loads and listings at once
-// still hold little memory.
+// The largest file taken for a save. A career's save runs to a few MB (an
+// Iberia career's reaches 5 MB within two seasons); this leaves six times
+// that, while a few loads and listings at once still hold little memory.
 inline constexpr std::size_t save_file_limit = std::size_t{32} << 20;
 
 // The sentence for a file past that budget.
