@@ -29,14 +29,7 @@ const std::string longest_slot_name = [] {
 // events and ratings, and the inbox, whose texts, plain letters, make up the
 // rest, each within its own bound.
 GameState game_spending(std::size_t units) {
-  using testing_support::grow_to, testing_support::load_limit;
-  GameState game = sample_game();
-  grow_to(game, "the list of players", load_limit("the list of players"));
-  grow_to(game, "the list of fixtures", load_limit("the list of fixtures"));
-  grow_to(game, "the list of all kept match events", load_limit("the list of all kept match events"));
-  grow_to(game, "a match's ratings", load_limit("a match's ratings"));
-  grow_to(game, "the inbox", load_limit("the inbox"));
-  for (InboxItem& item : game.inbox) item.body.clear();
+  GameState game = testing_support::game_with_room_in_its_inbox(sample_game());
   const std::size_t spent = measure_save(game, "").units;
   const std::size_t each = (units - spent) / game.inbox.size();
   for (InboxItem& item : game.inbox) item.body.assign(each * json::text_bytes_per_unit, 'x');

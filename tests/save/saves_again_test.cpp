@@ -92,14 +92,7 @@ std::string leaner_file(const GameState& game) {
 // more than that. The fixtures with their events and ratings, and the inbox
 // fill the rest, the inbox's texts, plain letters, making up the last of it.
 GameState game_saving_past_the_budget_by(std::ptrdiff_t over) {
-  using testing_support::grow_to, testing_support::load_limit;
-  GameState game = sample_game();
-  grow_to(game, "the list of players", load_limit("the list of players"));
-  grow_to(game, "the list of fixtures", load_limit("the list of fixtures"));
-  grow_to(game, "the list of all kept match events", load_limit("the list of all kept match events"));
-  grow_to(game, "a match's ratings", load_limit("a match's ratings"));
-  grow_to(game, "the inbox", load_limit("the inbox"));
-  for (InboxItem& item : game.inbox) item.body.clear();
+  GameState game = testing_support::game_with_room_in_its_inbox(sample_game());
   const std::size_t units = measure_save(game, "lean").units;
   const std::size_t text_units = (static_cast<std::ptrdiff_t>(save_read_budget - units) + over) / game.inbox.size();
   for (InboxItem& item : game.inbox) item.body.assign(text_units * json::text_bytes_per_unit, 'x');

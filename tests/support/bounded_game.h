@@ -354,4 +354,16 @@ inline GameState every_bound_at_load_limit(GameState game) {
   return every_bound_at(std::move(game), &LoadBound::limit);
 }
 
+// A game with the most players a save may hold, the fixtures with their
+// events and ratings, and a full inbox whose texts are empty, for a test to
+// fill to the reading budget it wants with plain letters.
+inline GameState game_with_room_in_its_inbox(GameState game) {
+  for (std::string_view what : {"the list of players", "the list of fixtures", "the list of all kept match events",
+                                "a match's ratings", "the inbox"}) {
+    grow_to(game, what, load_limit(what));
+  }
+  for (InboxItem& item : game.inbox) item.body.clear();
+  return game;
+}
+
 }  // namespace veldmark::testing_support
