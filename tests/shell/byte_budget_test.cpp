@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "support/askers.h"
+
 namespace veldmark {
 namespace {
 
@@ -65,11 +67,7 @@ TEST(ByteBudget, ARequestGoesAheadOnlyOnceItFitsBesideWhatIsHeld) {
   }
 }
 
-Asker address(std::uint8_t last) {
-  Asker::Address bytes{};
-  bytes.back() = last;
-  return Asker::at(bytes);
-}
+using testing_support::address_ending_in;
 
 struct Arrival {
   Asker asker;
@@ -86,8 +84,8 @@ struct TurnCase {
 };
 
 TEST(ByteBudget, RequestsTakeTheirTurnsByAskerAndALargeOneKeepsItsTurn) {
-  const Asker a = address(2);
-  const Asker b = address(3);
+  const Asker a = address_ending_in(2);
+  const Asker b = address_ending_in(3);
   const TurnCase cases[] = {
       {"a small request that would fit waits behind a large one whose turn came, of any address",
        60,

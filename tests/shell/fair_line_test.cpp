@@ -7,15 +7,15 @@
 #include <string_view>
 #include <vector>
 
+#include "support/askers.h"
+
 namespace veldmark {
 namespace {
 
 // The askers of the cases: 'w' the window, 'a' to 'd' client addresses.
 Asker asker_named(char name) {
   if (name == 'w') return Asker::window();
-  Asker::Address address{};
-  address.back() = static_cast<std::uint8_t>(name);
-  return Asker::at(address);
+  return testing_support::address_ending_in(static_cast<std::uint8_t>(name));
 }
 
 // One step of a case, on pieces named by their asker and a number, "a1":

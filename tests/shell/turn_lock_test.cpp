@@ -7,14 +7,12 @@
 #include <thread>
 #include <vector>
 
+#include "support/askers.h"
+
 namespace veldmark {
 namespace {
 
-Asker address(std::uint8_t last) {
-  Asker::Address bytes{};
-  bytes.back() = last;
-  return Asker::at(bytes);
-}
+using testing_support::address_ending_in;
 
 struct Arrival {
   Asker asker;
@@ -24,8 +22,8 @@ struct Arrival {
 // Commands that come while the lock is held, one after another, take it in
 // turns by asker, the window's first, whatever order they came in.
 TEST(TurnLock, TheWindowGoesFirstAndAddressesTakeTurns) {
-  const Asker flooding = address(2);
-  const Asker player = address(3);
+  const Asker flooding = address_ending_in(2);
+  const Asker player = address_ending_in(3);
   const Arrival arrivals[] = {
       {flooding, "flood 1"}, {flooding, "flood 2"}, {flooding, "flood 3"},
       {player, "player"},    {Asker::window(), "window"},
