@@ -69,7 +69,7 @@ void HeldMemory::leave(std::uint64_t id) {
       forget_holdings(holder);
     }
     holders_.erase(found);
-    if (freed_since_given_back_ >= freed_before_giving_back) {
+    if (freed_since_given_back_ >= freed_before_giving_back && held_ <= total_ / 2) {
       freed_since_given_back_ = 0;
       give_back = true;
     }

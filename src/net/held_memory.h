@@ -1,8 +1,8 @@
 #pragma once
 
 // What the connections of one server hold for their clients, counted
-// against one total: the request each is reading, the reply it has not yet
-// handed on, and beside such a reply what the system keeps of its socket,
+// against one total: the request each is reading or has waiting for its
+// turn, the reply it has not yet handed on, and beside such a reply what the system keeps of its socket,
 // its buffers full of the reply and of requests sent behind. A client that
 // never reads its replies would otherwise have the server keep them for it
 // without end. Past the total, the connection that holds the most for a
@@ -31,9 +31,12 @@ class HeldMemory {
   // in its place.
   static constexpr std::size_t alike_bytes = 64 * 1024;
 
-  // Once dropped connections have freed this much, the allocator hands free
-  // memory back to the system; an ordinary reply, freed once read, is not
-  // worth the faults of mapping its pages again.
+  // Once connections that left or were dropped have freed this much, the
+  // allocator hands free memory back to the system; an ordinary reply,
+  // freed once read, is not worth the faults of mapping its pages again.
+  // Not while the connections still hold more than half the total, though:
+  // then clients keep the server full, what one frees the next takes at
+  // once, and giving it back would only have it faulted in again.
   static constexpr std::size_t freed_before_giving_back = std::size_t{16} << 20;
 
   // `give_back` hands the allocator's free memory back to the system.

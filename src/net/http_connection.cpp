@@ -169,20 +169,28 @@ void HttpConnection::answer() {
     return send(handle_request(request, *context_->game, context_->saves_dir), after);
   }
   auto call = read_rpc_call(request);
-  forget_request_body();
-  if (!call) return send(std::move(call.error()), after);
-  if (!calls_saves_folder(*call)) {
-    return send(answer_rpc_call(*call, *context_->game, context_->saves_dir, asker_), after);
+  if (!call) {
+    forget_request_body();
+    return send(std::move(call.error()), after);
   }
-  in_line_ = context_->saves_folder_turns.enter(
+  // The call waits for its turn as the body it came in, counted in what the
+  // connection holds, and is read again when its turn comes: its arguments,
+  // once read, may take many times the bytes of their text.
+  held_.hold_request(request.body().size());
+  Turns& turns = calls_saves_folder(*call) ? context_->saves_folder_turns : context_->game_turns;
+  const auto ticket = turns.enter(
       asker_,
-      [self = shared_from_this(), call = std::move(*call), after] {
-        asio::post(self->stream_.get_executor(), [self, call, after] { self->answer_in_turn(call, after); });
+      [self = shared_from_this(), &turns, after] {
+        asio::post(self->stream_.get_executor(), [self, &turns, after] { self->answer_in_turn(turns, after); });
       },
       [self = shared_from_this(), after] {
         asio::post(self->stream_.get_executor(), [self, after] { self->turned_away(after); });
       });
-  if (!in_line_) return send(busy(), after);
+  if (!ticket) {
+    forget_request_body();
+    return send(busy(), after);
+  }
+  in_line_.emplace(turns, *ticket);
   watch_for_departure();
 }
 
@@ -191,16 +199,17 @@ void HttpConnection::turned_away(After after) {
   if (phase_ == Phase::closing) return;
   beast::error_code ignored;
   stream_.socket().cancel(ignored);
+  forget_request_body();
   send(busy(), after);
 }
 
-void HttpConnection::answer_in_turn(const RpcCall& call, After after) {
+void HttpConnection::answer_in_turn(Turns& turns, After after) {
   // Gives the turn back however the call ends.
   struct Leave {
     Turns& turns;
     const Asker& asker;
     ~Leave() { turns.leave(asker); }
-  } leave{context_->saves_folder_turns, asker_};
+  } leave{turns, asker_};
   in_line_.reset();
   // The client left, or its place went to another, before the turn came;
   // or it left so soon after sending its call that the turn came before
@@ -209,7 +218,10 @@ void HttpConnection::answer_in_turn(const RpcCall& call, After after) {
   if (peer_has_left()) return close();
   beast::error_code ignored;
   stream_.socket().cancel(ignored);
-  send(answer_rpc_call(call, *context_->game, context_->saves_dir, asker_), after);
+  auto call = read_rpc_call(parser_->get());
+  forget_request_body();
+  if (!call) return send(std::move(call.error()), after);
+  send(answer_rpc_call(*call, *context_->game, context_->saves_dir, asker_), after);
 }
 
 // A client that leaves while its call waits for a turn takes the call with
@@ -293,7 +305,10 @@ void HttpConnection::drop() {
 void HttpConnection::close() {
   phase_ = Phase::closing;
   // What the call in line holds, this connection first of all, goes now.
-  if (in_line_) context_->saves_folder_turns.withdraw(*std::exchange(in_line_, std::nullopt));
+  if (in_line_) {
+    const InLine leaving = *std::exchange(in_line_, std::nullopt);
+    leaving.turns.withdraw(leaving.ticket);
+  }
   beast::error_code ignored;
   stream_.socket().shutdown(asio::ip::tcp::socket::shutdown_both, ignored);
   stream_.close();

@@ -48,6 +48,17 @@ inline constexpr std::size_t server_workers = 4;
 inline constexpr Turns::Bounds saves_folder_bounds{
     .places = server_workers - 1, .waiting_per_address = 8, .waiting_in_all = 32};
 
+// Game commands wait for their turn in a line of their own, holding no
+// thread, rather than each on a worker at the game lock: a flood of them
+// would otherwise take every worker, and the player's command would wait
+// unread behind all of theirs. One worker is always left to read requests,
+// which then join the line in turns by address. A connection has one call
+// out at a time, so the line holds at most one call of each, and none is
+// ever refused for want of room in it.
+inline constexpr Turns::Bounds game_command_bounds{.places = server_workers - 1,
+                                                   .waiting_per_address = max_connections_per_address,
+                                                   .waiting_in_all = max_connections};
+
 // The most the system is asked to hold of a connection's unsent replies
 // (it keeps twice this for its own bookkeeping). Left to itself it grows a
 // connection's buffer up to 4 MiB for a client that does not read; this
@@ -68,7 +79,8 @@ struct ServerContext {
   // Set once the workers have noticed the stop flag.
   std::atomic<bool> stopping{false};
   Turns saves_folder_turns{saves_folder_bounds};
-  HeldMemory held_memory{limits.held_bytes, return_free_memory_past_kept};
+  Turns game_turns{game_command_bounds};
+  HeldMemory held_memory{limits.held_bytes, return_free_memory};
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
@@ -102,8 +114,14 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void on_body(boost::beast::error_code error, std::size_t);
   std::size_t announced_body_bytes() const;
   void forget_request_body();
+  // A call waiting in one of the server's lines for its turn.
+  struct InLine {
+    Turns& turns;
+    Turns::Ticket ticket;
+  };
+
   void answer();
-  void answer_in_turn(const RpcCall& call, After after);
+  void answer_in_turn(Turns& turns, After after);
   // Its call gave way in the full line to one of an address that holds less.
   void turned_away(After after);
   void watch_for_departure();
@@ -126,8 +144,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // Whom its calls are for: the client's address.
   const Asker asker_;
   std::shared_ptr<ServerContext> context_;
-  // The call on the saves folder this connection has in line, until its turn.
-  std::optional<Turns::Ticket> in_line_;
+  // The call this connection has in line, until its turn.
+  std::optional<InLine> in_line_;
   Phase phase_ = Phase::receiving;
   // Waiting for a request of which no byte has been read yet; read from the
   // acceptor's strand too.

@@ -32,12 +32,6 @@ constexpr std::chrono::milliseconds stop_poll{400};
 // Beyond one look at the stop flag, how long a worker may take to finish
 // the command in hand when the program waits for it to leave.
 constexpr std::chrono::milliseconds leave_margin{600};
-// Connections served at once: each may hold a request body of up to 1 MiB.
-constexpr std::size_t max_connections = 256;
-// Connections served at once from one peer address: a browser opens at most
-// six per host, so this leaves room for several behind one address, yet no
-// address can hold more than a quarter of the server.
-constexpr std::size_t max_connections_per_address = 64;
 // How long to wait before accepting again after a failed accept, so that it
 // does not spin a worker.
 constexpr std::chrono::milliseconds accept_retry{50};
@@ -215,6 +209,7 @@ class RemoteServer {
       // for, the workers' run() returns.
       context_->stopping = true;
       context_->saves_folder_turns.close();
+      context_->game_turns.close();
       boost::system::error_code ignored;
       acceptor_.close(ignored);
       retry_.cancel();

@@ -56,6 +56,13 @@ struct ConnectionLimits {
   std::size_t held_bytes = held_for_clients_bytes;
 };
 
+// Connections served at once: each may hold a request body of up to 1 MiB.
+inline constexpr std::size_t max_connections = 256;
+// Connections served at once from one peer address: a browser opens at most
+// six per host, so this leaves room for several behind one address, yet no
+// address can hold more than a quarter of the server.
+inline constexpr std::size_t max_connections_per_address = 64;
+
 // A request body larger than this is refused unread.
 inline constexpr std::size_t max_body_bytes = std::size_t{1} << 20;
 

@@ -40,6 +40,10 @@ std::atomic<std::size_t> least_resident = 0;
 
 }  // namespace
 
+void return_free_memory() {
+  if (allocator_is_glibcs) ::malloc_trim(0);
+}
+
 void return_free_memory_past_kept() {
   if (!allocator_is_glibcs) return;
   const std::size_t resident = resident_bytes();
@@ -49,7 +53,7 @@ void return_free_memory_past_kept() {
     }
     return;
   }
-  ::malloc_trim(0);
+  return_free_memory();
   least_resident = resident_bytes();
 }
 

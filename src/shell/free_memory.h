@@ -15,6 +15,9 @@ namespace veldmark {
 // which keeps the process within this much of what it held before.
 inline constexpr std::size_t kept_after_reading_bytes = std::size_t{32} << 20;
 
+// Gives the memory that the allocator holds free back to the system.
+void return_free_memory();
+
 // Gives the memory that the allocator holds free back to the system when the
 // process holds more than `kept_after_reading_bytes` above what it held after
 // it last gave memory back; otherwise only notes what it holds now, if less.

@@ -134,7 +134,9 @@ TEST(HeldMemory, RepliesReleasedAndConnectionsGoneCountNothing) {
 }
 
 // Memory goes back to the system once connections that went holding
-// replies freed much, not after every connection, nor for replies read.
+// replies freed much, not after every connection, nor for replies read,
+// nor while those left hold more than half the total, when what went is
+// taken again at once.
 TEST(HeldMemory, FreeMemoryGoesBackOnceMuchWasFreed) {
   constexpr std::size_t reply = 5 * mib;
   static_assert(3 * reply < HeldMemory::freed_before_giving_back && 4 * reply >= HeldMemory::freed_before_giving_back);
@@ -156,6 +158,9 @@ TEST(HeldMemory, FreeMemoryGoesBackOnceMuchWasFreed) {
   EXPECT_EQ(dropping.dropped(), "abcd");
   EXPECT_EQ(dropping.given_back(), 0);
   dropping.leave('a');
+  EXPECT_EQ(dropping.given_back(), 0) << "the one left holds more than half the total";
+  dropping.release_reply('e');
+  dropping.leave('b');
   EXPECT_EQ(dropping.given_back(), 1);
 }
 

@@ -57,14 +57,24 @@ class HttpTestClient {
   }
 
   bool connected() const { return !error_; }
+  // The port this side of the connection was given.
+  std::uint16_t local_port() const {
+    beast::error_code ignored;
+    return stream_.socket().local_endpoint(ignored).port();
+  }
   beast::error_code error() const { return error_; }
 
   // Sends one request on this connection and reads its reply.
   beast::error_code round_trip(Request request, Response& response) {
+    if (send(std::move(request))) return error_;
+    return read(response);
+  }
+
+  // Sends one request on this connection, naming the server as a browser does.
+  beast::error_code send(Request request) {
     request.set(http::field::host, "127.0.0.1:" + std::to_string(port_));
     request.prepare_payload();
-    if (write(request)) return error_;
-    return read(response);
+    return write(request);
   }
 
   beast::error_code write(const Request& request) {

@@ -531,10 +531,17 @@ TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
   EXPECT_EQ(closed_of(idle_count - kept, idle_count - kept + 1), 1) << "the oldest of the newest " << kept;
 }
 
-// The bytes the system holds unsent on the server's side of the connection
-// between `server_port` and the client's `client_port`, as /proc/net/tcp
-// shows its transmit queue; nothing when the connection is not listed.
-std::optional<std::size_t> server_unsent_bytes(std::uint16_t server_port, std::uint16_t client_port) {
+// What the system holds on the server's side of the connection between
+// `server_port` and the client's `client_port`, as /proc/net/tcp shows its
+// queues; nothing when the connection is not listed.
+struct ServerQueues {
+  // Sent by the server, not yet taken by the client.
+  std::size_t unsent = 0;
+  // Sent by the client, not yet read by the server.
+  std::size_t unread = 0;
+};
+
+std::optional<ServerQueues> server_queues(std::uint16_t server_port, std::uint16_t client_port) {
   const auto port_of = [](const std::string& address) {
     return std::stoul(address.substr(address.find(':') + 1), nullptr, 16);
   };
@@ -546,9 +553,16 @@ std::optional<std::size_t> server_unsent_bytes(std::uint16_t server_port, std::u
     std::string slot, local, remote, state, queues;
     fields >> slot >> local >> remote >> state >> queues;
     if (port_of(local) != server_port || port_of(remote) != client_port) continue;
-    return std::stoul(queues.substr(0, queues.find(':')), nullptr, 16);
+    const std::size_t colon = queues.find(':');
+    return ServerQueues{.unsent = std::stoul(queues.substr(0, colon), nullptr, 16),
+                        .unread = std::stoul(queues.substr(colon + 1), nullptr, 16)};
   }
   return std::nullopt;
+}
+
+std::optional<std::size_t> server_unsent_bytes(std::uint16_t server_port, std::uint16_t client_port) {
+  const auto queues = server_queues(server_port, client_port);
+  return queues ? std::optional(queues->unsent) : std::nullopt;
 }
 
 TEST_F(RemoteLoad, AReaderThatNeverReadsHoldsABoundedSendBuffer) {
@@ -746,6 +760,132 @@ TEST_F(RemoteLoad, SlowSendersFromOneAddressLeaveRoomForAnother) {
     asio::write(slow.back(), asio::buffer(started), ignored);
   }
   EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
+}
+
+// Holds the game, as a long command of the window's would, until let go.
+class GameHeld {
+ public:
+  explicit GameHeld(GameSlot& game)
+      : holder_([this, &game] {
+          game.with([this](std::optional<GameState>&) {
+            held_ = true;
+            while (!let_go_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+          });
+        }) {
+    while (!held_) std::this_thread::yield();
+  }
+  GameHeld(const GameHeld&) = delete;
+  GameHeld& operator=(const GameHeld&) = delete;
+  ~GameHeld() { let_go(); }
+
+  void let_go() {
+    let_go_ = true;
+    if (holder_.joinable()) holder_.join();
+  }
+
+ private:
+  std::atomic<bool> held_{false};
+  std::atomic<bool> let_go_{false};
+  std::thread holder_;
+};
+
+// Whether the server has read all that the client at `client_port` sent it.
+bool read_by_server(std::uint16_t server_port, std::uint16_t client_port) {
+  const auto queues = server_queues(server_port, client_port);
+  return queues && queues->unread == 0;
+}
+
+// The pressing of the team's tactics in a reply that carries the game view.
+std::optional<int> pressing_in(const Response& reply, std::uint64_t team_id) {
+  const Json parsed = Json::parse(reply.body(), nullptr, false);
+  if (!parsed.is_object() || !parsed.contains("data") || !parsed["data"].contains("squads")) return std::nullopt;
+  for (const Json& squad : parsed["data"]["squads"]) {
+    if (squad.value("team_id", std::uint64_t{0}) == team_id) return squad["tactics"].value("pressing", -1);
+  }
+  return std::nullopt;
+}
+
+// Game commands that wait for the game hold no worker: while the game is
+// held, every call of a flood from one address is read, and so is a
+// player's from another, sent after them all. Once the game is free, the
+// player's call goes ahead of every one of theirs but those already running:
+// theirs run in the order they came, each setting a pressing of its own,
+// so the view the player is sent tells how many ran before.
+TEST_F(RemoteLoad, GameCommandsWaitForTheGameInTurnsByAddressHoldingNoWorker) {
+  constexpr int flood = 40;
+  const std::uint64_t team_id =
+      game_->with([](std::optional<GameState>& game) { return game->player_team_u16; }).value();
+  RunningServer server(game_, folder_.path(), patient_limits);
+  GameHeld held(*game_);
+  std::vector<std::unique_ptr<HttpTestClient>> flooding;
+  for (int i = 0; i < flood; ++i) {
+    HttpTestClient& client =
+        *flooding.emplace_back(std::make_unique<HttpTestClient>(server.port(), asio::ip::make_address_v4("127.0.0.2")));
+    ASSERT_TRUE(client.connected()) << i;
+    ASSERT_FALSE(client.send(rpc_request(set_tactics_body(team_id, 50, i)))) << i;
+    // Read before the next is sent, so that they come in this order.
+    ASSERT_TRUE(within(patience, [&] { return read_by_server(server.port(), client.local_port()); })) << "call " << i << " unread";
+  }
+  HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.3"));
+  ASSERT_TRUE(player.connected());
+  ASSERT_FALSE(player.send(rpc_request(rpc_body("get_state"))));
+  ASSERT_TRUE(within(patience, [&] { return read_by_server(server.port(), player.local_port()); })) << "the player's call unread";
+  held.let_go();
+
+  Response seen;
+  ASSERT_FALSE(player.read(seen));
+  ASSERT_TRUE(is_ok_reply(seen)) << seen.body();
+  const std::optional<int> last_pressing = pressing_in(seen, team_id);
+  ASSERT_TRUE(last_pressing.has_value());
+  EXPECT_LT(*last_pressing, flood / 4) << "calls of the flood that ran before the player's";
+  for (auto& client : flooding) {
+    Response reply;
+    EXPECT_FALSE(client->read(reply));
+    EXPECT_TRUE(is_ok_reply(reply)) << reply.body();
+  }
+}
+
+// A call waiting in line holds the body it came in, which counts against
+// what the server may hold for its clients; past that, calls in line are
+// dropped, the oldest first, while a player's call, small beside theirs,
+// is answered once the game is free.
+TEST_F(RemoteLoad, CallsInLineHoldTheirBodiesAgainstTheTotal) {
+  constexpr int flood = 12;
+  constexpr std::size_t padding = 900 * 1024;
+  ConnectionLimits limits = patient_limits;
+  limits.held_bytes = std::size_t{4} << 20;
+  RunningServer server(game_, folder_.path(), limits);
+  GameHeld held(*game_);
+  const std::string body = rpc_body("get_state", R"({"unused":")" + std::string(padding, 'x') + R"("})");
+  const std::string request =
+      "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  asio::io_context io;
+  std::vector<tcp::socket> flooding;
+  for (int i = 0; i < flood; ++i) {
+    tcp::socket& socket = flooding.emplace_back(io);
+    ASSERT_FALSE(connect_from(socket, "127.0.0.2", server.port())) << i;
+    boost::system::error_code error;
+    asio::write(socket, asio::buffer(request), error);
+    ASSERT_FALSE(error) << error.message();
+    // Read, or dropped, before the next is sent, so that the bodies in line
+    // and not those being read are what fills the total.
+    const std::uint16_t client_port = socket.local_endpoint().port();
+    ASSERT_TRUE(within(patience, [&] {
+      return reset_by_server(socket) || read_by_server(server.port(), client_port);
+    })) << "call " << i << " unread";
+  }
+  // Of the calls that wait, beside the three whose turn came, no more than
+  // four bodies fit in the total.
+  const auto dropped = [&] { return std::ranges::count_if(flooding, reset_by_server); };
+  EXPECT_TRUE(within(patience, [&] { return dropped() >= flood - 3 - 4; })) << dropped() << " dropped";
+
+  HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.3"));
+  ASSERT_TRUE(player.connected());
+  ASSERT_FALSE(player.send(rpc_request(rpc_body("get_state"))));
+  held.let_go();
+  Response response;
+  ASSERT_FALSE(player.read(response));
+  EXPECT_TRUE(is_ok_reply(response));
 }
 
 // What each connection of an attack sends once it is connected.
