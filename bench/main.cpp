@@ -21,6 +21,12 @@ namespace {
 
 constexpr double mib = 1024.0 * 1024.0;
 
+std::string labelled_ms(std::string_view words, double seconds) {
+  char figure[32];
+  std::snprintf(figure, sizeof figure, "%.2f ms", seconds * 1e3);
+  return std::string(words) + figure;
+}
+
 struct Rate {
   double value = 0;
   std::string unit;
@@ -105,6 +111,22 @@ class PairingReporter : public benchmark::ConsoleReporter {
       std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  was %.2fx (against %s; %.0f page faults a call)\n", figure,
                   *ours * 1e3, *reference * 1e3, *ours / *reference, before, reference_words,
                   counters_.at(std::string(figure) + "/ours").at("faults_per_call"));
+    }
+    // The remote player's save and load through "/rpc" beside the window's
+    // through the slot functions, and the reading or writing function alone
+    // on the 2.7 MB save.
+    for (const auto& [figure, slot_figure, alone] :
+         {std::tuple{"rpc_load_2_7_mb", "slot_load_2_7_mb", "save_load"},
+          std::tuple{"rpc_save_2_7_mb", "slot_save_2_7_mb", "save_write"},
+          std::tuple{"rpc_load_5_3_mb", "slot_load_5_3_mb", ""}, std::tuple{"rpc_save_5_3_mb", "slot_save_5_3_mb", ""}}) {
+      const double* rpc = seconds("", figure);
+      const double* slot = seconds("/ours", slot_figure);
+      if (rpc == nullptr || slot == nullptr) continue;
+      const double* function = seconds("/ours", alone);
+      std::printf("%-28s %13.2f ms %13.2f ms %7.2fx  (/rpc beside the slot function%s; %.0f page faults a call)\n",
+                  figure, *rpc * 1e3, *slot * 1e3, *rpc / *slot,
+                  function == nullptr ? "" : labelled_ms(", the function alone ", *function).c_str(),
+                  counters_.at(figure).at("faults_per_call"));
     }
     const double* copy = seconds("/copy", "json_parse");
     const double* reference = seconds("/reference", "json_parse");

@@ -54,6 +54,7 @@
 #include "api/reply.h"
 #include "api/squad_settings.h"
 #include "late_game.h"
+#include "loopback_server.h"
 #include "temp_folder.h"
 #include "net/remote_reply.h"
 #include "net/remote_server.h"
@@ -73,6 +74,9 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
+using veldmark::bench::BenchServer;
+using veldmark::bench::loopback_request;
+using veldmark::bench::rpc_body;
 
 constexpr int connections = 64;
 constexpr int requests_per_connection = 40;
@@ -129,28 +133,6 @@ class LoadConnection : public std::enable_shared_from_this<LoadConnection> {
   bool failed_ = false;
 };
 
-// A server on a free loopback port over its own copy of the late game,
-// stopped when the benchmark is done with it.
-class BenchServer {
- public:
-  explicit BenchServer(const veldmark::GameState& game,
-                       const std::filesystem::path& saves_dir = std::filesystem::temp_directory_path()) {
-    veldmark::SharedGame shared = veldmark::make_shared_game();
-    shared->with([&](std::optional<veldmark::GameState>& slot) { slot = game; });
-    auto started = veldmark::start_remote_server(shared, saves_dir, 0, "127.0.0.1");
-    if (started) handle_ = std::move(*started);
-  }
-  ~BenchServer() {
-    // None of the workers may outlive the program.
-    if (handle_.stop) veldmark::stop_and_wait(handle_);
-  }
-  bool running() const { return handle_.stop != nullptr; }
-  tcp::endpoint endpoint() const { return {asio::ip::address_v4::loopback(), handle_.port}; }
-
- private:
-  veldmark::HostHandle handle_;
-};
-
 void run_load(benchmark::State& state, const http::request<http::string_body>& request) {
   const auto& game = veldmark::bench::late_game();
   if (!game) return state.SkipWithError("the late game could not be built");
@@ -190,14 +172,6 @@ void run_load(benchmark::State& state, const http::request<http::string_body>& r
   state.counters["connections"] = connections;
   state.counters["p99_ms"] = all.empty() ? 0.0 : all[all.size() * 99 / 100];
   state.counters["p50_ms"] = all.empty() ? 0.0 : all[all.size() / 2];
-}
-
-http::request<http::string_body> loopback_request(http::verb method, std::string_view target, std::string body) {
-  http::request<http::string_body> request{method, target, 11};
-  request.set(http::field::host, "127.0.0.1");
-  request.body() = std::move(body);
-  request.prepare_payload();
-  return request;
 }
 
 void remote_get_state(benchmark::State& state) {
@@ -377,10 +351,6 @@ const LoadableGame& largest_loadable() {
 const std::optional<veldmark::GameState>& largest_made() {
   static const std::optional<veldmark::GameState> built = largest_game();
   return built;
-}
-
-std::string rpc_body(std::string_view command, std::string_view args) {
-  return std::string(R"({"command":")") + std::string(command) + R"(","args":)" + std::string(args) + "}";
 }
 
 // Whether a command takes a fixture's id alone, as the match report does.

@@ -5,10 +5,13 @@
 // slot functions that the window and /rpc call, are timed beside nlohmann's
 // parse of the same file and its dump written to a file, on that game's
 // save of 2.7 MB and on the same career's at the end of its fourth season,
-// 5.3 MB, with the minor page faults of each call.
+// 5.3 MB, with the minor page faults of each call; and so are the same save
+// and load through "/rpc", the remote player's path, on the server on
+// loopback, beside the slot functions.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <fstream>
@@ -16,9 +19,13 @@
 #include <optional>
 #include <string>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
 #include "late_game.h"
+#include "loopback_server.h"
 #include "save/save_loader.h"
 #include "save/save_writer.h"
 #include "shell/save_slots.h"
@@ -168,6 +175,38 @@ void slot_save_reference(benchmark::State& state, bool season_end) {
   count_faults(state, before, slot.text);
 }
 
+// The player's save or load of the career's slot through "/rpc", one call
+// after another on one connection, each timed from its request to the end of
+// its reply, since the work is done on the server's threads. A call that is
+// refused ends the figure, so no refusal is timed as a save or a load.
+void rpc_slot_call(benchmark::State& state, bool season_end, std::string_view command) {
+  namespace http = boost::beast::http;
+  CareerSlot slot;
+  if (auto fault = fill_slot(slot, season_end)) return state.SkipWithError(fault->c_str());
+  const veldmark::bench::BenchServer server(*career_at(season_end), slot.folder.path());
+  if (!server.running()) return state.SkipWithError("the server did not start");
+  boost::asio::io_context io;
+  boost::beast::tcp_stream stream(io);
+  boost::beast::error_code error;
+  stream.connect(server.endpoint(), error);
+  if (error) return state.SkipWithError("the player could not connect");
+  const auto request = veldmark::bench::loopback_request(
+      http::verb::post, "/rpc", veldmark::bench::rpc_body(command, R"({"slot":"career"})"));
+  boost::beast::flat_buffer buffer;
+  const long before = minor_faults();
+  for (auto _ : state) {
+    const auto asked = std::chrono::steady_clock::now();
+    http::response<http::string_body> response;
+    http::write(stream, request, error);
+    if (!error) http::read(stream, buffer, response, error);
+    if (error || response.result() != http::status::ok || !response.body().ends_with(R"("ok":true})")) {
+      return state.SkipWithError(("the player's " + std::string(command) + " failed").c_str());
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count());
+  }
+  count_faults(state, before, slot.text);
+}
+
 }  // namespace
 
 BENCHMARK_CAPTURE(slot_load_ours, late, false)->Name("slot_load_2_7_mb/ours")->Unit(benchmark::kMillisecond);
@@ -178,6 +217,14 @@ BENCHMARK_CAPTURE(slot_load_ours, end, true)->Name("slot_load_5_3_mb/ours")->Uni
 BENCHMARK_CAPTURE(slot_load_reference, end, true)->Name("slot_load_5_3_mb/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(slot_save_ours, end, true)->Name("slot_save_5_3_mb/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(slot_save_reference, end, true)->Name("slot_save_5_3_mb/reference")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rpc_slot_call, load_late, false, "load_game")
+    ->Name("rpc_load_2_7_mb")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rpc_slot_call, save_late, false, "save_game")
+    ->Name("rpc_save_2_7_mb")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rpc_slot_call, load_end, true, "load_game")
+    ->Name("rpc_load_5_3_mb")->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(rpc_slot_call, save_end, true, "save_game")
+    ->Name("rpc_save_5_3_mb")->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(save_write_ours)->Name("save_write/ours")->Unit(benchmark::kMillisecond);
 BENCHMARK(save_write_reference)->Name("save_write/reference")->Unit(benchmark::kMillisecond);
 BENCHMARK(save_load_ours)->Name("save_load/ours")->Unit(benchmark::kMillisecond);

@@ -1,5 +1,7 @@
 #include "json/utf8.h"
 
+#include <emmintrin.h>
+
 namespace veldmark::json {
 
 std::size_t utf8_sequence_length(std::string_view text) {
@@ -31,8 +33,26 @@ std::size_t utf8_sequence_length(std::string_view text) {
   return length;
 }
 
+namespace {
+
+// How many bytes at the start of `text` are ASCII, told 16 at a time, in
+// steps of 16. SSE2 belongs to every x86-64 processor, the program's target.
+std::size_t ascii_prefix(std::string_view text) {
+  std::size_t ascii = 0;
+  while (ascii + 16 <= text.size() &&
+         _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + ascii))) == 0) {
+    ascii += 16;
+  }
+  return ascii;
+}
+
+}  // namespace
+
 bool is_valid_utf8(std::string_view text) {
   while (!text.empty()) {
+    // A save is nearly all ASCII, which needs no look at each byte.
+    text.remove_prefix(ascii_prefix(text));
+    if (text.empty()) break;
     std::size_t length = utf8_sequence_length(text);
     if (length == 0) return false;
     text.remove_prefix(length);

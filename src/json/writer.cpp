@@ -1,5 +1,7 @@
 #include "json/writer.h"
 
+#include <emmintrin.h>
+
 #include <algorithm>
 #include <array>
 
@@ -70,6 +72,34 @@ std::size_t escaped_extra(char character) {
   return byte < 0x80 && needs_escape[byte] ? escapes[byte].size() - 1 : 0;
 }
 
+// Whether any of the 16 bytes at `bytes` is written as an escape: below
+// 0x20, '"' or '\\'. SSE2 belongs to every x86-64 processor, the program's
+// target.
+bool any_of_16_needs_escape(const char* bytes) {
+  const __m128i sixteen = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i controls = _mm_set1_epi8(0x1f);
+  const __m128i control = _mm_cmpeq_epi8(_mm_max_epu8(sixteen, controls), controls);
+  const __m128i quote = _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('"'));
+  const __m128i backslash = _mm_cmpeq_epi8(sixteen, _mm_set1_epi8('\\'));
+  return _mm_movemask_epi8(_mm_or_si128(control, _mm_or_si128(quote, backslash))) != 0;
+}
+
+// Whether any byte of `text` is written as an escape. Loading and saving
+// measure every text of a game, most of which hold none; so it is told 16
+// or 8 bytes at a time, the last look overlapping the one before.
+bool holds_an_escape(std::string_view text) {
+  const char* const bytes = text.data();
+  const std::size_t size = text.size();
+  if (size >= 16) {
+    for (std::size_t at = 0; at < size; at += 16) {
+      if (any_of_16_needs_escape(bytes + std::min(at, size - 16))) return true;
+    }
+    return false;
+  }
+  if (size >= 8) return any_byte_needs_escape(bytes) || any_byte_needs_escape(bytes + size - 8);
+  return std::ranges::any_of(text, [](char character) { return escaped_extra(character) != 0; });
+}
+
 }  // namespace
 
 bool append_string(std::string& out, std::string_view text) {
@@ -100,15 +130,9 @@ bool append_string(std::string& out, std::string_view text) {
 }
 
 std::size_t written_size(std::string_view text) {
+  if (!holds_an_escape(text)) return text.size();
   std::size_t size = text.size();
-  std::size_t i = 0;
-  // Loading measures every text of a game this way; most hold nothing to
-  // escape, and a byte of a longer character is written as it is.
-  for (; i + 8 <= text.size(); i += 8) {
-    if (!any_byte_needs_escape(text.data() + i)) continue;
-    for (std::size_t j = i; j < i + 8; ++j) size += escaped_extra(text[j]);
-  }
-  for (; i < text.size(); ++i) size += escaped_extra(text[i]);
+  for (const char character : text) size += escaped_extra(character);
   return size;
 }
 

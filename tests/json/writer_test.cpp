@@ -117,6 +117,24 @@ TEST(JsonWriter, EscapesQuotesBackslashesAndControlCharactersOnly) {
   EXPECT_EQ(parse(out)->get<std::string>(), text);
 }
 
+// Texts are measured 16 or 8 bytes at a time, the last look overlapping the
+// one before, so one escaped byte is put at every place of texts of every
+// length up to three looks.
+TEST(JsonWriter, MeasuresATextAsItIsWritten) {
+  for (const std::string_view escaped : {"\"", "\\", "\x01", "\x1f", "\n"}) {
+    for (std::size_t size = 1; size <= 48; ++size) {
+      for (std::size_t at = 0; at < size; ++at) {
+        std::string text(size, ' ');
+        text.replace(at, 1, escaped);
+        std::string out;
+        ASSERT_TRUE(append_string(out, text));
+        EXPECT_EQ(written_size(text), out.size() - 2) << size << " bytes, escaped at " << at;
+      }
+    }
+  }
+  EXPECT_EQ(written_size(std::string(40, 'x') + "caf\xc3\xa9"), 45u);
+}
+
 TEST(JsonWriter, RefusesTextThatIsNotUtf8InsteadOfThrowing) {
   Value value = {{"name", std::string("bad \xff byte")}};
   auto compact = write_compact(value);

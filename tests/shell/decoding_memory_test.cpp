@@ -110,6 +110,39 @@ TEST(DecodingMemory, LoadingAndListingAFileBuildNoMoreThanItsBound) {
   }
 }
 
+// A text that is no save of the current schema is bounded by the general
+// route, from what reading it may spend: counted 64 bytes at a time, so the
+// cases put backslashes and quotes on either side of a block's edge.
+TEST(DecodingMemory, ATextIsCountedAsTheReaderSpendsIt) {
+  const std::string to_edge(62, 'x');
+  const auto repeated = [](std::string_view element, std::size_t count) {
+    std::string list = "[";
+    for (std::size_t i = 0; i < count; ++i) list.append(element);
+    return list;
+  };
+  const std::string separators(20, ':');
+  const struct {
+    std::string name;
+    std::string text;
+    std::size_t units;
+  } cases[] = {
+      {"an empty list", "[]", 3},
+      {"a list of two", R"(["a","b"])", 4},
+      {"a text of 16 bytes", '"' + std::string(16, 'x') + '"', 2},
+      {"a separator inside a text", R"(["a\",b:"])", 3},
+      {"an escaped quote on the block's edge", '"' + to_edge + "\\\"" + separators + '"', 6},
+      {"two backslashes before the edge", '"' + to_edge.substr(1) + "\\\\\"" + separators, 24},
+      {"three backslashes before the edge", '"' + to_edge.substr(2) + "\\\\\\\"" + separators + '"', 6},
+      {"two backslashes across the edge", '"' + to_edge + "\\\\\"" + separators, 25},
+      {"a text ending inside a text", "[\"" + std::string(40, 'x'), 5},
+      {"a text ending in a backslash", '"' + std::string(31, 'x') + '\\', 3},
+      {"a list over many blocks", repeated("1,", 999) + "1]", 1 + 2 + 999},
+  };
+  for (const auto& [name, text, units] : cases) {
+    EXPECT_EQ(decoding_memory_bound(text), units * general_bytes_per_unit + text.size()) << name;
+  }
+}
+
 // The general route builds a generic value only for a save of another
 // schema, so a save of the current one is held to what the straight route
 // builds: many real saves decode side by side within the decoding budget,
