@@ -1,10 +1,10 @@
 import type { MutableRef } from 'preact/hooks';
-import { useBannerInSight } from './bannerInSight';
+import { type PressedControl, useBannerInSight } from './bannerInSight';
 
 interface ErrorBannerProps {
   error: string;
   dismiss: () => void;
-  pressed: MutableRef<Element | null>;
+  pressed: MutableRef<PressedControl | null>;
   /** The dock's place in what it heads, such as the content column's width. */
   class?: string;
 }

@@ -1,18 +1,33 @@
 import { useEffect, useLayoutEffect, useRef, type MutableRef } from 'preact/hooks';
 
+/** The control the player last pressed, and where on the screen it stands as the player sees it. */
+export interface PressedControl {
+  element: Element;
+  top: number;
+}
+
 /**
  * Keeps the control the player last pressed, by pointer, finger or key: the control whose action a
- * refusal answers.
+ * refusal answers. Where it stands is noted at the press and again whenever anything scrolls, so
+ * that a banner that comes later can keep it there.
  */
-export function usePressedControl(): MutableRef<Element | null> {
-  const pressed = useRef<Element | null>(null);
+export function usePressedControl(): MutableRef<PressedControl | null> {
+  const pressed = useRef<PressedControl | null>(null);
   useEffect(() => {
     const onPress = (event: MouseEvent) => {
       const target = event.target instanceof Element ? event.target : null;
-      pressed.current = target?.closest('button, input, select, textarea, a, label') ?? target;
+      const element = target?.closest('button, input, select, textarea, a, label') ?? target;
+      pressed.current = element === null ? null : { element, top: element.getBoundingClientRect().top };
+    };
+    const onScroll = () => {
+      if (pressed.current) pressed.current.top = pressed.current.element.getBoundingClientRect().top;
     };
     document.addEventListener('click', onPress, true);
-    return () => document.removeEventListener('click', onPress, true);
+    document.addEventListener('scroll', onScroll, true);
+    return () => {
+      document.removeEventListener('click', onPress, true);
+      document.removeEventListener('scroll', onScroll, true);
+    };
   }, []);
   return pressed;
 }
@@ -50,17 +65,20 @@ function pinBelowBar(dock: HTMLElement): () => void {
 }
 
 /**
- * Where the pinned banner shows over the control just pressed, scrolls back just far enough for
- * the control to stand below it, as far below as the banner keeps what it heads: the player reads
- * why, beside what was pressed, and keeps the place.
+ * Keeps the control just pressed where it stood, unless the pinned banner now shows over it: then
+ * scrolls back just far enough for the control to stand below it, as far below as the banner keeps
+ * what it heads. The player reads why, beside what was pressed, and keeps the place. A banner that
+ * comes in above what shows pushes it down by its height where the engine keeps no scroll anchor
+ * of its own, as the desktop window's does not.
  */
-function moveClearOf(banner: HTMLElement, control: Element | null) {
-  if (control === null || !control.isConnected || banner.contains(control)) return;
+function keepClearOf(banner: HTMLElement, pressed: PressedControl | null) {
+  if (pressed === null || !pressed.element.isConnected || banner.contains(pressed.element)) return;
   const cover = banner.getBoundingClientRect();
-  const used = control.getBoundingClientRect();
+  const used = pressed.element.getBoundingClientRect();
   const below = cover.bottom + Number.parseFloat(getComputedStyle(banner).marginBottom);
-  if (used.bottom <= cover.top || used.top >= below) return;
-  scrollerAround(banner).scrollBy(0, used.top - below);
+  const clearAt = (top: number) => top + used.height <= cover.top || top >= below;
+  const wanted = clearAt(pressed.top) ? pressed.top : below;
+  if (wanted !== used.top) scrollerAround(banner).scrollBy(0, used.top - wanted);
 }
 
 /**
@@ -68,12 +86,12 @@ function moveClearOf(banner: HTMLElement, control: Element | null) {
  * `error-dock`) stays pinned at the top as the page scrolls on, and each new sentence moves the
  * control just pressed out from under it. Answers the refs for the dock and the banner in it.
  */
-export function useBannerInSight(sentence: string, pressed: MutableRef<Element | null>) {
+export function useBannerInSight(sentence: string, pressed: MutableRef<PressedControl | null>) {
   const dock = useRef<HTMLDivElement>(null);
   const banner = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => (dock.current ? pinBelowBar(dock.current) : undefined), []);
   useLayoutEffect(() => {
-    if (banner.current) moveClearOf(banner.current, pressed.current);
+    if (banner.current) keepClearOf(banner.current, pressed.current);
   }, [sentence]);
   return { dock, banner };
 }

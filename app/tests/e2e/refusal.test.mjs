@@ -1,9 +1,10 @@
 // A refusal is read where the player acted: on a phone by touch, upright at two widths, and in a
-// desktop browser by mouse, the error banner shows in sight and clear of the button just pressed,
-// which stays where it was. Pressed at the foot of the new-club form, on the page's simulation;
-// pressed low on a long Scouting list, with the page scrolled far down, on the real game server,
-// where one club with a full academy serves those tests; and pressed in a player's card, open over
-// the Squad, after the game server that serves it has gone.
+// desktop browser by mouse, also as the desktop window's engine lays pages out, the error banner
+// shows in sight and clear of the button just pressed, which stays where it was. Pressed at the
+// foot of the new-club form, on the page's simulation; pressed low on a long Scouting list, with
+// the page scrolled far down, on the real game server, where one club with a full academy serves
+// those tests; and pressed in a player's card, open over the Squad, after the game server that
+// serves it has gone.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
@@ -14,6 +15,9 @@ const devices = [
   { name: 'a phone', viewport: { width: 390, height: 844 }, touch: true },
   { name: 'a narrow phone', viewport: { width: 360, height: 740 }, touch: true },
   { name: 'a desktop browser', viewport: { width: 1280, height: 800 }, touch: false },
+  // The desktop window's engine keeps no scroll anchor: content that comes in above what shows
+  // pushes it down, unless the page itself keeps it in place.
+  { name: 'a window that keeps no scroll anchor', viewport: { width: 1280, height: 800 }, touch: false, anchorless: true },
 ];
 
 // Where on the screen the button stands when it is pressed: just below whatever stays at the top,
@@ -73,6 +77,7 @@ async function openDevice(device, url) {
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
   await page.goto(url);
+  if (device.anchorless) await page.addStyleTag({ content: '* { overflow-anchor: none !important; }' });
   return {
     page,
     press: (locator) => (device.touch ? locator.tap() : locator.click()),
@@ -165,11 +170,15 @@ for (const device of devices) {
       assert.ok(row >= 10 && !headingShown, `row ${row} placed with the heading out of sight at ${JSON.stringify(device.viewport)}`);
       const sign = rows.nth(row).getByRole('button', { name: 'Sign' });
       await afterPaint(page);
+      const topOf = (button) => Math.round(button.getBoundingClientRect().top);
+      const stood = await sign.evaluate(topOf);
       await press(sign);
       await page.locator('.error-banner').waitFor();
       await afterPaint(page);
       assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
       assert.deepEqual(await sign.evaluate(bannerFaults), [], `at ${JSON.stringify(device.viewport)}`);
+      // Halfway down, the banner falls nowhere near it, and the button stays where it was pressed.
+      if (placement === 'middle') assert.equal(await sign.evaluate(topOf), stood, 'where the button stands');
       await close();
     });
   }
