@@ -15,6 +15,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
@@ -769,7 +770,8 @@ class GameHeld {
       : holder_([this, &game] {
           game.with([this](std::optional<GameState>&) {
             held_ = true;
-            while (!let_go_) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            // Asleep until let go, so that it does not count as work in hand.
+            let_go_.wait(false);
           });
         }) {
     while (!held_) std::this_thread::yield();
@@ -780,6 +782,7 @@ class GameHeld {
 
   void let_go() {
     let_go_ = true;
+    let_go_.notify_one();
     if (holder_.joinable()) holder_.join();
   }
 
@@ -788,6 +791,24 @@ class GameHeld {
   std::atomic<bool> let_go_{false};
   std::thread holder_;
 };
+
+// Whether every thread of this process but the caller sleeps, so that the
+// server has done all it can until something wakes it: what it read has
+// gone as far as it goes, not only out of the system's buffers.
+bool others_asleep() {
+  const std::string caller = std::to_string(::gettid());
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task", error)) {
+    if (task.path().filename() == caller) continue;
+    std::ifstream stat(task.path() / "stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the name, which is in parentheses and may hold any byte.
+    const std::size_t name_end = line.rfind(')');
+    if (name_end != std::string::npos && name_end + 2 < line.size() && line[name_end + 2] != 'S') return false;
+  }
+  return !error;
+}
 
 // Whether the server has read all that the client at `client_port` sent it.
 bool read_by_server(std::uint16_t server_port, std::uint16_t client_port) {
@@ -830,6 +851,9 @@ TEST_F(RemoteLoad, GameCommandsWaitForTheGameInTurnsByAddressHoldingNoWorker) {
   ASSERT_TRUE(player.connected());
   ASSERT_FALSE(player.send(rpc_request(rpc_body("get_state"))));
   ASSERT_TRUE(within(patience, [&] { return read_by_server(server.port(), player.local_port()); })) << "the player's call unread";
+  // Read, and then taken in line: twice running, nothing is left in hand.
+  int quiet = 0;
+  ASSERT_TRUE(within(patience, [&] { return (quiet = others_asleep() ? quiet + 1 : 0) >= 2; })) << "the server never rested";
   held.let_go();
 
   Response seen;
