@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 
 namespace veldmark {
@@ -18,11 +19,19 @@ inline constexpr std::size_t kept_after_reading_bytes = std::size_t{32} << 20;
 // Gives the memory that the allocator holds free back to the system.
 void return_free_memory();
 
-// Gives the memory that the allocator holds free back to the system when the
-// process holds more than `kept_after_reading_bytes` above what it held after
-// it last gave memory back; otherwise only notes what it holds now, if less.
-// Telling what the process holds reads one small file of the kernel's, so
-// this runs once a load or a listing ends.
+// How long no load or listing may have ended before what reading left
+// past `kept_after_reading_bytes` goes back. Readings one after another,
+// such as the first listing of a folder followed by a load, reuse what the
+// one before built; given back between them, it was faulted in again at
+// every step, on each of a listing's threads at once.
+inline constexpr auto quiet_before_returning = std::chrono::seconds(2);
+
+// Runs once a load or a listing ends. When the process holds more than
+// `kept_after_reading_bytes` above what it held after it last gave memory
+// back, what the allocator holds free goes back once no reading has ended
+// for `quiet_before_returning`, if it is still as much then; otherwise this
+// only notes what the process holds now, if less. Telling what the process
+// holds reads one small file of the kernel's.
 void return_free_memory_past_kept();
 
 // What each arena keeps of its free top, so that a save or a load reuses

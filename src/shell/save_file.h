@@ -25,9 +25,11 @@ enum class SaveFileRefusal {
 };
 
 // What all the loads and listings of this process may hold of save files at
-// once, counted in the files' bytes: half a file at the bound, which goes
-// ahead alone.
-inline constexpr std::size_t save_reading_budget_bytes = save_file_limit / 2;
+// once, counted in the files' bytes: three quarters of a file at the bound,
+// which goes ahead alone. So a listing's threads hold the bytes of as many
+// late-career saves of 5 MB as decode at once, and the decoding budget alone
+// tells how many run side by side.
+inline constexpr std::size_t save_reading_budget_bytes = save_file_limit / 4 * 3;
 
 // What they may build at once while they decode, counted by
 // `decoding_memory_bound`: a file of a few MB can decode to many times its

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <chrono>
 #include <compare>
+#include <future>
 #include <optional>
 #include <set>
 #include <string_view>
@@ -13,6 +15,7 @@
 #include "api/save_commands.h"
 #include "api/save_slot_views.h"
 #include "json/utf8.h"
+#include "shell/asker.h"
 #include "shell/free_memory.h"
 #include "shell/parallel_for.h"
 #include "shell/save_file.h"
@@ -128,7 +131,15 @@ struct TakenUp {
   std::string path;
   std::string slot;
   SaveSummaryCache::Lookup lookup;
+  // What this listing decoded itself of a file that another still decodes.
+  std::optional<ListedSave> decoded_here;
+
+  const ListedSave& outcome() const { return decoded_here ? *decoded_here : lookup.outcome.get(); }
 };
+
+bool is_known(const std::shared_future<ListedSave>& outcome) {
+  return outcome.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
 
 }  // namespace
 
@@ -155,24 +166,36 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
         const Candidate& candidate = batch.candidates[next];
         std::string path = saves_dir / candidate.name;
         auto lookup = cache_.find_or_claim(path, candidate.identity);
-        wave.push_back({.path = std::move(path), .slot = std::string(slot_of(candidate)), .lookup = std::move(lookup)});
+        wave.push_back({.path = std::move(path),
+                        .slot = std::string(slot_of(candidate)),
+                        .lookup = std::move(lookup),
+                        .decoded_here = std::nullopt});
       }
-      std::vector<TakenUp*> claimed;
+      // The window awaits no file that a client's listing still decodes:
+      // that listing takes its turns at the reading gates behind the window
+      // and every other client, so the window decodes the file itself.
+      const bool awaits_none = current_asker().is_window();
+      std::vector<TakenUp*> decoded;
       for (TakenUp& file : wave) {
-        if (file.lookup.claim) claimed.push_back(&file);
+        if (file.lookup.claim || (awaits_none && !is_known(file.lookup.outcome))) decoded.push_back(&file);
       }
       // Each file is opened again where it is decoded, rather than held open
       // from the listing, so that a folder of many changed saves never holds
       // more descriptors than there are threads. The claims are all decoded
       // before any other listing's outcome is awaited, so that two listings
       // never wait for each other.
-      parallel_for(claimed.size(), threads, [&](std::size_t index) {
-        TakenUp& file = *claimed[index];
-        file.lookup.claim->finish(read_and_summarize(file.path, file.slot));
+      parallel_for(decoded.size(), threads, [&](std::size_t index) {
+        TakenUp& file = *decoded[index];
+        ListedSave save = read_and_summarize(file.path, file.slot);
+        if (file.lookup.claim) {
+          file.lookup.claim->finish(std::move(save));
+        } else {
+          file.decoded_here = std::move(save);
+        }
       });
-      decoded_any = decoded_any || !claimed.empty();
+      decoded_any = decoded_any || !decoded.empty();
       for (const TakenUp& file : wave) {
-        if (const ListedSave& save = file.lookup.outcome.get(); save.summary) {
+        if (const ListedSave& save = file.outcome(); save.summary) {
           summaries.push_back(*save.summary);
           listed_paths.insert(file.path);
         }

@@ -43,8 +43,9 @@ class SaveListing {
   // and the next listing passes over it while it has that identity.
   // A file that is still the one last listed, by its inode, size,
   // modification time and change time, is not decoded again, nor one that
-  // another listing is decoding now: its outcome is awaited. The others are
-  // decoded side by side on at most `threads` threads.
+  // another listing is decoding now: its outcome is awaited, except by the
+  // window, which decodes such a file itself. The others are decoded side
+  // by side on at most `threads` threads.
   std::vector<SaveSlotSummary> list(const std::filesystem::path& saves_dir, unsigned threads);
 
  private:

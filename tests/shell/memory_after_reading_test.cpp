@@ -1,12 +1,13 @@
-// What a load builds goes back to the system once it ends, however small its
-// file: a file of a few MB can build many times its size on the reading
-// thread's arena, which would otherwise keep it. An ordinary save's load
-// gives nothing back, so that the next one reuses its pages.
+// What a load builds goes back to the system once readings pause, however
+// small its file: a file of a few MB can build many times its size on the
+// reading thread's arena, which would otherwise keep it. An ordinary save's
+// load gives nothing back, so that the next one reuses its pages.
 
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
 
+#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -32,6 +33,17 @@ std::size_t resident_bytes() {
   return 0;
 }
 
+// Whether the process comes to hold less than `limit`: memory goes back
+// once no reading has ended for a while, so this waits well past that.
+bool resident_falls_below(std::size_t limit) {
+  const auto deadline = std::chrono::steady_clock::now() + quiet_before_returning + std::chrono::seconds(30);
+  while (resident_bytes() >= limit) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return true;
+}
+
 // An older game of as many empty texts as its reading allows: 2.4 MB that
 // the general route builds whole, about 60 MB, before it is refused.
 std::string older_game() {
@@ -52,7 +64,7 @@ TEST(MemoryAfterReading, ALoadOfASmallFileThatBuildsMuchGivesItBack) {
   std::string refusal;
   std::thread([&] { refusal = load_game_slot(game, folder.path(), "older").error(); }).join();
   EXPECT_EQ(refusal, "no migration registered from schema v0 to v1");
-  EXPECT_LT(resident_bytes(), before + (std::size_t{24} << 20));
+  EXPECT_TRUE(resident_falls_below(before + (std::size_t{24} << 20)));
 }
 
 // Each of the listing's threads decodes such a file in turn, on its own
@@ -67,7 +79,7 @@ TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
   }
   const std::size_t before = resident_bytes();
   EXPECT_TRUE(list_save_slots(folder.path(), 4).empty());
-  EXPECT_LT(resident_bytes(), before + (std::size_t{24} << 20));
+  EXPECT_TRUE(resident_falls_below(before + (std::size_t{24} << 20)));
 }
 
 // A new game's save, in the slot "career" of the folder.
@@ -86,8 +98,8 @@ long minor_faults_on_this_thread() {
   return usage.ru_minflt;
 }
 
-// Memory that the process keeps free past what it may keep goes back at the
-// end of the next load, whatever that load built itself.
+// Memory that the process keeps free past what it may keep goes back after
+// the next load, whatever that load built itself.
 TEST(MemoryAfterReading, ALoadAfterWhichMuchIsKeptFreeGivesItBack) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
   keep_large_blocks_apart();
@@ -112,7 +124,7 @@ TEST(MemoryAfterReading, ALoadAfterWhichMuchIsKeptFreeGivesItBack) {
   }
   ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the freed blocks stay with the allocator";
   ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
-  EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
+  EXPECT_TRUE(resident_falls_below(before + kept_after_reading_bytes));
 }
 
 // Loading the same save again and again reuses the pages of the load before,

@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <fstream>
+#include <future>
 #include <map>
 #include <mutex>
 #include <string>
@@ -14,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "shell/asker.h"
 #include "shell/decoding_memory.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
@@ -117,6 +120,35 @@ TEST(SaveListing, ListingsAtOnceDecodeEachFileOnce) {
       EXPECT_EQ(listed[0].club_name, "First Club");
     }
   }
+}
+
+// A client's listing is held while it decodes "career". The window's listing
+// meanwhile decodes the file itself and answers: the client's decoding may
+// wait behind every other client at the reading gates, which the window
+// goes ahead of.
+TEST(SaveListing, TheWindowAwaitsNoFileThatAClientsListingDecodes) {
+  testing_support::TempFolder folder;
+  write_bytes(folder.path() / "career.vmsave", "Career Club");
+  CountingSummarizer counting("career");
+  ByteBudget bytes(save_reading_budget_bytes);
+  ByteBudget decoding(save_decoding_budget_bytes);
+  SaveListing listing({bytes, decoding}, counting.summarizer());
+  std::thread client([&] {
+    const AskingFor asking(Asker::at(Asker::Address{10, 0, 0, 1}));
+    listing.list(folder.path(), 1);
+  });
+  counting.wait_for_decoding("career");
+  auto window = std::async(std::launch::async, [&] {
+    const AskingFor asking(Asker::window());
+    return listing.list(folder.path(), 1);
+  });
+  const bool answered_meanwhile = window.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+  counting.let_go();
+  client.join();
+  EXPECT_TRUE(answered_meanwhile);
+  const auto listed = window.get();
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_EQ(listed[0].club_name, "Career Club");
 }
 
 // The slot of the save of that index: their byte order is their order.
