@@ -55,9 +55,7 @@ bool note_least_resident() {
 }
 
 void return_free_memory_past_kept_now() {
-  if (note_least_resident()) return;
-  return_free_memory();
-  least_resident = resident_bytes();
+  if (!note_least_resident()) return_free_memory();
 }
 
 // Gives free memory back on a thread of its own once it has not been asked
@@ -118,7 +116,9 @@ QuietReturn& quiet_return() {
 }  // namespace
 
 void return_free_memory() {
-  if (allocator_is_glibcs) ::malloc_trim(0);
+  if (!allocator_is_glibcs) return;
+  ::malloc_trim(0);
+  least_resident = resident_bytes();
 }
 
 void return_free_memory_past_kept() {

@@ -16,7 +16,8 @@ namespace veldmark {
 // which keeps the process within this much of what it held before.
 inline constexpr std::size_t kept_after_reading_bytes = std::size_t{32} << 20;
 
-// Gives the memory that the allocator holds free back to the system.
+// Gives the memory that the allocator holds free back to the system, and
+// notes what the process holds then as the least since.
 void return_free_memory();
 
 // How long no load or listing may have ended before what reading left

@@ -7,6 +7,7 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <memory>
@@ -44,6 +45,15 @@ bool resident_falls_below(std::size_t limit) {
   return true;
 }
 
+// What the process holds once what earlier reads asked to give back has gone
+// back, and what the allocator held free besides: so that a test measures
+// from there, and nothing goes back while it runs but what it asks for.
+std::size_t settled_resident_bytes() {
+  std::this_thread::sleep_for(quiet_before_returning + std::chrono::seconds(1));
+  return_free_memory();
+  return resident_bytes();
+}
+
 // An older game of as many empty texts as its reading allows: 2.4 MB that
 // the general route builds whole, about 60 MB, before it is refused.
 std::string older_game() {
@@ -60,15 +70,17 @@ TEST(MemoryAfterReading, ALoadOfASmallFileThatBuildsMuchGivesItBack) {
   testing_support::TempFolder folder;
   std::ofstream(folder.path() / "older.vmsave", std::ios::binary) << older_game();
   GameSlot game;
-  const std::size_t before = resident_bytes();
+  const std::size_t before = settled_resident_bytes();
   std::string refusal;
   std::thread([&] { refusal = load_game_slot(game, folder.path(), "older").error(); }).join();
   EXPECT_EQ(refusal, "no migration registered from schema v0 to v1");
-  EXPECT_TRUE(resident_falls_below(before + (std::size_t{24} << 20)));
+  EXPECT_TRUE(resident_falls_below(before + kept_after_reading_bytes));
 }
 
 // Each of the listing's threads decodes such a file in turn, on its own
-// arena: none of them keeps what it built.
+// arena: none of them keeps what it built, but for the free top of its
+// arena, which no trim gives back and which the threads of the listing before
+// may have kept smaller.
 TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
   keep_large_blocks_apart();
@@ -77,9 +89,12 @@ TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
   for (int file = 0; file < 4; ++file) {
     std::ofstream(folder.path() / ("older-" + std::to_string(file) + ".vmsave"), std::ios::binary) << older;
   }
-  const std::size_t before = resident_bytes();
+  const std::size_t before = settled_resident_bytes();
   EXPECT_TRUE(list_save_slots(folder.path(), 4).empty());
-  EXPECT_TRUE(resident_falls_below(before + (std::size_t{24} << 20)));
+  const std::size_t listed = resident_bytes();
+  EXPECT_TRUE(resident_falls_below(std::max(before + kept_after_reading_bytes, listed - kept_arena_top_bytes)))
+      << "held " << (listed - before) / 1024 << " KiB more after the listing, " << (resident_bytes() - before) / 1024
+      << " KiB more now";
 }
 
 // A new game's save, in the slot "career" of the folder.
@@ -98,6 +113,16 @@ long minor_faults_on_this_thread() {
   return usage.ru_minflt;
 }
 
+// Leaves twice what may be kept free with the allocator, in small blocks
+// below one made after them, which stays: so none of it is the free top of a
+// heap, which the allocator would give back on its own. Answers that block,
+// to be held while this must hold.
+std::unique_ptr<char[]> leave_freed_blocks() {
+  std::vector<std::unique_ptr<char[]>> blocks(2 * kept_after_reading_bytes / 1024);
+  for (auto& block : blocks) block = std::make_unique<char[]>(1024);
+  return std::move(blocks.back());
+}
+
 // Memory that the process keeps free past what it may keep goes back after
 // the next load, whatever that load built itself.
 TEST(MemoryAfterReading, ALoadAfterWhichMuchIsKeptFreeGivesItBack) {
@@ -107,21 +132,8 @@ TEST(MemoryAfterReading, ALoadAfterWhichMuchIsKeptFreeGivesItBack) {
   save_a_career(folder.path());
   GameSlot game;
   ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
-  const std::size_t before = resident_bytes();
-  {
-    // Twice what may be kept, in small blocks of which every other one
-    // stays, so that none of it is the free top of a heap.
-    std::vector<std::unique_ptr<char[]>> blocks(2 * (2 * kept_after_reading_bytes) / 1024);
-    for (auto& block : blocks) {
-      block = std::make_unique<char[]>(1024);
-      block[0] = 1;
-    }
-    for (std::size_t index = 0; index < blocks.size(); index += 2) blocks[index].reset();
-    std::vector<std::unique_ptr<char[]>> kept;
-    for (std::size_t index = 1; index < blocks.size(); index += 2) kept.push_back(std::move(blocks[index]));
-    blocks.clear();
-    kept.clear();
-  }
+  const std::size_t before = settled_resident_bytes();
+  const auto above_freed = leave_freed_blocks();
   ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the freed blocks stay with the allocator";
   ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
   EXPECT_TRUE(resident_falls_below(before + kept_after_reading_bytes));
@@ -136,6 +148,8 @@ TEST(MemoryAfterReading, LoadsOfAnOrdinarySaveFaultInAlmostNothingAgain) {
   save_a_career(folder.path());
   const std::size_t save_pages = std::filesystem::file_size(folder.path() / "career.vmsave") / 4096;
   GameSlot game;
+  ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
+  settled_resident_bytes();
   for (int load = 0; load < 3; ++load) ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
   const long faults_before = minor_faults_on_this_thread();
   for (int load = 0; load < 5; ++load) ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
