@@ -121,6 +121,10 @@ void return_free_memory() {
   least_resident = resident_bytes();
 }
 
+void note_resident_before_reading() {
+  if (allocator_is_glibcs) note_least_resident();
+}
+
 void return_free_memory_past_kept() {
   if (!allocator_is_glibcs) return;
   if (!note_least_resident()) quiet_return().ask();

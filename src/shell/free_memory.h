@@ -20,6 +20,12 @@ inline constexpr std::size_t kept_after_reading_bytes = std::size_t{32} << 20;
 // notes what the process holds then as the least since.
 void return_free_memory();
 
+// Runs as a load or a listing starts: notes what the process holds then, if
+// it is the least since it last gave memory back, so that what reading
+// leaves is judged from where it began, whatever went back meanwhile
+// without this process asking.
+void note_resident_before_reading();
+
 // How long no load or listing may have ended before what reading left
 // past `kept_after_reading_bytes` goes back. Readings one after another,
 // such as the first listing of a folder followed by a load, reuse what the

@@ -154,6 +154,7 @@ SaveListing::SaveListing(SaveReadingBudgets budgets, SaveSummarizer summarize)
     : budgets_(budgets), summarize_(std::move(summarize)) {}
 
 std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsigned threads) {
+  note_resident_before_reading();
   const std::uint64_t claims_before = cache_.claims_made();
   std::vector<SaveSlotSummary> summaries;
   std::set<std::string> listed_paths;

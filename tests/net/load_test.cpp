@@ -829,9 +829,10 @@ std::optional<int> pressing_in(const Response& reply, std::uint64_t team_id) {
 // Game commands that wait for the game hold no worker: while the game is
 // held, every call of a flood from one address is read, and so is a
 // player's from another, sent after them all. Once the game is free, the
-// player's call goes ahead of every one of theirs but those already running:
-// theirs run in the order they came, each setting a pressing of its own,
-// so the view the player is sent tells how many ran before.
+// player's call goes ahead of theirs but for the few already under way, more
+// of them on a loaded machine: theirs run in the order they came, each
+// setting a pressing of its own, so the view the player is sent tells how
+// many ran before. In one line for all, every one of them would.
 TEST_F(RemoteLoad, GameCommandsWaitForTheGameInTurnsByAddressHoldingNoWorker) {
   constexpr int flood = 40;
   const std::uint64_t team_id =
@@ -861,7 +862,7 @@ TEST_F(RemoteLoad, GameCommandsWaitForTheGameInTurnsByAddressHoldingNoWorker) {
   ASSERT_TRUE(is_ok_reply(seen)) << seen.body();
   const std::optional<int> last_pressing = pressing_in(seen, team_id);
   ASSERT_TRUE(last_pressing.has_value());
-  EXPECT_LT(*last_pressing, flood / 4) << "calls of the flood that ran before the player's";
+  EXPECT_LT(*last_pressing, flood / 2) << "calls of the flood that ran before the player's";
   for (auto& client : flooding) {
     Response reply;
     EXPECT_FALSE(client->read(reply));

@@ -54,6 +54,14 @@ std::size_t settled_resident_bytes() {
   return resident_bytes();
 }
 
+// What may stay of what reading left above `before`, once it has gone back:
+// what may be kept, or what reading left but for the free top of a thread's
+// arena, which no trim gives back and which a thread that read before may
+// have kept smaller.
+std::size_t may_stay(std::size_t before, std::size_t after_reading) {
+  return std::max(before + kept_after_reading_bytes, after_reading - kept_arena_top_bytes);
+}
+
 // An older game of as many empty texts as its reading allows: 2.4 MB that
 // the general route builds whole, about 60 MB, before it is refused.
 std::string older_game() {
@@ -74,13 +82,14 @@ TEST(MemoryAfterReading, ALoadOfASmallFileThatBuildsMuchGivesItBack) {
   std::string refusal;
   std::thread([&] { refusal = load_game_slot(game, folder.path(), "older").error(); }).join();
   EXPECT_EQ(refusal, "no migration registered from schema v0 to v1");
-  EXPECT_TRUE(resident_falls_below(before + kept_after_reading_bytes));
+  const std::size_t loaded = resident_bytes();
+  EXPECT_TRUE(resident_falls_below(may_stay(before, loaded)))
+      << "held " << (loaded - before) / 1024 << " KiB more after the load, " << (resident_bytes() - before) / 1024
+      << " KiB more now";
 }
 
 // Each of the listing's threads decodes such a file in turn, on its own
-// arena: none of them keeps what it built, but for the free top of its
-// arena, which no trim gives back and which the threads of the listing before
-// may have kept smaller.
+// arena: none of them keeps what it built.
 TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
   keep_large_blocks_apart();
@@ -92,7 +101,7 @@ TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
   const std::size_t before = settled_resident_bytes();
   EXPECT_TRUE(list_save_slots(folder.path(), 4).empty());
   const std::size_t listed = resident_bytes();
-  EXPECT_TRUE(resident_falls_below(std::max(before + kept_after_reading_bytes, listed - kept_arena_top_bytes)))
+  EXPECT_TRUE(resident_falls_below(may_stay(before, listed)))
       << "held " << (listed - before) / 1024 << " KiB more after the listing, " << (resident_bytes() - before) / 1024
       << " KiB more now";
 }
