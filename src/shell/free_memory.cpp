@@ -64,12 +64,14 @@ void return_free_memory_past_kept_now() {
 class QuietReturn {
  public:
   void ask() {
+    bool waiting = false;
     {
       const std::lock_guard hold(mutex_);
       due_ = Clock::now() + quiet_before_returning;
       if (!started_) started_ = start();
+      waiting = started_;
     }
-    if (started_) {
+    if (waiting) {
       changed_.notify_one();
     } else {
       return_free_memory_past_kept_now();

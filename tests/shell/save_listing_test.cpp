@@ -84,6 +84,17 @@ class CountingSummarizer {
   bool let_go_ = false;
 };
 
+// A listing under budgets of its own, which decodes through a
+// CountingSummarizer holding `held_slot`.
+struct CountedListing {
+  explicit CountedListing(std::string held_slot = {}) : counting(std::move(held_slot)) {}
+
+  CountingSummarizer counting;
+  ByteBudget bytes{save_reading_budget_bytes};
+  ByteBudget decoding{save_decoding_budget_bytes};
+  SaveListing listing{{bytes, decoding}, counting.summarizer()};
+};
+
 // A listing starts on the save "first" and is held in its decoding. Then
 // "second" is saved, and more listings start while the first is still held:
 // each finds "first" in the first listing's hands and waits for it, and the
@@ -97,10 +108,8 @@ TEST(SaveListing, ListingsAtOnceDecodeEachFileOnce) {
     SCOPED_TRACE(fmt::format("{} later listings on {} threads", c.later_listings, c.threads));
     testing_support::TempFolder folder;
     write_bytes(folder.path() / "first.vmsave", "First Club");
-    CountingSummarizer counting("first");
-    ByteBudget bytes(save_reading_budget_bytes);
-    ByteBudget decoding(save_decoding_budget_bytes);
-    SaveListing listing({bytes, decoding}, counting.summarizer());
+    CountedListing counted("first");
+    auto& [counting, bytes, decoding, listing] = counted;
     std::vector<SaveSlotSummary> first_listed;
     std::thread first([&] { first_listed = listing.list(folder.path(), c.threads); });
     counting.wait_for_decoding("first");
@@ -129,10 +138,8 @@ TEST(SaveListing, ListingsAtOnceDecodeEachFileOnce) {
 TEST(SaveListing, TheWindowAwaitsNoFileThatAClientsListingDecodes) {
   testing_support::TempFolder folder;
   write_bytes(folder.path() / "career.vmsave", "Career Club");
-  CountingSummarizer counting("career");
-  ByteBudget bytes(save_reading_budget_bytes);
-  ByteBudget decoding(save_decoding_budget_bytes);
-  SaveListing listing({bytes, decoding}, counting.summarizer());
+  CountedListing counted("career");
+  auto& [counting, bytes, decoding, listing] = counted;
   std::thread client([&] {
     const AskingFor asking(Asker::at(Asker::Address{10, 0, 0, 1}));
     listing.list(folder.path(), 1);
@@ -176,10 +183,8 @@ TEST(SaveListing, ListsAtMostTheSlotLimitFirstBySlotAndDecodesOnlyWhatItLooksAt)
     for (std::size_t index = c.saves; index-- > 0;) {
       write_bytes(folder.path() / (numbered_slot(index) + ".vmsave"), index < c.damaged ? "damaged" : "Club");
     }
-    CountingSummarizer counting;
-    ByteBudget bytes(save_reading_budget_bytes);
-    ByteBudget decoding(save_decoding_budget_bytes);
-    SaveListing listing({bytes, decoding}, counting.summarizer());
+    CountedListing counted;
+    auto& [counting, bytes, decoding, listing] = counted;
     std::vector<std::string> expected;
     for (std::size_t index = c.damaged; index < c.damaged + c.listed; ++index) expected.push_back(numbered_slot(index));
     std::map<std::string, int> decoded;
