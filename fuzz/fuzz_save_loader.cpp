@@ -1,5 +1,6 @@
-// Any file text: loading must answer a game or a sentence, never crash, and a
-// game it accepts must save and load back equal.
+// Any file text: telling what loading it builds and loading it must never
+// crash, loading must answer a game or a sentence, and a game it accepts
+// must save and load back equal.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::string_view text(reinterpret_cast<const char*>(data), size);
+  (void)veldmark::bytes_built_reading_straight(text);
   auto game = veldmark::read_save_text(text);
   if (!game) return 0;
   auto saved = veldmark::write_save_text(*game, "fuzz");

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -69,6 +70,10 @@ struct MigrationOutcome {
   Json payload;
   std::uint32_t steps = 0;
 };
+
+// What reading `text` straight into a save of the current schema builds,
+// told from its structure; nothing where that cannot be told.
+std::optional<std::size_t> bytes_built_reading_straight(std::string_view text);
 
 // The envelope read straight from the text; only white space may follow it.
 std::expected<SaveEnvelope, json::ParseError> parse_save_envelope(std::string_view text);

@@ -27,4 +27,14 @@ inline constexpr std::size_t general_bytes_per_unit = 96;
 // straight route alone, so that real saves decode side by side.
 std::size_t decoding_memory_bound(std::string_view text);
 
+// A closer bound for a save of the current schema, told by walking its
+// structure along the game's field tables, which knows that a member of a
+// record builds nothing beside it: a real save is bounded at about what its
+// records and texts take, rather than at what the smallest records would
+// take for as many bytes. It costs about a quarter of decoding the save, so
+// it is told only where saves decode side by side. Any other text is
+// bounded as decoding_memory_bound bounds it. Only what decoding and
+// summarizing build is counted, not a view of the game.
+std::size_t walked_decoding_memory_bound(std::string_view text);
+
 }  // namespace veldmark

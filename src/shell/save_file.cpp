@@ -25,8 +25,8 @@ ByteBudget& save_decoding_budget() {
 
 SaveReadingBudgets save_reading_budgets() { return {save_reading_budget(), save_decoding_budget()}; }
 
-std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::path& path,
-                                                        SaveReadingBudgets budgets) {
+std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::path& path, SaveReadingBudgets budgets,
+                                                        DecodingBound bound) {
   // Without O_NONBLOCK, opening a pipe waits for a writer that may never come.
   FileHandle file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK));
   struct stat status {};
@@ -48,7 +48,8 @@ std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::p
     read += static_cast<std::size_t>(count);
   }
   save.bytes.resize(read);
-  save.decoding = budgets.decoding.reserve(decoding_memory_bound(save.bytes));
+  save.decoding = budgets.decoding.reserve(bound == DecodingBound::walked ? walked_decoding_memory_bound(save.bytes)
+                                                                          : decoding_memory_bound(save.bytes));
   return save;
 }
 

@@ -25,18 +25,20 @@ enum class SaveFileRefusal {
 };
 
 // What all the loads and listings of this process may hold of save files at
-// once, counted in the files' bytes: three quarters of a file at the bound,
-// which goes ahead alone. So a listing's threads hold the bytes of as many
-// late-career saves of 5 MB as decode at once, and the decoding budget alone
-// tells how many run side by side.
-inline constexpr std::size_t save_reading_budget_bytes = save_file_limit / 4 * 3;
+// once, counted in the files' bytes: enough for the bytes of eight
+// late-career saves of 5 MB, so that a listing's threads hold as many as
+// decode at once, and the decoding budget alone tells how many run side by
+// side. A file past it goes ahead alone.
+inline constexpr std::size_t save_reading_budget_bytes = std::size_t{44} << 20;
 
 // What they may build at once while they decode, counted by
-// `decoding_memory_bound`: a file of a few MB can decode to many times its
-// size, so its bytes alone say little of what it holds. Files that build the
-// most decode one at a time, while real saves still decode several side by
-// side.
-inline constexpr std::size_t save_decoding_budget_bytes = std::size_t{96} << 20;
+// `decoding_memory_bound` or `walked_decoding_memory_bound`: a file of a few
+// MB can decode to many times its size, so its bytes alone say little of
+// what it holds. Files that build the most decode one at a time, while
+// eight late-career saves, bounded by walking them, decode side by side.
+// The two together are 120 MiB, so that one listing of any folder stays
+// under 128 MB.
+inline constexpr std::size_t save_decoding_budget_bytes = std::size_t{76} << 20;
 
 // The budgets of `save_reading_budget_bytes` and `save_decoding_budget_bytes`
 // that every load and listing of this process reads and decodes through.
@@ -64,14 +66,20 @@ struct SaveFile {
   ByteBudget::Share decoding;
 };
 
+// How what decoding a file may build is bounded before it is admitted: by
+// the quick count of its bytes, or by walking its structure as well, which
+// bounds real saves closely enough that several decode side by side.
+enum class DecodingBound { counted, walked };
+
 // Reads the file at `path`, following links. The file is opened without
 // waiting for a writer and judged by what was opened, not by its name, so a
 // file swapped in between cannot slip through; its size is judged, and held
 // from `budget`, before anything is read. No more than that size is read: a
 // file that grows meanwhile is read as large as it was judged, as a save that
 // another program is still writing. What decoding the bytes may build is
-// held from `budgets.decoding` before the file is handed on.
-std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::path& path,
-                                                        SaveReadingBudgets budgets);
+// held from `budgets.decoding`, bounded as `bound` says, before the file is
+// handed on.
+std::expected<SaveFile, SaveFileRefusal> read_save_file(const std::filesystem::path& path, SaveReadingBudgets budgets,
+                                                        DecodingBound bound);
 
 }  // namespace veldmark

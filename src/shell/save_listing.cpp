@@ -180,6 +180,10 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
       for (TakenUp& file : wave) {
         if (file.lookup.claim || (awaits_none && !is_known(file.lookup.outcome))) decoded.push_back(&file);
       }
+      // Files decoded side by side are bounded closely enough that as many
+      // real saves decode at once as there are threads; one thread decodes
+      // one file at a time and is spared the walk.
+      const DecodingBound bound = threads > 1 ? DecodingBound::walked : DecodingBound::counted;
       // Each file is opened again where it is decoded, rather than held open
       // from the listing, so that a folder of many changed saves never holds
       // more descriptors than there are threads. The claims are all decoded
@@ -187,7 +191,7 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
       // never wait for each other.
       parallel_for(decoded.size(), threads, [&](std::size_t index) {
         TakenUp& file = *decoded[index];
-        ListedSave save = read_and_summarize(file.path, file.slot);
+        ListedSave save = read_and_summarize(file.path, file.slot, bound);
         if (file.lookup.claim) {
           file.lookup.claim->finish(std::move(save));
         } else {
@@ -210,8 +214,9 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
   return summaries;
 }
 
-ListedSave SaveListing::read_and_summarize(const std::string& path, const std::string& slot) const {
-  const auto file = read_save_file(path, budgets_);
+ListedSave SaveListing::read_and_summarize(const std::string& path, const std::string& slot,
+                                           DecodingBound bound) const {
+  const auto file = read_save_file(path, budgets_, bound);
   if (!file) return {.read = false, .summary = std::nullopt};
   return {.read = true, .summary = summarize_(file->bytes, slot)};
 }

@@ -49,7 +49,7 @@ class SaveListing {
   std::vector<SaveSlotSummary> list(const std::filesystem::path& saves_dir, unsigned threads);
 
  private:
-  ListedSave read_and_summarize(const std::string& path, const std::string& slot) const;
+  ListedSave read_and_summarize(const std::string& path, const std::string& slot, DecodingBound bound) const;
 
   SaveReadingBudgets budgets_;
   SaveSummarizer summarize_;

@@ -266,7 +266,7 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir
 
 Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
   note_resident_before_reading();
-  auto file = read_save_file(save_slot_path(saves_dir, slot), save_reading_budgets());
+  auto file = read_save_file(save_slot_path(saves_dir, slot), save_reading_budgets(), DecodingBound::counted);
   if (!file && file.error() == SaveFileRefusal::too_large) {
     return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
                                        save_file_limit >> 20));

@@ -2,7 +2,8 @@
 // program's own operator new, stays within the bound told before decoding,
 // for files of every shape: a real save, games of the older schema made of
 // the values that build the most for their bytes, and games of the current
-// schema whose lists are filled with the smallest records.
+// schema whose lists are filled with the smallest records. A listing stays
+// within the closer bound told by walking the file, too.
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
@@ -107,6 +108,7 @@ TEST(DecodingMemory, LoadingAndListingAFileBuildNoMoreThanItsBound) {
     const std::size_t listing = testing_support::peak_held_by([&] { (void)summarize_save(shape.text, "slot"); });
     EXPECT_LE(loading, bound) << shape.name;
     EXPECT_LE(listing, bound) << shape.name;
+    EXPECT_LE(listing, walked_decoding_memory_bound(shape.text)) << shape.name;
   }
 }
 
@@ -146,13 +148,18 @@ TEST(DecodingMemory, ATextIsCountedAsTheReaderSpendsIt) {
 // The general route builds a generic value only for a save of another
 // schema, so a save of the current one is held to what the straight route
 // builds: many real saves decode side by side within the decoding budget,
-// the saves of new games two dozen at once.
+// and three times as many again once they are walked, which tells what
+// their records and texts take. A save of another schema is bounded as
+// closely either way.
 TEST(DecodingMemory, SavesOfTheCurrentSchemaDecodeSideBySide) {
   const std::string save = real_save();
   Json older = testing_support::parse(save);
   older["metadata"]["save_schema_version"] = 0;
-  EXPECT_LE(24 * decoding_memory_bound(save), save_decoding_budget_bytes);
-  EXPECT_LT(decoding_memory_bound(save), decoding_memory_bound(older.dump()));
+  const std::string older_save = older.dump();
+  EXPECT_LE(16 * decoding_memory_bound(save), save_decoding_budget_bytes);
+  EXPECT_LE(48 * walked_decoding_memory_bound(save), save_decoding_budget_bytes);
+  EXPECT_LT(decoding_memory_bound(save), decoding_memory_bound(older_save));
+  EXPECT_EQ(walked_decoding_memory_bound(older_save), decoding_memory_bound(older_save));
 }
 
 }  // namespace

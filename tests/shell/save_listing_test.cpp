@@ -16,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "api/save_commands.h"
+#include "rules/new_game.h"
 #include "shell/asker.h"
 #include "shell/decoding_memory.h"
 #include "shell/save_file.h"
@@ -234,6 +236,50 @@ TEST(SaveListing, FilesAreDecodedAtOnceOnlyAsFarAsWhatTheyMayBuildFits) {
   SaveListing listing({bytes, decoding}, summarize);
   EXPECT_EQ(slots_of(listing.list(folder.path(), 2)), (std::vector<std::string>{"a", "b"}));
   EXPECT_EQ(most_at_once, 1);
+}
+
+// Real saves listed on several threads decode side by side, one on each
+// thread, within a decoding budget that the quick count of their bytes
+// would have let only two of them share: walked, each is bounded at about
+// what its records and texts take.
+TEST(SaveListing, RealSavesDecodeOnEveryThreadAtOnce) {
+  constexpr int threads = 8;
+  NewGameOptions options;
+  options.club_name = "Side By Side";
+  options.country = "Nederland";
+  options.seed = 9;
+  const std::string save = api_save_game(generate_new_game(options), "label")->text;
+  testing_support::TempFolder folder;
+  for (int file = 0; file < threads; ++file) write_bytes(folder.path() / fmt::format("{}.vmsave", file), save);
+  ByteBudget bytes(save_reading_budget_bytes);
+  const std::size_t room = threads * walked_decoding_memory_bound(save);
+  ASSERT_LT(room, 3 * decoding_memory_bound(save));
+  ByteBudget decoding(room);
+  std::mutex mutex;
+  int decoding_now = 0;
+  int most_at_once = 0;
+  bool all_met = false;
+  // Each decode waits until every thread decodes, or one waits for its
+  // share; a thread the system is slow to start is given a minute.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  const SaveSummarizer summarize = [&](std::string_view, const std::string& slot) {
+    {
+      const std::lock_guard hold(mutex);
+      most_at_once = std::max(most_at_once, ++decoding_now);
+    }
+    for (;; std::this_thread::yield()) {
+      const std::lock_guard hold(mutex);
+      all_met = all_met || decoding_now == threads || decoding.waiting() > 0 || bytes.waiting() > 0 ||
+                std::chrono::steady_clock::now() > deadline;
+      if (all_met) break;
+    }
+    const std::lock_guard hold(mutex);
+    --decoding_now;
+    return std::optional<SaveSlotSummary>(SaveSlotSummary{.slot = slot, .club_name = "Club"});
+  };
+  SaveListing listing({bytes, decoding}, summarize);
+  EXPECT_EQ(listing.list(folder.path(), threads).size(), std::size_t{threads});
+  EXPECT_EQ(most_at_once, threads);
 }
 
 // A folder may hold any number of files under saves' names that hold no
