@@ -14,25 +14,16 @@
 
 #include "api/build_game_view.h"
 #include "api/save_commands.h"
-#include "rules/new_game.h"
 #include "save/save_loader.h"
 #include "shell/decoding_memory.h"
 #include "shell/save_file.h"
 #include "shell/save_listing.h"
 #include "support/counted_allocations.h"
+#include "support/new_game_save.h"
 #include "support/parsed_json.h"
 
 namespace veldmark {
 namespace {
-
-std::string real_save() {
-  NewGameOptions options;
-  options.club_name = "Counted";
-  options.country = "Nederland";
-  options.difficulty = Difficulty::Medium;
-  options.seed = 4;
-  return api_save_game(generate_new_game(options), "label")->text;
-}
 
 struct Shape {
   std::string name;
@@ -58,7 +49,7 @@ std::string filled_game(const Json& save, std::uint32_t schema, char open, std::
 std::size_t within_general(std::size_t units_each) { return general_read_budget / units_each - 1'000; }
 
 std::vector<Shape> shapes() {
-  const std::string real = real_save();
+  const std::string real = testing_support::new_game_save("Counted");
   const Json save = testing_support::parse(real);
   std::vector<Shape> all = {{"a real save", real}};
   const std::vector<std::pair<std::string_view, std::size_t>> older_values = {
@@ -152,7 +143,7 @@ TEST(DecodingMemory, ATextIsCountedAsTheReaderSpendsIt) {
 // their records and texts take. A save of another schema is bounded as
 // closely either way.
 TEST(DecodingMemory, SavesOfTheCurrentSchemaDecodeSideBySide) {
-  const std::string save = real_save();
+  const std::string save = testing_support::new_game_save("Counted");
   Json older = testing_support::parse(save);
   older["metadata"]["save_schema_version"] = 0;
   const std::string older_save = older.dump();

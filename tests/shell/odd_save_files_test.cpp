@@ -21,12 +21,11 @@
 #include <string_view>
 #include <vector>
 
-#include "api/save_commands.h"
-#include "rules/new_game.h"
 #include "save/save_loader.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
 #include "support/address_sanitizer.h"
+#include "support/new_game_save.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -34,21 +33,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string sample_save_text(std::string club) {
-  NewGameOptions options;
-  options.club_name = std::move(club);
-  options.country = "Nederland";
-  options.difficulty = Difficulty::Medium;
-  options.seed = 4;
-  return api_save_game(generate_new_game(options), "label")->text;
-}
-
 void write_bytes(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
 // A save padded with trailing spaces, which every reader takes as part of
 // the save, to `size` bytes in all.
 void write_padded_save(const fs::path& path, std::size_t size) {
-  std::string text = sample_save_text("Padded");
+  std::string text = testing_support::new_game_save("Padded");
   text.resize(size, ' ');
   write_bytes(path, text);
 }
@@ -58,7 +48,7 @@ void write_padded_save(const fs::path& path, std::size_t size) {
 // `after`.
 void write_filled_save(const fs::path& path, std::string_view before,
                        const std::function<std::string(std::size_t)>& unit, std::string_view after) {
-  const std::string sample = sample_save_text("Filled");
+  const std::string sample = testing_support::new_game_save("Filled");
   std::string text = sample.substr(0, sample.find("\"payload\""));
   text.append("\"payload\": ").append(before);
   const std::size_t room = save_file_limit - after.size() - 2;
@@ -74,7 +64,7 @@ void write_filled_save(const fs::path& path, std::string_view before,
 // A sample game whose inbox holds, before its own items, as many items of
 // the fewest bytes as fit in a file at the bound.
 void write_save_of_tiny_inbox_items(const fs::path& path) {
-  const std::string sample = sample_save_text("Filled");
+  const std::string sample = testing_support::new_game_save("Filled");
   const std::size_t game = sample.find('{', sample.find("\"payload\""));
   const std::size_t items = sample.find('[', sample.find("\"inbox\"", game)) + 1;
   const std::size_t own = sample.find_first_not_of(" \n", items);
@@ -184,7 +174,7 @@ class OddSaveFiles : public ::testing::TestWithParam<OddFile> {
 TEST_P(OddSaveFiles, AreRefusedAtOnceOrLoadAsTheSaveTheyHold) {
   const OddFile& odd = GetParam();
   fs::create_directories(saves);
-  write_bytes(saves / "real.vmsave", sample_save_text("Real"));
+  write_bytes(saves / "real.vmsave", testing_support::new_game_save("Real"));
   odd.make(saves / "odd.vmsave");
   const auto answer = answer_apart([&] {
     GameSlot game;
@@ -232,7 +222,7 @@ const OddFile odd_files[] = {
     {"a link to a save outside the folder",
      [](const fs::path& file) {
        const fs::path elsewhere = file.parent_path().parent_path() / "elsewhere.vmsave";
-       write_bytes(elsewhere, sample_save_text("Linked"));
+       write_bytes(elsewhere, testing_support::new_game_save("Linked"));
        fs::create_symlink(elsewhere, file);
      },
      "Linked",

@@ -16,13 +16,12 @@
 #include <thread>
 #include <vector>
 
-#include "api/save_commands.h"
-#include "rules/new_game.h"
 #include "shell/asker.h"
 #include "shell/decoding_memory.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
 #include "support/counted_allocations.h"
+#include "support/new_game_save.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -244,11 +243,7 @@ TEST(SaveListing, FilesAreDecodedAtOnceOnlyAsFarAsWhatTheyMayBuildFits) {
 // what its records and texts take.
 TEST(SaveListing, RealSavesDecodeOnEveryThreadAtOnce) {
   constexpr int threads = 8;
-  NewGameOptions options;
-  options.club_name = "Side By Side";
-  options.country = "Nederland";
-  options.seed = 9;
-  const std::string save = api_save_game(generate_new_game(options), "label")->text;
+  const std::string save = testing_support::new_game_save("Side By Side");
   testing_support::TempFolder folder;
   for (int file = 0; file < threads; ++file) write_bytes(folder.path() / fmt::format("{}.vmsave", file), save);
   ByteBudget bytes(save_reading_budget_bytes);
