@@ -10,6 +10,7 @@
 #include "json/string_scan.h"
 #include "json/syntax_messages.h"
 #include "json/utf8.h"
+#include "memory/memory_account.h"
 
 namespace veldmark::json {
 
@@ -223,7 +224,9 @@ std::expected<void, ParseError> TextReader::finish() {
 }
 
 bool TextReader::take_budget(std::size_t units) {
-  if (units > budget_left_) return fail(peek_error(syntax::budget_exceeded));
+  // Work under a memory account stops where it passed its share, as it
+  // stops past the budget.
+  if (units > budget_left_ || !memory_allows_more()) return fail(peek_error(syntax::budget_exceeded));
   budget_left_ -= units;
   return true;
 }

@@ -4,7 +4,6 @@
 #include <fmt/format.h>
 
 #include "json/syntax_messages.h"
-#include "save/built_by_reading.h"
 #include "save/load_bounds.h"
 #include "save/record_text_reader.h"
 #include "save/save_capacity.h"
@@ -115,10 +114,6 @@ std::expected<Record, json::ParseError> read_whole(std::string_view text, std::s
 }
 
 }  // namespace
-
-std::optional<std::size_t> bytes_built_reading_straight(std::string_view text) {
-  return bytes_built_reading(text, value_shape<EnvelopeOf<GameState>>());
-}
 
 std::expected<SaveEnvelope, json::ParseError> parse_save_envelope(std::string_view text) {
   return read_whole<SaveEnvelope>(text, general_read_budget);

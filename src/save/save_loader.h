@@ -71,10 +71,6 @@ struct MigrationOutcome {
   std::uint32_t steps = 0;
 };
 
-// What reading `text` straight into a save of the current schema builds,
-// told from its structure; nothing where that cannot be told.
-std::optional<std::size_t> bytes_built_reading_straight(std::string_view text);
-
 // The envelope read straight from the text; only white space may follow it.
 std::expected<SaveEnvelope, json::ParseError> parse_save_envelope(std::string_view text);
 

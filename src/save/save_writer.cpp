@@ -9,6 +9,7 @@
 #include "json/integer_text.h"
 #include "json/real_format.h"
 #include "json/writer.h"
+#include "memory/memory_account.h"
 #include "state/game_state_codec.h"
 
 namespace veldmark {
@@ -138,6 +139,9 @@ bool append_elements(SaveText& out, const List& elements, int depth) {
   out.text.push_back('[');
   bool first = true;
   for (const auto& element : elements) {
+    // Work under a memory account that passed its share stops here, as the
+    // capacity check of a loaded game writes it out under the account.
+    if (!memory_allows_more()) return false;
     begin_line(out, first, depth + 1);
     if (!append_saved(out, element, depth + 1)) return false;
   }
@@ -227,7 +231,9 @@ std::expected<std::string, SaveError> write_envelope(SaveMetadata metadata, cons
   static std::atomic<std::size_t> last_size{0};
   const std::size_t expected_size = last_size.load(std::memory_order_relaxed);
   SaveText out;
-  out.text.reserve(expected_size + expected_size / 16);
+  // A load's check of the game it read writes under the load's memory
+  // account, which is charged only what that text takes.
+  if (charged_account == nullptr) out.text.reserve(expected_size + expected_size / 16);
   out.text = "{\n  \"metadata\": ";
   bool ok = append_record(out, metadata, 1);
   out.text += ",\n  \"payload\": ";

@@ -41,6 +41,14 @@ ByteBudget::Share ByteBudget::reserve(std::size_t bytes) {
   return Share(this, asker, bytes);
 }
 
+bool ByteBudget::try_grow(Share& share, std::size_t bytes) {
+  const std::lock_guard hold(mutex_);
+  if (line_.waiting() > 0 || held_ > capacity_ || bytes > capacity_ - held_) return false;
+  held_ += bytes;
+  share.bytes_ += bytes;
+  return true;
+}
+
 bool ByteBudget::fits(std::size_t bytes) const {
   return held_ == 0 || (held_ <= capacity_ && bytes <= capacity_ - held_);
 }

@@ -51,8 +51,15 @@ class ByteBudget {
   // window's, so that a large one is not passed over for ever by small ones.
   Share reserve(std::size_t bytes);
 
+  // Adds `bytes` to `share` at once if they fit beside every share held and
+  // no request waits for its own: a share grows into room that is free,
+  // never into room that another waits for. Answers whether it grew.
+  bool try_grow(Share& share, std::size_t bytes);
+
   // How many requests wait for their share now.
   std::size_t waiting() const;
+
+  std::size_t capacity() const { return capacity_; }
 
  private:
   using Line = FairLine<std::size_t>;

@@ -150,8 +150,8 @@ std::optional<SaveSlotSummary> summarize_save(std::string_view bytes, const std:
   return save_slot_summary(*loaded, slot);
 }
 
-SaveListing::SaveListing(SaveReadingBudgets budgets, SaveSummarizer summarize)
-    : budgets_(budgets), summarize_(std::move(summarize)) {}
+SaveListing::SaveListing(ByteBudget& budget, SaveSummarizer summarize)
+    : budget_(budget), summarize_(std::move(summarize)) {}
 
 std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsigned threads) {
   note_resident_before_reading();
@@ -180,10 +180,6 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
       for (TakenUp& file : wave) {
         if (file.lookup.claim || (awaits_none && !is_known(file.lookup.outcome))) decoded.push_back(&file);
       }
-      // Files decoded side by side are bounded closely enough that as many
-      // real saves decode at once as there are threads; one thread decodes
-      // one file at a time and is spared the walk.
-      const DecodingBound bound = threads > 1 ? DecodingBound::walked : DecodingBound::counted;
       // Each file is opened again where it is decoded, rather than held open
       // from the listing, so that a folder of many changed saves never holds
       // more descriptors than there are threads. The claims are all decoded
@@ -191,7 +187,7 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
       // never wait for each other.
       parallel_for(decoded.size(), threads, [&](std::size_t index) {
         TakenUp& file = *decoded[index];
-        ListedSave save = read_and_summarize(file.path, file.slot, bound);
+        ListedSave save = read_and_summarize(file.path, file.slot);
         if (file.lookup.claim) {
           file.lookup.claim->finish(std::move(save));
         } else {
@@ -214,11 +210,13 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
   return summaries;
 }
 
-ListedSave SaveListing::read_and_summarize(const std::string& path, const std::string& slot,
-                                           DecodingBound bound) const {
-  const auto file = read_save_file(path, budgets_, bound);
-  if (!file) return {.read = false, .summary = std::nullopt};
-  return {.read = true, .summary = summarize_(file->bytes, slot)};
+ListedSave SaveListing::read_and_summarize(const std::string& path, const std::string& slot) const {
+  auto summary = read_save_file<std::optional<SaveSlotSummary>>(
+      path, budget_, [&](std::string_view bytes) { return summarize_(bytes, slot); });
+  // A file that decoded past the whole budget was read, and holds no save
+  // that can be listed, until it changes.
+  if (!summary) return {.read = summary.error() == SaveFileRefusal::builds_too_much, .summary = std::nullopt};
+  return {.read = true, .summary = std::move(*summary)};
 }
 
 }  // namespace veldmark

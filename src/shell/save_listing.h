@@ -24,11 +24,11 @@ using SaveSummarizer = std::function<std::optional<SaveSlotSummary>(std::string_
 std::optional<SaveSlotSummary> summarize_save(std::string_view bytes, const std::string& slot);
 
 // Lists the saves of a folder, reading and decoding each file under shares
-// of `budgets` and summarizing it with `summarize`, and keeps what it learnt of every
+// of `budget` and summarizing it with `summarize`, and keeps what it learnt of every
 // file for the next listing.
 class SaveListing {
  public:
-  SaveListing(SaveReadingBudgets budgets, SaveSummarizer summarize);
+  SaveListing(ByteBudget& budget, SaveSummarizer summarize);
 
   // The summaries of the first `save_slot_limit` saves of the folder that
   // can be played, in the order the listing shows them: ascending by slot,
@@ -49,9 +49,9 @@ class SaveListing {
   std::vector<SaveSlotSummary> list(const std::filesystem::path& saves_dir, unsigned threads);
 
  private:
-  ListedSave read_and_summarize(const std::string& path, const std::string& slot, DecodingBound bound) const;
+  ListedSave read_and_summarize(const std::string& path, const std::string& slot) const;
 
-  SaveReadingBudgets budgets_;
+  ByteBudget& budget_;
   SaveSummarizer summarize_;
   SaveSummaryCache cache_;
 };

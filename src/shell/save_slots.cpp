@@ -225,17 +225,19 @@ Answer<void> write_slot(const fs::path& saves_dir, std::string_view slot, std::s
   return {};
 }
 
-// Puts the game read from `file` in place of the running one; the file's
-// bytes and its share of the budget go once its game is decoded and in place.
-Answer<GameView> load_from(GameSlot& game, SaveFile file, std::string_view slot) {
-  if (!json::is_valid_utf8(file.bytes)) return std::unexpected(fmt::format("No save in slot '{}'", slot));
-  auto loaded = api_load_game(file.bytes);
+// A game decoded from a save, and its view, built before the game lock is
+// taken.
+struct LoadedGame {
+  GameState game;
+  GameView view;
+};
+
+Answer<LoadedGame> decode_loaded_game(std::string_view bytes, std::string_view slot) {
+  if (!json::is_valid_utf8(bytes)) return std::unexpected(fmt::format("No save in slot '{}'", slot));
+  auto loaded = api_load_game(bytes);
   if (!loaded) return std::unexpected(std::move(loaded.error()));
   GameView view = build_game_view(*loaded);
-  if (auto replaced = replace_game(game, std::move(*loaded)); !replaced) {
-    return std::unexpected(std::move(replaced.error()));
-  }
-  return view;
+  return LoadedGame{std::move(*loaded), std::move(view)};
 }
 
 }  // namespace
@@ -266,15 +268,26 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir
 
 Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
   note_resident_before_reading();
-  auto file = read_save_file(save_slot_path(saves_dir, slot), save_reading_budgets(), DecodingBound::counted);
-  if (!file && file.error() == SaveFileRefusal::too_large) {
-    return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
-                                       save_file_limit >> 20));
-  }
-  if (!file) return std::unexpected(fmt::format("No save in slot '{}'", slot));
-  auto view = load_from(game, std::move(*file), slot);
+  auto loaded = read_save_file<Answer<LoadedGame>>(save_slot_path(saves_dir, slot), save_reading_budget(),
+                                                   [&](std::string_view bytes) { return decode_loaded_game(bytes, slot); });
   return_free_memory_past_kept();
-  return view;
+  if (!loaded) {
+    switch (loaded.error()) {
+      case SaveFileRefusal::too_large:
+        return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
+                                           save_file_limit >> 20));
+      case SaveFileRefusal::builds_too_much:
+        return std::unexpected(std::string(too_many_values));
+      case SaveFileRefusal::unreadable:
+        break;
+    }
+    return std::unexpected(fmt::format("No save in slot '{}'", slot));
+  }
+  if (!*loaded) return std::unexpected(std::move(loaded->error()));
+  if (auto replaced = replace_game(game, std::move((*loaded)->game)); !replaced) {
+    return std::unexpected(std::move(replaced.error()));
+  }
+  return std::move((*loaded)->view);
 }
 
 std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {
@@ -284,7 +297,7 @@ std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {
 std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir, unsigned threads) {
   // Never destroyed, so that a server worker that lists while the program
   // exits still finds it whole.
-  static SaveListing& listing = *new SaveListing(save_reading_budgets(), summarize_save);
+  static SaveListing& listing = *new SaveListing(save_reading_budget(), summarize_save);
   return listing.list(saves_dir, threads);
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "json/parse_error.h"
+#include "memory/memory_account.h"
 
 namespace veldmark::json {
 namespace {
@@ -123,6 +124,26 @@ TEST(JsonReader, ValuesKeysAndTextBytesPastTheBudgetAreRefusedWhetherReadOrSkipp
     EXPECT_EQ(locate(read.error(), c.text), refusal) << c.text << " within " << c.budget;
     EXPECT_EQ(locate(skipped.error(), c.text), refusal) << c.text << " within " << c.budget;
   }
+}
+
+// Under a memory account that passed its limit, reading stops at the next
+// value as it stops past the budget, building no more; outside it, the same
+// text reads whole.
+TEST(JsonReader, ReadingStopsWhereItsMemoryAccountPassedItsLimit) {
+  std::string many_objects = "[{}";
+  for (int object = 1; object < 100'000; ++object) many_objects += ",{}";
+  many_objects += "]";
+  ASSERT_TRUE(parse(many_objects).has_value());
+  MemoryAccount account(256 * 1024);
+  {
+    const ChargingTo charging(account);
+    const auto read = parse(many_objects);
+    ASSERT_FALSE(read.has_value());
+    EXPECT_EQ(read.error().message, "reading budget exceeded");
+  }
+  EXPECT_TRUE(account.stopped());
+  // Stopped within a step of its limit.
+  EXPECT_LT(account.peak(), 2 * account.limit());
 }
 
 TEST(JsonReader, NestingBeyond127LevelsIsRefused) {

@@ -36,7 +36,7 @@
 #include "shell/interface_files.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
-#include "support/counted_allocations.h"
+#include "support/allocated_bytes.h"
 #include "support/descriptor_limit.h"
 #include "support/temp_folder.h"
 
@@ -695,7 +695,6 @@ std::string_view largest_interface_file() {
 // holds is the answer, which the readers share, and each connection's read
 // buffer, not the bodies: those went once read.
 TEST_F(RemoteLoad, ARequestsBodyGoesOnceItIsRead) {
-  if (!testing_support::allocations_counted) GTEST_SKIP() << "the sanitizer's allocator is not counted";
   constexpr int readers = 8;
   constexpr std::size_t body_bytes = 900 * 1024;
   RunningServer server(game_, folder_.path(), patient_limits);
@@ -706,7 +705,7 @@ TEST_F(RemoteLoad, ARequestsBodyGoesOnceItIsRead) {
   asio::io_context io;
   std::vector<tcp::socket> silent;
   silent.reserve(readers);
-  const std::size_t before = testing_support::held_bytes();
+  const std::size_t before = testing_support::allocated_bytes();
   for (int reader = 0; reader < readers; ++reader) {
     tcp::socket& socket = silent.emplace_back(io);
     boost::system::error_code error;
@@ -725,7 +724,7 @@ TEST_F(RemoteLoad, ARequestsBodyGoesOnceItIsRead) {
   };
   std::size_t grown = 0;
   EXPECT_TRUE(within(patience, [&] {
-    grown = testing_support::held_bytes() - before;
+    grown = testing_support::allocated_bytes() - before;
     return answers_wait() && grown < readers * body_bytes / 2;
   })) << grown << " bytes held for " << readers << " readers";
   for (tcp::socket& socket : silent) ::shutdown(socket.native_handle(), SHUT_RDWR);

@@ -7,9 +7,11 @@
 #include <string>
 
 #include "json/reader.h"
+#include "memory/memory_account.h"
 #include "save/save_capacity.h"
 #include "save/save_loader.h"
 #include "save/save_measure.h"
+#include "save/save_writer.h"
 #include "save/slot_name.h"
 #include "state/sample_game.h"
 #include "support/bounded_game.h"
@@ -55,6 +57,22 @@ TEST(SaveCapacity, AGameIsMeasuredUnderTheLongestSlotName) {
       EXPECT_EQ(checked.error().bound, nullptr) << "it passes no other bound";
     }
   }
+}
+
+// The check writes a game out whose count comes near the file bound; a
+// load runs it under its memory account, so writing stops where the
+// account passed its limit, building no more of the text.
+TEST(SaveCapacity, WritingAGameOutStopsWhereItsMemoryAccountPassedItsLimit) {
+  const GameState game = game_spending(save_read_budget - 100);
+  const auto whole = write_save_text(game, "slot");
+  ASSERT_TRUE(whole.has_value());
+  MemoryAccount account(whole->size() / 4);
+  {
+    const ChargingTo charging(account);
+    EXPECT_FALSE(write_save_text(game, "slot").has_value());
+  }
+  EXPECT_TRUE(account.stopped());
+  EXPECT_LT(account.peak(), whole->size() / 2);
 }
 
 }  // namespace

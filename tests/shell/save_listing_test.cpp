@@ -10,17 +10,18 @@
 #include <fstream>
 #include <future>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "memory/memory_account.h"
 #include "shell/asker.h"
-#include "shell/decoding_memory.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
-#include "support/counted_allocations.h"
+#include "support/allocated_bytes.h"
 #include "support/new_game_save.h"
 #include "support/temp_folder.h"
 
@@ -85,15 +86,14 @@ class CountingSummarizer {
   bool let_go_ = false;
 };
 
-// A listing under budgets of its own, which decodes through a
+// A listing under a budget of its own, which decodes through a
 // CountingSummarizer holding `held_slot`.
 struct CountedListing {
   explicit CountedListing(std::string held_slot = {}) : counting(std::move(held_slot)) {}
 
   CountingSummarizer counting;
-  ByteBudget bytes{save_reading_budget_bytes};
-  ByteBudget decoding{save_decoding_budget_bytes};
-  SaveListing listing{{bytes, decoding}, counting.summarizer()};
+  ByteBudget budget{save_reading_budget_bytes};
+  SaveListing listing{budget, counting.summarizer()};
 };
 
 // A listing starts on the save "first" and is held in its decoding. Then
@@ -110,7 +110,7 @@ TEST(SaveListing, ListingsAtOnceDecodeEachFileOnce) {
     testing_support::TempFolder folder;
     write_bytes(folder.path() / "first.vmsave", "First Club");
     CountedListing counted("first");
-    auto& [counting, bytes, decoding, listing] = counted;
+    auto& [counting, budget, listing] = counted;
     std::vector<SaveSlotSummary> first_listed;
     std::thread first([&] { first_listed = listing.list(folder.path(), c.threads); });
     counting.wait_for_decoding("first");
@@ -140,7 +140,7 @@ TEST(SaveListing, TheWindowAwaitsNoFileThatAClientsListingDecodes) {
   testing_support::TempFolder folder;
   write_bytes(folder.path() / "career.vmsave", "Career Club");
   CountedListing counted("career");
-  auto& [counting, bytes, decoding, listing] = counted;
+  auto& [counting, budget, listing] = counted;
   std::thread client([&] {
     const AskingFor asking(Asker::at(Asker::Address{10, 0, 0, 1}));
     listing.list(folder.path(), 1);
@@ -185,7 +185,7 @@ TEST(SaveListing, ListsAtMostTheSlotLimitFirstBySlotAndDecodesOnlyWhatItLooksAt)
       write_bytes(folder.path() / (numbered_slot(index) + ".vmsave"), index < c.damaged ? "damaged" : "Club");
     }
     CountedListing counted;
-    auto& [counting, bytes, decoding, listing] = counted;
+    auto& [counting, budget, listing] = counted;
     std::vector<std::string> expected;
     for (std::size_t index = c.damaged; index < c.damaged + c.listed; ++index) expected.push_back(numbered_slot(index));
     std::map<std::string, int> decoded;
@@ -199,82 +199,129 @@ TEST(SaveListing, ListsAtMostTheSlotLimitFirstBySlotAndDecodesOnlyWhatItLooksAt)
   }
 }
 
-// Two small files that may each build more than half of what decoding may
-// hold at once are decoded one at a time, however many threads the listing
-// has and however little of the byte budget they take: the first waits in
-// its decoding until the other either waits for its share or is decoded
-// beside it, and the last goes on once the first is done.
-TEST(SaveListing, FilesAreDecodedAtOnceOnlyAsFarAsWhatTheyMayBuildFits) {
-  testing_support::TempFolder folder;
-  std::string many_texts = "[\"\"";
-  for (int text = 1; text < 30'000; ++text) many_texts += ",\"\"";
-  many_texts += "]";
-  write_bytes(folder.path() / "a.vmsave", many_texts);
-  write_bytes(folder.path() / "b.vmsave", many_texts);
-  const std::size_t each = decoding_memory_bound(many_texts);
-  ByteBudget bytes(save_reading_budget_bytes);
-  ByteBudget decoding(each + each / 2);
-  std::mutex mutex;
-  int decoding_now = 0;
-  int most_at_once = 0;
-  int decoded = 0;
-  const SaveSummarizer summarize = [&](std::string_view, const std::string& slot) {
-    {
-      const std::lock_guard hold(mutex);
-      most_at_once = std::max(most_at_once, ++decoding_now);
-    }
-    for (;; std::this_thread::yield()) {
-      const std::lock_guard hold(mutex);
-      if (decoding_now > 1 || decoding.waiting() > 0 || decoded > 0) break;
-    }
-    const std::lock_guard hold(mutex);
-    --decoding_now;
-    ++decoded;
-    return std::optional<SaveSlotSummary>(SaveSlotSummary{.slot = slot, .club_name = "Club"});
+constexpr std::size_t mib = std::size_t{1} << 20;
+
+// Stands in for decoding a save that builds as many MiB as the file names,
+// a quarter of a MiB at a time, asking its account at each step as the
+// reader does, and holding what it built until it is done. Counts its
+// decodings by slot, and the most that they held at once between them.
+class BuildingSummarizer {
+ public:
+  SaveSummarizer summarizer() {
+    return [this](std::string_view bytes, const std::string& slot) -> std::optional<SaveSlotSummary> {
+      const std::size_t to_build = std::stoul(std::string(bytes)) * mib;
+      std::vector<std::unique_ptr<char[]>> built;
+      bool stopped = false;
+      {
+        const std::lock_guard hold(mutex_);
+        ++decodes_[slot];
+      }
+      while (built.size() * (mib / 4) < to_build) {
+        stopped = !memory_allows_more();
+        if (stopped) break;
+        built.push_back(std::make_unique_for_overwrite<char[]>(mib / 4));
+        const std::lock_guard hold(mutex_);
+        held_now_ += mib / 4;
+        most_at_once_ = std::max(most_at_once_, held_now_);
+      }
+      const std::lock_guard hold(mutex_);
+      held_now_ -= built.size() * (mib / 4);
+      if (stopped) return std::nullopt;
+      return SaveSlotSummary{.slot = slot, .club_name = std::string(bytes)};
+    };
+  }
+
+  std::map<std::string, int> decodes() {
+    const std::lock_guard hold(mutex_);
+    return decodes_;
+  }
+  std::size_t most_at_once() {
+    const std::lock_guard hold(mutex_);
+    return most_at_once_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::map<std::string, int> decodes_;
+  std::size_t held_now_ = 0;
+  std::size_t most_at_once_ = 0;
+};
+
+// Files that build more than their first share grow it while the budget has
+// room; one that finds none stops, gives back what it built, and is decoded
+// again alone with the whole budget, so that what they build at once never
+// passes the budget by more than a step. A file that builds more than the
+// whole budget is left out, and not decoded again by the next listing.
+TEST(SaveListing, AFileThatFindsNoRoomForWhatItBuildsIsDecodedAgainAloneOrLeftOut) {
+  constexpr std::size_t budget_bytes = 40 * mib;
+  struct Case {
+    std::string_view what;
+    std::vector<std::string> files;
+    std::vector<std::string> listed;
   };
-  SaveListing listing({bytes, decoding}, summarize);
-  EXPECT_EQ(slots_of(listing.list(folder.path(), 2)), (std::vector<std::string>{"a", "b"}));
-  EXPECT_EQ(most_at_once, 1);
+  const Case cases[] = {
+      {"all fit at once", {"4", "5", "6"}, {"a", "b", "c"}},
+      {"each fits alone, not all at once", {"30", "30", "30"}, {"a", "b", "c"}},
+      {"one fits in no budget", {"30", "50", "5"}, {"a", "c"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    testing_support::TempFolder folder;
+    std::vector<std::string> slots;
+    for (std::size_t file = 0; file < c.files.size(); ++file) {
+      slots.push_back(std::string(1, static_cast<char>('a' + file)));
+      write_bytes(folder.path() / (slots.back() + ".vmsave"), c.files[file]);
+    }
+    BuildingSummarizer building;
+    ByteBudget budget(budget_bytes);
+    SaveListing listing(budget, building.summarizer());
+    EXPECT_EQ(slots_of(listing.list(folder.path(), 3)), c.listed);
+    EXPECT_LE(building.most_at_once(), budget_bytes + mib);
+    const auto decoded_first = building.decodes();
+    for (const std::string& slot : slots) EXPECT_GE(decoded_first.at(slot), 1) << slot;
+    EXPECT_EQ(slots_of(listing.list(folder.path(), 3)), c.listed);
+    EXPECT_EQ(building.decodes(), decoded_first) << "decoded again by the next listing";
+  }
 }
 
 // Real saves listed on several threads decode side by side, one on each
-// thread, within a decoding budget that the quick count of their bytes
-// would have let only two of them share: walked, each is bounded at about
-// what its records and texts take.
-TEST(SaveListing, RealSavesDecodeOnEveryThreadAtOnce) {
+// thread, each once: the budget that every load and listing shares admits
+// them all at once, and none outgrows what it is given.
+TEST(SaveListing, RealSavesDecodeOnEveryThreadAtOnceAndEachOnce) {
   constexpr int threads = 8;
   const std::string save = testing_support::new_game_save("Side By Side");
   testing_support::TempFolder folder;
   for (int file = 0; file < threads; ++file) write_bytes(folder.path() / fmt::format("{}.vmsave", file), save);
-  ByteBudget bytes(save_reading_budget_bytes);
-  const std::size_t room = threads * walked_decoding_memory_bound(save);
-  ASSERT_LT(room, 3 * decoding_memory_bound(save));
-  ByteBudget decoding(room);
+  ByteBudget budget(save_reading_budget_bytes);
   std::mutex mutex;
   int decoding_now = 0;
   int most_at_once = 0;
   bool all_met = false;
+  std::map<std::string, int> decodes;
   // Each decode waits until every thread decodes, or one waits for its
   // share; a thread the system is slow to start is given a minute.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
-  const SaveSummarizer summarize = [&](std::string_view, const std::string& slot) {
+  const SaveSummarizer summarize = [&](std::string_view bytes, const std::string& slot) {
     {
       const std::lock_guard hold(mutex);
       most_at_once = std::max(most_at_once, ++decoding_now);
+      ++decodes[slot];
     }
+    auto summary = summarize_save(bytes, slot);
     for (;; std::this_thread::yield()) {
       const std::lock_guard hold(mutex);
-      all_met = all_met || decoding_now == threads || decoding.waiting() > 0 || bytes.waiting() > 0 ||
+      all_met = all_met || decoding_now == threads || budget.waiting() > 0 ||
                 std::chrono::steady_clock::now() > deadline;
       if (all_met) break;
     }
     const std::lock_guard hold(mutex);
     --decoding_now;
-    return std::optional<SaveSlotSummary>(SaveSlotSummary{.slot = slot, .club_name = "Club"});
+    return summary;
   };
-  SaveListing listing({bytes, decoding}, summarize);
+  SaveListing listing(budget, summarize);
   EXPECT_EQ(listing.list(folder.path(), threads).size(), std::size_t{threads});
   EXPECT_EQ(most_at_once, threads);
+  for (const auto& [slot, count] : decodes) EXPECT_EQ(count, 1) << slot;
 }
 
 // A folder may hold any number of files under saves' names that hold no
@@ -296,18 +343,15 @@ TEST(SaveListing, KeepsLittleOfManyFilesThatHoldNoSave) {
     ++decoded;
     return bytes == "{}" ? std::nullopt : std::optional(SaveSlotSummary{.slot = slot, .club_name = std::string(bytes)});
   };
-  ByteBudget bytes(save_reading_budget_bytes);
-  ByteBudget decoding(save_decoding_budget_bytes);
-  const std::size_t held_before = testing_support::held_bytes();
-  SaveListing listing({bytes, decoding}, summarize);
+  ByteBudget budget(save_reading_budget_bytes);
+  const std::size_t held_before = testing_support::allocated_bytes();
+  SaveListing listing(budget, summarize);
   for (const int listing_number : {1, 2}) {
     SCOPED_TRACE(fmt::format("listing {}", listing_number));
     EXPECT_EQ(slots_of(listing.list(folder.path(), 4)), saves);
     EXPECT_EQ(decoded, no_saves + saves.size());
     // Far less than their names alone.
-    if (testing_support::allocations_counted) {
-      EXPECT_LT(testing_support::held_bytes() - held_before, no_saves * 32);
-    }
+    EXPECT_LT(testing_support::allocated_bytes() - held_before, no_saves * 32);
   }
 }
 

@@ -1,0 +1,90 @@
+// Every allocation of the program is charged to the account of its thread,
+// if it has one, as the allocator itself holds it. Under the address
+// sanitizer, whose own operator new allocates, its allocation hooks do the
+// charging; elsewhere this replaces operator new and delete.
+
+#include <cstdlib>
+#include <new>
+
+#include "memory/memory_account.h"
+
+// Defined beside the allocator that charges it, so that whatever asks an
+// account brings the allocator in with it.
+constinit thread_local veldmark::MemoryAccount* veldmark::charged_account = nullptr;
+
+#if defined(__SANITIZE_ADDRESS__)
+#define VELDMARK_SANITIZER_ALLOCATES 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELDMARK_SANITIZER_ALLOCATES 1
+#endif
+#endif
+
+#ifdef VELDMARK_SANITIZER_ALLOCATES
+
+#include <sanitizer/allocator_interface.h>
+
+namespace {
+
+void charge_allocation(const volatile void*, std::size_t bytes) {
+  if (veldmark::MemoryAccount* account = veldmark::charged_account) account->charge(bytes);
+}
+
+// Called before the block goes, while the sanitizer still knows its size.
+void credit_release(const volatile void* block) {
+  if (veldmark::MemoryAccount* account = veldmark::charged_account) {
+    account->credit(__sanitizer_get_allocated_size(block));
+  }
+}
+
+[[maybe_unused]] const bool hooks_installed = __sanitizer_install_malloc_and_free_hooks(charge_allocation, credit_release) != 0;
+
+}  // namespace
+
+#else
+
+#include <malloc.h>
+
+namespace {
+
+// A block as the allocator holds it: what it may be used for, and the word
+// before it that the allocator keeps its size in.
+std::size_t footprint(void* block) { return ::malloc_usable_size(block) + sizeof(std::size_t); }
+
+void* allocate(std::size_t bytes) noexcept {
+  void* block = std::malloc(bytes == 0 ? 1 : bytes);
+  if (block != nullptr) {
+    if (veldmark::MemoryAccount* account = veldmark::charged_account) account->charge(footprint(block));
+  }
+  return block;
+}
+
+void* allocate_or_throw(std::size_t bytes) {
+  for (;;) {
+    if (void* block = allocate(bytes)) return block;
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+void release(void* block) noexcept {
+  if (block == nullptr) return;
+  if (veldmark::MemoryAccount* account = veldmark::charged_account) account->credit(footprint(block));
+  std::free(block);
+}
+
+}  // namespace
+
+void* operator new(std::size_t bytes) { return allocate_or_throw(bytes); }
+void* operator new[](std::size_t bytes) { return allocate_or_throw(bytes); }
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept { return allocate(bytes); }
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept { return allocate(bytes); }
+void operator delete(void* block) noexcept { release(block); }
+void operator delete[](void* block) noexcept { release(block); }
+void operator delete(void* block, std::size_t) noexcept { release(block); }
+void operator delete[](void* block, std::size_t) noexcept { release(block); }
+void operator delete(void* block, const std::nothrow_t&) noexcept { release(block); }
+void operator delete[](void* block, const std::nothrow_t&) noexcept { release(block); }
+
+#endif

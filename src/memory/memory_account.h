@@ -1,0 +1,86 @@
+#pragma once
+
+// What work that reads outside input (a save file, a request) allocates,
+// counted by the allocator itself as it allocates. A few bytes of a file can
+// stand for many times their size in memory, and every estimate of that
+// cost from the bytes was slipped past by the next shape of input; the
+// account counts the cost itself. The allocator only counts: the work asks
+// its account at each step whether it may go on, and stops with an error of
+// its own past the account's limit, so that nothing that must not fail is
+// ever made to fail by an allocation.
+
+#include <cstddef>
+#include <functional>
+
+namespace veldmark {
+
+class MemoryAccount {
+ public:
+  // Asked for `bytes` more room once what the account holds passes its
+  // limit; answers whether it gave them.
+  using Grow = std::function<bool(std::size_t bytes)>;
+
+  explicit MemoryAccount(std::size_t limit, Grow grow = {});
+  MemoryAccount(const MemoryAccount&) = delete;
+  MemoryAccount& operator=(const MemoryAccount&) = delete;
+
+  // What the work has allocated and not yet freed while it was charged, on
+  // its own thread; what it freed of memory from before counts against it.
+  std::ptrdiff_t held() const { return held_; }
+  // The most it held at once.
+  std::size_t peak() const { return peak_; }
+  std::size_t limit() const { return limit_; }
+  // Whether the work passed its limit and found no more room: it is to
+  // stop and give back what it built.
+  bool stopped() const { return stopped_; }
+
+  // Whether the work may go on: it holds no more than its limit, or the
+  // limit could be raised to cover what it holds. Work asks this at each
+  // step it takes; once the answer is no, it stays no.
+  bool allows() {
+    if (stopped_) return false;
+    return held_ <= static_cast<std::ptrdiff_t>(limit_) || grow_to_cover();
+  }
+
+  // The allocator's side.
+  void charge(std::size_t bytes) {
+    held_ += static_cast<std::ptrdiff_t>(bytes);
+    if (held_ > static_cast<std::ptrdiff_t>(peak_)) peak_ = static_cast<std::size_t>(held_);
+  }
+  void credit(std::size_t bytes) { held_ -= static_cast<std::ptrdiff_t>(bytes); }
+
+ private:
+  bool grow_to_cover();
+
+  std::ptrdiff_t held_ = 0;
+  std::size_t peak_ = 0;
+  std::size_t limit_;
+  bool stopped_ = false;
+  Grow grow_;
+};
+
+// The account that this thread's allocations are charged to; none outside
+// accounted work.
+extern constinit thread_local MemoryAccount* charged_account;
+
+// Charges this thread's allocations to `account` while it lives; the
+// account charged before comes back after.
+class ChargingTo {
+ public:
+  explicit ChargingTo(MemoryAccount& account) : before_(charged_account) { charged_account = &account; }
+  ChargingTo(const ChargingTo&) = delete;
+  ChargingTo& operator=(const ChargingTo&) = delete;
+  ~ChargingTo() { charged_account = before_; }
+
+ private:
+  MemoryAccount* before_;
+};
+
+// For work that may run under an account, at each step: whether it may go
+// on. Always yes outside accounted work.
+inline bool memory_allows_more() {
+  MemoryAccount* const account = charged_account;
+  return account == nullptr || account->allows();
+}
+
+}  // namespace veldmark
