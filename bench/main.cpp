@@ -15,7 +15,6 @@
 #include <utility>
 #include <vector>
 
-#include "shell/program_start.h"
 
 namespace {
 
@@ -339,8 +338,6 @@ class PairingReporter : public benchmark::ConsoleReporter {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // As the program does, so that memory figures are the program's.
-  veldmark::start_program();
   benchmark::Initialize(&argc, argv);
   PairingReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -17,7 +17,6 @@
 #include <system_error>
 
 #include "net/remote_server.h"
-#include "shell/program_start.h"
 
 namespace {
 
@@ -29,7 +28,6 @@ bool parse_port(std::string_view text, std::uint16_t& port) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  veldmark::start_program();
   std::uint16_t port = 0;
   if (argc != 3 || !parse_port(argv[1], port)) {
     std::fprintf(stderr, "usage: host_game <port> <saves folder>\n");

@@ -154,11 +154,9 @@ SaveListing::SaveListing(ByteBudget& budget, SaveSummarizer summarize)
     : budget_(budget), summarize_(std::move(summarize)) {}
 
 std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsigned threads) {
-  note_resident_before_reading();
   const std::uint64_t claims_before = cache_.claims_made();
   std::vector<SaveSlotSummary> summaries;
   std::set<std::string> listed_paths;
-  bool decoded_any = false;
   for (std::optional<Candidate> after;;) {
     const Batch batch = next_candidates(saves_dir, after, cache_);
     for (std::size_t next = 0; next < batch.candidates.size() && summaries.size() < save_slot_limit;) {
@@ -194,7 +192,6 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
           file.decoded_here = std::move(save);
         }
       });
-      decoded_any = decoded_any || !decoded.empty();
       for (const TakenUp& file : wave) {
         if (const ListedSave& save = file.outcome(); save.summary) {
           summaries.push_back(*save.summary);
@@ -206,13 +203,13 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
     after = batch.candidates.back();
   }
   cache_.keep_only(listed_paths, claims_before);
-  if (decoded_any) return_free_memory_past_kept();
   return summaries;
 }
 
 ListedSave SaveListing::read_and_summarize(const std::string& path, const std::string& slot) const {
   auto summary = read_save_file<std::optional<SaveSlotSummary>>(
       path, budget_, [&](std::string_view bytes) { return summarize_(bytes, slot); });
+  return_free_memory_past_kept();
   // A file that decoded past the whole budget was read, and holds no save
   // that can be listed, until it changes.
   if (!summary) return {.read = summary.error() == SaveFileRefusal::builds_too_much, .summary = std::nullopt};

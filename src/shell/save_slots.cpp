@@ -240,6 +240,29 @@ Answer<LoadedGame> decode_loaded_game(std::string_view bytes, std::string_view s
   return LoadedGame{std::move(*loaded), std::move(view)};
 }
 
+// Puts the loaded game in place of the running one, and answers its view.
+Answer<GameView> put_in_place(GameSlot& game, Answer<LoadedGame> loaded) {
+  if (!loaded) return std::unexpected(std::move(loaded.error()));
+  if (auto replaced = replace_game(game, std::move(loaded->game)); !replaced) {
+    return std::unexpected(std::move(replaced.error()));
+  }
+  return std::move(loaded->view);
+}
+
+// What the player reads when the slot's file cannot be loaded.
+std::string load_refusal(SaveFileRefusal refusal, std::string_view slot) {
+  switch (refusal) {
+    case SaveFileRefusal::too_large:
+      return fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
+                         save_file_limit >> 20);
+    case SaveFileRefusal::builds_too_much:
+      return std::string(too_many_values);
+    case SaveFileRefusal::unreadable:
+      break;
+  }
+  return fmt::format("No save in slot '{}'", slot);
+}
+
 }  // namespace
 
 fs::path save_slot_path(const fs::path& saves_dir, std::string_view slot) { return saves_dir / save_file_name(slot); }
@@ -267,27 +290,11 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir
 }
 
 Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
-  note_resident_before_reading();
   auto loaded = read_save_file<Answer<LoadedGame>>(save_slot_path(saves_dir, slot), save_reading_budget(),
                                                    [&](std::string_view bytes) { return decode_loaded_game(bytes, slot); });
+  auto view = loaded ? put_in_place(game, std::move(*loaded)) : std::unexpected(load_refusal(loaded.error(), slot));
   return_free_memory_past_kept();
-  if (!loaded) {
-    switch (loaded.error()) {
-      case SaveFileRefusal::too_large:
-        return std::unexpected(fmt::format("The file in slot '{}' is larger than {} MiB, too large to be a save.", slot,
-                                           save_file_limit >> 20));
-      case SaveFileRefusal::builds_too_much:
-        return std::unexpected(std::string(too_many_values));
-      case SaveFileRefusal::unreadable:
-        break;
-    }
-    return std::unexpected(fmt::format("No save in slot '{}'", slot));
-  }
-  if (!*loaded) return std::unexpected(std::move(loaded->error()));
-  if (auto replaced = replace_game(game, std::move((*loaded)->game)); !replaced) {
-    return std::unexpected(std::move(replaced.error()));
-  }
-  return std::move((*loaded)->view);
+  return view;
 }
 
 std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {

@@ -1,14 +1,15 @@
-// What a load builds goes back to the system once readings pause, however
-// small its file: a file of a few MB can build many times its size on the
-// reading thread's arena, which would otherwise keep it. An ordinary save's
-// load gives nothing back, so that the next one reuses its pages.
+// What a load or a listing builds goes back to the system as it ends, when
+// the process holds much more than before, however small its file: a file
+// of a few MB can build many times its size on the reading thread's arena,
+// which would otherwise keep it. An ordinary save's load gives nothing back,
+// so that the next one reuses its pages.
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 
 #include "api/save_commands.h"
 #include "rules/new_game.h"
+#include "memory/program_allocator.h"
 #include "shell/free_memory.h"
 #include "shell/game_access.h"
 #include "shell/save_slots.h"
@@ -34,33 +36,17 @@ std::size_t resident_bytes() {
   return 0;
 }
 
-// Whether the process comes to hold less than `limit`: memory goes back
-// once no reading has ended for a while, so this waits well past that.
-bool resident_falls_below(std::size_t limit) {
-  const auto deadline = std::chrono::steady_clock::now() + quiet_before_returning + std::chrono::seconds(30);
-  while (resident_bytes() >= limit) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  return true;
-}
-
-// What the process holds once what earlier reads asked to give back has gone
-// back, and what the allocator held free besides: so that a test measures
-// from there, and nothing goes back while it runs but what it asks for.
+// What the process holds once the allocator has given back all it holds
+// free, so that a test measures from there.
 std::size_t settled_resident_bytes() {
-  std::this_thread::sleep_for(quiet_before_returning + std::chrono::seconds(1));
   return_free_memory();
   return resident_bytes();
 }
 
-// What may stay of what reading left above `before`, once it has gone back:
-// what may be kept, or what reading left but for the free top of a thread's
-// arena, which no trim gives back and which a thread that read before may
-// have kept smaller.
-std::size_t may_stay(std::size_t before, std::size_t after_reading) {
-  return std::max(before + kept_after_reading_bytes, after_reading - kept_arena_top_bytes);
-}
+// The most that may stay of what reading built once it has ended: what may
+// be kept, and the free top of the reading thread's arena, which no trim
+// gives back.
+std::size_t may_stay(std::size_t before) { return before + kept_after_reading_bytes + kept_arena_top_bytes; }
 
 // An older game of as many empty texts as its reading allows: 2.4 MB that
 // the general route builds whole, about 60 MB, before it is refused.
@@ -73,8 +59,6 @@ std::string older_game() {
 
 TEST(MemoryAfterReading, ALoadOfASmallFileThatBuildsMuchGivesItBack) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
-  // As the program sets its allocator up.
-  keep_large_blocks_apart();
   testing_support::TempFolder folder;
   std::ofstream(folder.path() / "older.vmsave", std::ios::binary) << older_game();
   GameSlot game;
@@ -82,17 +66,13 @@ TEST(MemoryAfterReading, ALoadOfASmallFileThatBuildsMuchGivesItBack) {
   std::string refusal;
   std::thread([&] { refusal = load_game_slot(game, folder.path(), "older").error(); }).join();
   EXPECT_EQ(refusal, "no migration registered from schema v0 to v1");
-  const std::size_t loaded = resident_bytes();
-  EXPECT_TRUE(resident_falls_below(may_stay(before, loaded)))
-      << "held " << (loaded - before) / 1024 << " KiB more after the load, " << (resident_bytes() - before) / 1024
-      << " KiB more now";
+  EXPECT_LT(resident_bytes(), may_stay(before)) << "held " << (resident_bytes() - before) / 1024 << " KiB more";
 }
 
 // Each of the listing's threads decodes such a file in turn, on its own
 // arena: none of them keeps what it built.
 TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
-  keep_large_blocks_apart();
   testing_support::TempFolder folder;
   const std::string older = older_game();
   for (int file = 0; file < 4; ++file) {
@@ -100,10 +80,8 @@ TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
   }
   const std::size_t before = settled_resident_bytes();
   EXPECT_TRUE(list_save_slots(folder.path(), 4).empty());
-  const std::size_t listed = resident_bytes();
-  EXPECT_TRUE(resident_falls_below(may_stay(before, listed)))
-      << "held " << (listed - before) / 1024 << " KiB more after the listing, " << (resident_bytes() - before) / 1024
-      << " KiB more now";
+  EXPECT_LT(resident_bytes(), may_stay(before) + 3 * kept_arena_top_bytes)
+      << "held " << (resident_bytes() - before) / 1024 << " KiB more";
 }
 
 // A new game's save, in the slot "career" of the folder.
@@ -132,11 +110,11 @@ std::unique_ptr<char[]> leave_freed_blocks() {
   return std::move(blocks.back());
 }
 
-// Memory that the process keeps free past what it may keep goes back after
-// the next load, whatever that load built itself.
-TEST(MemoryAfterReading, ALoadAfterWhichMuchIsKeptFreeGivesItBack) {
+// Memory that the process keeps free past what it may keep goes back as the
+// next load ends, whatever that load built itself, and however soon other
+// loads follow it.
+TEST(MemoryAfterReading, ALoadAfterWhichMuchIsKeptFreeGivesItBackAsItEnds) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
-  keep_large_blocks_apart();
   testing_support::TempFolder folder;
   save_a_career(folder.path());
   GameSlot game;
@@ -145,14 +123,13 @@ TEST(MemoryAfterReading, ALoadAfterWhichMuchIsKeptFreeGivesItBack) {
   const auto above_freed = leave_freed_blocks();
   ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the freed blocks stay with the allocator";
   ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
-  EXPECT_TRUE(resident_falls_below(before + kept_after_reading_bytes));
+  EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
 }
 
 // Loading the same save again and again reuses the pages of the load before,
 // rather than handing them back and faulting them in anew.
 TEST(MemoryAfterReading, LoadsOfAnOrdinarySaveFaultInAlmostNothingAgain) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
-  keep_large_blocks_apart();
   testing_support::TempFolder folder;
   save_a_career(folder.path());
   const std::size_t save_pages = std::filesystem::file_size(folder.path() / "career.vmsave") / 4096;

@@ -1,7 +1,10 @@
 // Every allocation of the program is charged to the account of its thread,
 // if it has one, as the allocator itself holds it. Under the address
 // sanitizer, whose own operator new allocates, its allocation hooks do the
-// charging; elsewhere this replaces operator new and delete.
+// charging; elsewhere this replaces operator new and delete, and sets
+// glibc's allocator up before the program's own code runs.
+
+#include "memory/program_allocator.h"
 
 #include <cstdlib>
 #include <new>
@@ -46,6 +49,12 @@ void credit_release(const volatile void* block) {
 #include <malloc.h>
 
 namespace {
+
+[[maybe_unused]] const bool glibc_set_up = [] {
+  ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(veldmark::mapped_apart_bytes));
+  ::mallopt(M_TRIM_THRESHOLD, static_cast<int>(veldmark::kept_arena_top_bytes));
+  return true;
+}();
 
 // A block as the allocator holds it: what it may be used for, and the word
 // before it that the allocator keeps its size in.

@@ -1,9 +1,0 @@
-#include "shell/program_start.h"
-
-#include "shell/free_memory.h"
-
-namespace veldmark {
-
-void start_program() { keep_large_blocks_apart(); }
-
-}  // namespace veldmark
