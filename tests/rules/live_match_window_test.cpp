@@ -48,7 +48,7 @@ TEST_F(LiveWindows, AccumulateOneWindowPerCall) {
     const std::uint8_t first = expected.minute + 1;
     const MatchSide home = build_match_side(game, 1, expected.home_lineup);
     const MatchSide away = build_match_side(game, 2, expected.away_lineup);
-    const MatchResult window = simulate_window(replay, home, away, first, target);
+    const MatchResult window = simulate_window(replay, home, away, first, target, expected.events);
     const std::vector<MatchEvent> reds = apply_live_discipline(expected, window.events, 1, replay);
     const auto window_start = static_cast<std::ptrdiff_t>(expected.events.size());
     expected.events.insert(expected.events.end(), window.events.begin(), window.events.end());
