@@ -36,7 +36,8 @@ std::expected<void, std::string> sim_live_to_minute(GameState& game, GameRng& rn
   }
   const MatchSide home = build_match_side(game, fixture->home, match.home_lineup);
   const MatchSide away = build_match_side(game, fixture->away, match.away_lineup);
-  const MatchResult window = simulate_window(rng, home, away, static_cast<std::uint8_t>(match.minute + 1), target);
+  const MatchResult window =
+      simulate_window(rng, home, away, static_cast<std::uint8_t>(match.minute + 1), target, match.events);
   std::vector<MatchEvent> red_cards = apply_live_discipline(match, window.events, fixture->home, rng);
 
   // A red card joins the feed after the window's events of its minute, not

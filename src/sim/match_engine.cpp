@@ -102,16 +102,19 @@ Ratings rate_players(const MatchOutlook& o, const SideTallies& home, const SideT
   return ratings;
 }
 
-// Shots, bookings and injuries of both sides in minutes first … last, sorted
-// by minute; events of one minute keep the order in which they were made.
+// Shots, bookings and injuries of both sides in minutes first … last of a
+// match whose earlier minutes gave `earlier`, sorted by minute; events of one
+// minute keep the order in which they were made.
 std::vector<EngineEvent> play(GameRng& rng, const MatchOutlook& o, std::uint32_t home_shots,
-                              std::uint32_t away_shots, std::uint8_t first, std::uint8_t last, SideTallies& home,
-                              SideTallies& away) {
+                              std::uint32_t away_shots, std::uint8_t first, std::uint8_t last,
+                              const std::vector<MatchEvent>& earlier, SideTallies& home, SideTallies& away) {
   std::vector<EngineEvent> events;
   generate_chances(rng, o.home, o.away, true, home_shots, o.home_conversion, first, last, events, home);
   generate_chances(rng, o.away, o.home, false, away_shots, o.away_conversion, first, last, events, away);
-  generate_bookings_injuries(rng, o.home, true, first, last, events);
-  generate_bookings_injuries(rng, o.away, false, first, last, events);
+  generate_window_bookings_injuries(rng, o.home, true, first, last, incidents_shown(earlier, o.home.side->team_id),
+                                    events);
+  generate_window_bookings_injuries(rng, o.away, false, first, last, incidents_shown(earlier, o.away.side->team_id),
+                                    events);
   sort_by_minute(events);
   return events;
 }
@@ -243,7 +246,7 @@ MatchResult simulate_match(GameRng& rng, const MatchSide& home, const MatchSide&
   SideTallies home_tallies;
   SideTallies away_tallies;
   const std::vector<EngineEvent> sorted =
-      play(rng, o, o.home_shots, o.away_shots, 1, 90, home_tallies, away_tallies);
+      play(rng, o, o.home_shots, o.away_shots, 1, 90, {}, home_tallies, away_tallies);
 
   int half_home = 0;
   int half_away = 0;
@@ -277,7 +280,7 @@ MatchResult simulate_match(GameRng& rng, const MatchSide& home, const MatchSide&
 }
 
 MatchResult simulate_window(GameRng& rng, const MatchSide& home, const MatchSide& away, std::uint8_t first,
-                            std::uint8_t last) {
+                            std::uint8_t last, const std::vector<MatchEvent>& earlier) {
   const MatchOutlook o = match_outlook(home, away);
   const int minutes = std::max(0, static_cast<int>(last) - static_cast<int>(first)) + 1;
   const double scale = static_cast<double>(minutes) / 90;
@@ -295,7 +298,7 @@ MatchResult simulate_window(GameRng& rng, const MatchSide& home, const MatchSide
   SideTallies away_tallies;
   const std::vector<EngineEvent> sorted =
       play(rng, o, window_shots(o.home_shots, home_roll), window_shots(o.away_shots, away_roll), first, last,
-           home_tallies, away_tallies);
+           earlier, home_tallies, away_tallies);
   return result_of(o, home_tallies, away_tallies, events_in_window(sorted));
 }
 

@@ -39,11 +39,14 @@ MatchOutlook match_outlook(const MatchSide&, MatchSide&&) = delete;
 MatchResult simulate_match(GameRng& rng, const MatchSide& home, const MatchSide& away);
 
 // Minutes first … last of a live match alone, with shots scaled to the
-// window's length and bookings and injuries to its share of the minutes they
-// fall in; no kick-off, half-time or full-time line. A last minute below the
-// first counts as a one-minute window.
+// window's length; no kick-off, half-time or full-time line. `earlier` holds
+// the match's events before the window: each side's bookings and injury follow
+// on from those it has shown, so that however the match is split into windows
+// they come as often as in the match played at once, and a window of minutes
+// 1 to 90 draws exactly as that. A last minute below the first counts as a
+// one-minute window.
 MatchResult simulate_window(GameRng& rng, const MatchSide& home, const MatchSide& away, std::uint8_t first,
-                            std::uint8_t last);
+                            std::uint8_t last, const std::vector<MatchEvent>& earlier);
 
 // The events in order, without their home flags.
 std::vector<MatchEvent> events_in_window(const std::vector<EngineEvent>& events);

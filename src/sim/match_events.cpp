@@ -1,6 +1,7 @@
 #include "sim/match_events.h"
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <string_view>
 
@@ -45,6 +46,16 @@ struct Incident {
 constexpr Incident booking{MatchEventKind::Booking, 10, 90, 0.85, booking_commentary};
 constexpr Incident injury{MatchEventKind::Injury, 15, 88, 0.14, injury_commentary};
 
+// A match that books a side books it one to three times, each count as likely.
+constexpr std::uint64_t most_bookings = 3;
+
+// The share of the incident's minutes that minutes first … last cover.
+double minutes_share(const Incident& incident, int first, int last) {
+  const int covered = std::min(last, incident.last_minute) - std::max(first, incident.first_minute) + 1;
+  const int minutes = incident.last_minute - incident.first_minute + 1;
+  return static_cast<double>(std::max(covered, 0)) / minutes;
+}
+
 // The incident's chance in minutes first … last: its chance over a whole match
 // times the share of its minutes that the window covers. Windows that make up
 // a match then draw it as often as the match played at once, and a window that
@@ -52,9 +63,68 @@ constexpr Incident injury{MatchEventKind::Injury, 15, 88, 0.14, injury_commentar
 // product, so that a window covering every minute draws with the match's own
 // chance, bit for bit.
 double window_chance(const Incident& incident, int first, int last) {
-  const int covered = std::min(last, incident.last_minute) - std::max(first, incident.first_minute) + 1;
-  const int minutes = incident.last_minute - incident.first_minute + 1;
-  return incident.match_chance * (static_cast<double>(std::max(covered, 0)) / minutes);
+  return incident.match_chance * minutes_share(incident, first, last);
+}
+
+// The incident's minutes before the window, in it and after it.
+struct Shares {
+  double before;
+  double within;
+  double after;
+};
+
+Shares shares(const Incident& incident, int first, int last) {
+  return {minutes_share(incident, incident.first_minute, first - 1), minutes_share(incident, first, last),
+          minutes_share(incident, last + 1, incident.last_minute)};
+}
+
+constexpr double choose(std::uint64_t n, std::uint64_t k) {
+  double ways = 1;
+  for (std::uint64_t i = 1; i <= k; ++i) {
+    ways = ways * static_cast<double>(n - k + i) / static_cast<double>(i);
+  }
+  return ways;
+}
+
+// By plain products, so that every library gives the same bits.
+double power(double x, std::uint64_t n) {
+  double product = 1;
+  for (std::uint64_t i = 0; i < n; ++i) {
+    product *= x;
+  }
+  return product;
+}
+
+// How many bookings the window holds, given the `shown` ones of the minutes
+// before it, drawn with one real. A match played at once books the side b
+// times with its chance of b, each booking in a minute of its own; the odds of
+// n in the window weigh every b by the ways its b bookings split into the
+// shown ones before the window, n in it and the rest after it. (The share
+// before, raised to the shown count, is common to every term and left out.)
+std::uint64_t window_bookings(GameRng& rng, std::uint32_t shown, const Shares& at) {
+  const std::uint64_t before = std::min<std::uint64_t>(shown, most_bookings);
+  std::array<double, most_bookings + 1> odds{};
+  for (std::uint64_t total = before; total <= most_bookings; ++total) {
+    const double match_odds = total == 0 ? 1 - booking.match_chance : booking.match_chance / most_bookings;
+    const std::uint64_t unshown = total - before;
+    for (std::uint64_t count = 0; count <= unshown; ++count) {
+      odds[count] += match_odds * choose(total, before) * choose(unshown, count) * power(at.within, count) *
+                     power(at.after, unshown - count);
+    }
+  }
+  double sum = 0;
+  for (const double o : odds) {
+    sum += o;
+  }
+  // Added up in the order of the sum, the running odds reach the sum at the
+  // last count of any chance, so the pick never lands on a count of none.
+  const double pick = rng.real() * sum;
+  std::uint64_t count = 0;
+  double running = odds[0];
+  while (pick >= running && count < most_bookings) {
+    running += odds[++count];
+  }
+  return count;
 }
 
 // One incident, in a minute of the window that the incident may fall in.
@@ -133,12 +203,51 @@ void generate_bookings_injuries(GameRng& rng, const TeamProfile& profile, bool h
   const int window_last = std::max(first, last);
   std::uint64_t bookings = 0;
   if (rng.real() < window_chance(booking, first, window_last)) {
-    bookings = 1 + rng.below(3);
+    bookings = 1 + rng.below(most_bookings);
   }
   for (std::uint64_t i = 0; i < bookings; ++i) {
     add_incident(rng, profile, home, booking, first, window_last, events);
   }
   if (rng.real() < window_chance(injury, first, window_last)) {
+    add_incident(rng, profile, home, injury, first, window_last, events);
+  }
+}
+
+IncidentsShown incidents_shown(const std::vector<MatchEvent>& events, std::uint64_t team) {
+  IncidentsShown shown;
+  for (const MatchEvent& event : events) {
+    if (event.team == team) {
+      shown.bookings += event.kind == MatchEventKind::Booking ? 1 : 0;
+      shown.injury = shown.injury || event.kind == MatchEventKind::Injury;
+    }
+  }
+  return shown;
+}
+
+void generate_window_bookings_injuries(GameRng& rng, const TeamProfile& profile, bool home, std::uint8_t first,
+                                       std::uint8_t last, const IncidentsShown& shown,
+                                       std::vector<EngineEvent>& events) {
+  const int window_last = std::max(first, last);
+  const bool holds_every_minute =
+      first <= std::min(booking.first_minute, injury.first_minute) &&
+      window_last >= std::max(booking.last_minute, injury.last_minute);
+  if (holds_every_minute && shown.bookings == 0 && !shown.injury) {
+    generate_bookings_injuries(rng, profile, home, first, last, events);
+    return;
+  }
+  if (profile.eleven.empty()) {
+    return;
+  }
+  const std::uint64_t bookings = window_bookings(rng, shown.bookings, shares(booking, first, window_last));
+  for (std::uint64_t i = 0; i < bookings; ++i) {
+    add_incident(rng, profile, home, booking, first, window_last, events);
+  }
+  // The match hurts the side once at most: in this window with the match's
+  // chance of it here, given that it has not hurt the side before.
+  const Shares injury_at = shares(injury, first, window_last);
+  const double injury_chance =
+      shown.injury ? 0.0 : injury.match_chance * injury_at.within / (1 - injury.match_chance * injury_at.before);
+  if (rng.real() < injury_chance) {
     add_incident(rng, profile, home, injury, first, window_last, events);
   }
 }

@@ -9,6 +9,7 @@
 #include "sim/game_rng.h"
 #include "sim/match_side.h"
 #include "state/enums.h"
+#include "state/match.h"
 
 namespace veldmark {
 
@@ -69,5 +70,28 @@ void generate_chances(GameRng& rng, const TeamProfile& attacking, const TeamProf
 // player, minute and line of each incident.
 void generate_bookings_injuries(GameRng& rng, const TeamProfile& profile, bool home, std::uint8_t first,
                                 std::uint8_t last, std::vector<EngineEvent>& events);
+
+// What a match under way has shown of one side's incidents so far.
+struct IncidentsShown {
+  std::uint32_t bookings = 0;
+  bool injury = false;
+};
+
+// The bookings and injury of the team's side among the match's events.
+IncidentsShown incidents_shown(const std::vector<MatchEvent>& events, std::uint64_t team);
+
+// The side's bookings and injury within minutes first … last of a match that
+// has shown `shown` of them in the minutes before, drawn with the odds that
+// the match played at once gives them there, given what it has shown: however
+// a match is split into windows, it books and hurts each side as the match
+// played at once does, at most three bookings and one injury. A window that
+// holds every minute they can fall in, of a match that has shown none, draws
+// exactly as generate_bookings_injuries. Any other window draws a real for its
+// number of bookings, then the player, minute and line of each, then a real
+// for the injury and, when there is one, its player, minute and line. A side
+// without players draws nothing.
+void generate_window_bookings_injuries(GameRng& rng, const TeamProfile& profile, bool home, std::uint8_t first,
+                                       std::uint8_t last, const IncidentsShown& shown,
+                                       std::vector<EngineEvent>& events);
 
 }  // namespace veldmark

@@ -48,7 +48,7 @@ TEST_F(LiveWindows, AccumulateOneWindowPerCall) {
     const std::uint8_t first = expected.minute + 1;
     const MatchSide home = build_match_side(game, 1, expected.home_lineup);
     const MatchSide away = build_match_side(game, 2, expected.away_lineup);
-    const MatchResult window = simulate_window(replay, home, away, first, target);
+    const MatchResult window = simulate_window(replay, home, away, first, target, expected.events);
     const std::vector<MatchEvent> reds = apply_live_discipline(expected, window.events, 1, replay);
     const auto window_start = static_cast<std::ptrdiff_t>(expected.events.size());
     expected.events.insert(expected.events.end(), window.events.begin(), window.events.end());
@@ -171,41 +171,55 @@ TEST_F(LiveWindows, KeepTheFeedToPlayedMinutesInOrder) {
   }
 }
 
-// However the match is stepped, it is booked and hurt as often as the same
-// match played at once, and each incident falls in the minutes it may: a
-// booking from minute 10 to 90, an injury from 15 to 88.
+// However the match is stepped, it is booked, hurt and sent off as often as
+// the same match played at once, no side is booked more often than a match
+// played at once can book it, and each incident falls in the minutes it may:
+// a booking from minute 10 to 90, an injury from 15 to 88.
 TEST_F(LiveWindows, SteppedMatchesKeepTheIncidentsOfAMatchPlayedAtOnce) {
   const LiveMatch kick_off = *game.live_match;
   struct Incidents {
     long bookings = 0;
     long injuries = 0;
+    long red_cards = 0;
+    long most_bookings_of_a_side = 0;
     long outside_their_minutes = 0;
   };
-  // 12,000 matches hold about 3,300 injuries, so that chance alone moves
-  // their count by about 2%, well inside the 5% allowed.
+  // A match played at once books a side at most three times.
+  constexpr long most_bookings_at_once = 3;
+  // 12,000 matches hold about 3,300 injuries and 5,000 red cards, so that
+  // chance alone moves their counts by about 2%, well inside the 5% allowed.
   const auto incidents_over_seeds = [&](int step) {
     Incidents counted;
     for (std::uint64_t seed = 1; seed <= 12000; ++seed) {
       game.live_match = kick_off;
       GameRng rng{seed};
       play_in_steps(game, rng, step, [](const LiveMatch&) {});
+      long home_bookings = 0;
+      long away_bookings = 0;
       for (const MatchEvent& event : game.live_match->events) {
         if (event.kind == MatchEventKind::Booking) {
           ++counted.bookings;
+          ++(event.team == 1 ? home_bookings : away_bookings);
           counted.outside_their_minutes += event.minute < 10 || event.minute > 90;
         } else if (event.kind == MatchEventKind::Injury) {
           ++counted.injuries;
           counted.outside_their_minutes += event.minute < 15 || event.minute > 88;
+        } else if (event.kind == MatchEventKind::RedCard) {
+          ++counted.red_cards;
         }
       }
+      counted.most_bookings_of_a_side = std::max({counted.most_bookings_of_a_side, home_bookings, away_bookings});
     }
     return counted;
   };
   const Incidents at_once = incidents_over_seeds(90);
+  EXPECT_EQ(at_once.most_bookings_of_a_side, most_bookings_at_once);
   for (const int step : {1, 3, 7}) {
     const Incidents stepped = incidents_over_seeds(step);
     EXPECT_NEAR(stepped.bookings, at_once.bookings, 0.05 * at_once.bookings) << "step " << step;
     EXPECT_NEAR(stepped.injuries, at_once.injuries, 0.05 * at_once.injuries) << "step " << step;
+    EXPECT_NEAR(stepped.red_cards, at_once.red_cards, 0.05 * at_once.red_cards) << "step " << step;
+    EXPECT_LE(stepped.most_bookings_of_a_side, most_bookings_at_once) << "step " << step;
     EXPECT_EQ(stepped.outside_their_minutes, 0) << "step " << step;
   }
 }

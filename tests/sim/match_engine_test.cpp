@@ -395,7 +395,7 @@ TEST(SimulateWindow, WholeMatchWindowKeepsTheShotCounts) {
   const MatchSide away = standard_side("Away", 20, 101);
   for (std::uint64_t seed = 0; seed < 20; ++seed) {
     GameRng rng{seed};
-    const MatchResult r = simulate_window(rng, home, away, 1, 90);
+    const MatchResult r = simulate_window(rng, home, away, 1, 90, {});
     EXPECT_EQ(r.stats.home_shots, 12U);
     EXPECT_EQ(r.stats.away_shots, 11U);
     EXPECT_EQ(r.stats.home_possession, 51);
@@ -419,7 +419,7 @@ TEST(SimulateWindow, DrawOrderAndScaledShots) {
   for (const Case& c : cases) {
     for (std::uint64_t seed = 0; seed < 30; ++seed) {
       GameRng rng{seed};
-      const MatchResult r = simulate_window(rng, home, away, c.first, c.last);
+      const MatchResult r = simulate_window(rng, home, away, c.first, c.last, {});
 
       GameRng replay{seed};
       const double u_home = replay.real();
@@ -434,8 +434,8 @@ TEST(SimulateWindow, DrawOrderAndScaledShots) {
       SideTallies a;
       generate_chances(replay, o.home, o.away, true, shots(12, u_home), 0.09, c.first, c.last, events, h);
       generate_chances(replay, o.away, o.home, false, shots(11, u_away), 0.09, c.first, c.last, events, a);
-      generate_bookings_injuries(replay, o.home, true, c.first, c.last, events);
-      generate_bookings_injuries(replay, o.away, false, c.first, c.last, events);
+      generate_window_bookings_injuries(replay, o.home, true, c.first, c.last, {}, events);
+      generate_window_bookings_injuries(replay, o.away, false, c.first, c.last, {}, events);
       std::stable_sort(events.begin(), events.end(),
                        [](const EngineEvent& x, const EngineEvent& y) { return x.minute < y.minute; });
 
@@ -464,7 +464,7 @@ TEST(SimulateWindow, ShortWindowsTakeAtMostTheirShare) {
     std::uint32_t home_total = 0;
     for (std::uint64_t seed = 0; seed < 200; ++seed) {
       GameRng rng{seed};
-      const MatchResult r = simulate_window(rng, home, away, c.first, c.last);
+      const MatchResult r = simulate_window(rng, home, away, c.first, c.last, {});
       EXPECT_LE(r.stats.home_shots, c.max_home);
       EXPECT_LE(r.stats.away_shots, c.max_away);
       home_total += r.stats.home_shots;
@@ -497,7 +497,7 @@ TEST(SimulateWindow, SameStateSameWindow) {
   const MatchSide away = standard_side("Away", 20, 101);
   GameRng a{42};
   GameRng b{42};
-  EXPECT_EQ(simulate_window(a, home, away, 10, 35), simulate_window(b, home, away, 10, 35));
+  EXPECT_EQ(simulate_window(a, home, away, 10, 35, {}), simulate_window(b, home, away, 10, 35, {}));
   EXPECT_EQ(a.state, b.state);
 }
 

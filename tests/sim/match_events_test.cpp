@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <numeric>
 #include <optional>
 #include <string>
 #include <vector>
@@ -321,6 +323,129 @@ TEST(GenerateBookingsInjuries, AWholeMatchBooksAndInjuresAtTheMatchRates) {
   }
   EXPECT_NEAR(booked / double{matches}, 0.85, 0.02);
   EXPECT_NEAR(injured / double{matches}, 0.14, 0.02);
+}
+
+// A window of every minute that bookings and injuries fall in, of a match
+// that has shown none, is the match played at once, draw for draw.
+TEST(GenerateWindowBookingsInjuries, AWholeMatchDrawsAsTheMatchPlayedAtOnce) {
+  const MatchSide home = standard_side("Home", 10, 1);
+  const TeamProfile profile = team_profile(home);
+  const std::pair<std::uint8_t, std::uint8_t> windows[] = {{1, 90}, {0, 255}, {10, 90}, {5, 120}};
+  for (const auto& [first, last] : windows) {
+    for (std::uint64_t seed = 0; seed < 500; ++seed) {
+      GameRng rng{seed};
+      GameRng at_once{seed};
+      std::vector<EngineEvent> events;
+      std::vector<EngineEvent> expected;
+      generate_window_bookings_injuries(rng, profile, true, first, last, {}, events);
+      generate_bookings_injuries(at_once, profile, true, first, last, expected);
+      ASSERT_EQ(events_in_window(events), events_in_window(expected)) << int{first} << "-" << int{last};
+      ASSERT_EQ(rng.state, at_once.state) << int{first} << "-" << int{last};
+    }
+  }
+}
+
+// However a match is split into windows, each following on from what the
+// earlier ones showed, a side gets none, one, two or three bookings and an
+// injury as often as in the match played at once (0.15, then 0.85 shared
+// evenly; 0.14), never more, and its bookings fall evenly over minutes 10 to
+// 90 (36 of those 81 minutes are in the first half).
+TEST(GenerateWindowBookingsInjuries, SplitMatchesBookAndHurtAsAMatchPlayedAtOnce) {
+  const MatchSide home = standard_side("Home", 10, 1);
+  const TeamProfile profile = team_profile(home);
+  const std::vector<int> every_minute = [] {
+    std::vector<int> ends(90);
+    std::iota(ends.begin(), ends.end(), 1);
+    return ends;
+  }();
+  const std::vector<int> splits[] = {
+      every_minute,
+      {3, 6, 9, 12, 15, 18, 21, 24, 27, 30, 33, 36, 39, 42, 45, 48, 51, 54, 57, 60, 63, 66, 69, 72, 75, 78, 81,
+       84, 87, 90},
+      {7, 14, 21, 28, 35, 42, 49, 56, 63, 70, 77, 84, 90},
+      {9, 10, 11, 45, 46, 80, 89, 90},
+      {60, 90},
+  };
+  constexpr int matches = 10000;
+  for (const std::vector<int>& ends : splits) {
+    std::array<int, 5> sides_by_bookings{};  // 0, 1, 2, 3 and more than 3
+    int injuries = 0;
+    int hurt_twice = 0;
+    int bookings = 0;
+    int first_half_bookings = 0;
+    GameRng rng{static_cast<std::uint64_t>(ends.size())};
+    for (int match = 0; match < matches; ++match) {
+      std::vector<MatchEvent> shown;
+      int first = 1;
+      for (const int last : ends) {
+        std::vector<EngineEvent> window;
+        generate_window_bookings_injuries(rng, profile, true, static_cast<std::uint8_t>(first),
+                                          static_cast<std::uint8_t>(last), incidents_shown(shown, 10), window);
+        for (const MatchEvent& event : events_in_window(window)) {
+          ASSERT_GE(event.minute, first);
+          ASSERT_LE(event.minute, last);
+          shown.push_back(event);
+        }
+        first = last + 1;
+      }
+      const IncidentsShown side = incidents_shown(shown, 10);
+      ++sides_by_bookings[std::min<std::uint32_t>(side.bookings, 4)];
+      const auto hurt = std::ranges::count(shown, MatchEventKind::Injury, &MatchEvent::kind);
+      injuries += hurt > 0 ? 1 : 0;
+      hurt_twice += hurt > 1 ? 1 : 0;
+      for (const MatchEvent& event : shown) {
+        if (event.kind == MatchEventKind::Booking) {
+          ++bookings;
+          first_half_bookings += event.minute <= 45 ? 1 : 0;
+        }
+      }
+    }
+    const std::string split = std::to_string(ends.size()) + " windows";
+    EXPECT_NEAR(sides_by_bookings[0] / double{matches}, 0.15, 0.015) << split;
+    for (int count = 1; count <= 3; ++count) {
+      EXPECT_NEAR(sides_by_bookings[count] / double{matches}, 0.85 / 3, 0.015) << split << ", " << count;
+    }
+    EXPECT_EQ(sides_by_bookings[4], 0) << split;
+    EXPECT_NEAR(injuries / double{matches}, 0.14, 0.015) << split;
+    EXPECT_EQ(hurt_twice, 0) << split;
+    EXPECT_NEAR(first_half_bookings / double(bookings), 36.0 / 81, 0.015) << split;
+  }
+}
+
+// A side already booked three times and hurt gets nothing more, but its
+// window still draws its two reals.
+TEST(GenerateWindowBookingsInjuries, NothingAfterTheMostAMatchGives) {
+  const MatchSide home = standard_side("Home", 10, 1);
+  const TeamProfile profile = team_profile(home);
+  const std::pair<std::uint8_t, std::uint8_t> windows[] = {{50, 90}, {11, 11}, {16, 60}};
+  for (const auto& [first, last] : windows) {
+    for (const IncidentsShown shown : {IncidentsShown{3, true}, IncidentsShown{7, true}}) {
+      for (std::uint64_t seed = 0; seed < 500; ++seed) {
+        GameRng rng{seed};
+        const GameRng before = rng;
+        std::vector<EngineEvent> events;
+        generate_window_bookings_injuries(rng, profile, false, first, last, shown, events);
+        EXPECT_TRUE(events.empty()) << int{first} << "-" << int{last};
+        EXPECT_EQ(steps_between(before, rng), 2U) << int{first} << "-" << int{last};
+      }
+    }
+  }
+}
+
+TEST(IncidentsShown, CountsTheTeamsBookingsAndInjury) {
+  const std::vector<MatchEvent> events = {
+      {0, 10, std::nullopt, MatchEventKind::Commentary, "kick-off"},
+      {12, 10, 3, MatchEventKind::Booking, "booked"},
+      {20, 20, 104, MatchEventKind::Booking, "the other side booked"},
+      {30, 10, 3, MatchEventKind::Booking, "booked again"},
+      {30, 10, 3, MatchEventKind::RedCard, "sent off"},
+      {40, 20, 101, MatchEventKind::Injury, "the other side hurt"},
+  };
+  EXPECT_EQ(incidents_shown(events, 10).bookings, 2U);
+  EXPECT_FALSE(incidents_shown(events, 10).injury);
+  EXPECT_EQ(incidents_shown(events, 20).bookings, 1U);
+  EXPECT_TRUE(incidents_shown(events, 20).injury);
+  EXPECT_EQ(incidents_shown(events, 30).bookings, 0U);
 }
 
 }  // namespace
