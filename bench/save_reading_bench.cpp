@@ -33,12 +33,15 @@
 #include "api/game_commands.h"
 #include "api/reply.h"
 #include "api/save_commands.h"
+#include "array_form.h"
 #include "late_game.h"
 #include "temp_folder.h"
 #include "net/remote_server.h"
+#include "save/save_writer.h"
 #include "shell/game_access.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
+#include "support/bounded_game.h"
 
 namespace {
 
@@ -264,6 +267,64 @@ std::string inbox_save() {
   return std::string(save).insert(list + 1, items);
 }
 
+// A new game of the current schema whose metadata lists as many country
+// seeds, all 0, one to a line as the game writes its lists, as fill `bytes`.
+std::string zeros_save(std::size_t bytes) {
+  std::string save = new_game_save();
+  const std::size_t list = save.find('[', save.find(R"("country_generation_seeds":)"));
+  const std::size_t end = save.find(']', list);
+  if (list == std::string::npos || end == std::string::npos) return {};
+  constexpr std::string_view zero = "\n      0,";
+  std::string zeros;
+  while (save.size() - (end - list - 1) + zeros.size() + zero.size() < bytes) zeros.append(zero);
+  if (!zeros.empty()) zeros.back() = '\n';
+  return save.replace(list + 1, end - list - 1, zeros);
+}
+
+// A game of an older schema whose metadata lists 297,113 migrations, each as
+// an array: 4.85 MB.
+std::string migrations_save() {
+  std::string text = R"({"metadata":{"save_schema_version":0,"game_version_created":"0.1.10",)"
+                     R"("last_game_version_loaded":"0.1.10","world_seed":1,"country_generation_seeds":[],)"
+                     R"("migration_history":[)";
+  for (int record = 0; record < 297'113; ++record) text += record == 0 ? R"([0,1,"0.1.9",1])" : R"(,[0,1,"0.1.9",1])";
+  return text + R"(]},"payload":[]})";
+}
+
+// The three-season career grown within every bound a load holds it to:
+// 6,000 more players, and its inbox full of long items.
+std::optional<veldmark::GameState> grown_career() {
+  auto game = veldmark::bench::three_seasons_game();
+  if (!game) return std::nullopt;
+  const veldmark::Player model = game->players.front();
+  for (int added = 0; added < 6'000; ++added) {
+    veldmark::Player player = model;
+    player.id = game->ids.next++;
+    player.team.reset();
+    player.club.reset();
+    player.contract.reset();
+    game->players.push_back(std::move(player));
+  }
+  game->inbox.resize(400, veldmark::InboxItem{.day = 1, .title = std::string(200, 't'), .body = std::string(1'000, 'b'),
+                                              .kind = "system"});
+  return game;
+}
+
+// The late game with the most players a save may hold, the fixtures with
+// their events and ratings, and a full inbox of empty texts.
+std::optional<veldmark::GameState> most_records() {
+  const auto& late = veldmark::bench::late_game();
+  if (!late) return std::nullopt;
+  return veldmark::testing_support::game_with_room_in_its_inbox(*late);
+}
+
+// The game's save, as the game writes it or with its records as arrays.
+std::string saved(const std::optional<veldmark::GameState>& game, bool as_arrays) {
+  if (!game) return {};
+  if (as_arrays) return veldmark::bench::array_form_save(veldmark::save_metadata_for(*game, "crafted"), *game);
+  return veldmark::write_save_text(*game, "crafted").value_or(std::string());
+}
+
 // A folder's files and what a listing of them must show.
 struct Filled {
   std::size_t listed = 0;
@@ -297,6 +358,39 @@ Reading loading(const fs::path& folder, std::string slot, bool loads) {
 // Folders of 8 files of the older schema and of the current one with a full
 // inbox, read in each way the player or remote clients may read them at once.
 enum class Shape { older_listing, inbox_listing, four_listings, sixteen_and_two_loads, four_older_loads };
+
+// Files that each build far more than their bytes, in ways no estimate from
+// the bytes foresaw: a first listing of 8 copies, on every thread, or one
+// load of one.
+struct Building {
+  std::string_view name;
+  std::string (*make)();
+  bool listing;
+};
+
+const Building buildings[] = {
+    {"zeros_10_mib_listing", [] { return zeros_save(10 << 20); }, true},
+    {"zeros_10_mib_load", [] { return zeros_save(10 << 20); }, false},
+    {"zeros_31_mib_listing", [] { return zeros_save(31 << 20); }, true},
+    {"migrations_listing", migrations_save, true},
+    {"grown_career_listing", [] { return saved(grown_career(), false); }, true},
+    {"grown_career_as_arrays_listing", [] { return saved(grown_career(), true); }, true},
+    {"career_as_arrays_listing", [] { return saved(veldmark::bench::three_seasons_game(), true); }, true},
+    {"most_records_as_arrays_listing", [] { return saved(most_records(), true); }, true},
+};
+
+void read_building(benchmark::State& state, const Building& building) {
+  const std::string text = building.make();
+  if (text.empty()) return state.SkipWithError("the file could not be made");
+  const veldmark::bench::TempFolder server_folder("veldmark-reading-bench");
+  const veldmark::bench::TempFolder folder("veldmark-reading-bench");
+  const Filled filled = fill(folder.path(), "building", text, building.listing ? 8 : 1);
+  if (!filled.written) return state.SkipWithError("the files could not be written");
+  state.counters["file_mib"] = static_cast<double>(text.size()) / mib;
+  read_beside_player(state, server_folder.path(),
+                     {building.listing ? listing(folder.path(), filled.listed)
+                                       : loading(folder.path(), "building-0", filled.listed > 0)});
+}
 
 void read_shape(benchmark::State& state, Shape shape) {
   const std::string older = older_save();
@@ -403,6 +497,16 @@ void foreign_listing(benchmark::State& state) {
 }
 
 }  // namespace
+
+[[maybe_unused]] const bool buildings_registered = [] {
+  for (const Building& building : buildings) {
+    benchmark::RegisterBenchmark(("save_reading/" + std::string(building.name)).c_str(), read_building, building)
+        ->Iterations(1)
+        ->Repetitions(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
 
 BENCHMARK_CAPTURE(read_alone, load, false)->Name("save_reading/one_load")->Iterations(1)->Repetitions(1)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(read_alone, listing, true)

@@ -224,11 +224,23 @@ std::expected<void, ParseError> TextReader::finish() {
 }
 
 bool TextReader::take_budget(std::size_t units) {
-  // Work under a memory account stops where it passed its share, as it
-  // stops past the budget.
-  if (units > budget_left_ || !memory_allows_more()) return fail(peek_error(syntax::budget_exceeded));
+  // Work under a memory account stops where what it builds would pass its
+  // share, as it stops past the budget: a unit builds about as many bytes
+  // as a text holds in it.
+  if (units > budget_left_ || !memory_allows_building(units * text_bytes_per_unit)) {
+    return fail(peek_error(syntax::budget_exceeded));
+  }
   budget_left_ -= units;
   return true;
+}
+
+bool TextReader::take_room(std::size_t bytes) {
+  return memory_allows_building(bytes) || fail(peek_error(syntax::budget_exceeded));
+}
+
+std::expected<void, ParseError> TextReader::room_to_build(std::size_t bytes) {
+  if (!take_room(bytes)) return std::unexpected(std::move(failure_));
+  return {};
 }
 
 bool TextReader::take_opening() {
@@ -348,9 +360,14 @@ bool TextReader::parse_array(Value* out) {
     if (!more) break;
     Value element;
     if (!parse_value(&element)) return false;
+    if (pending_elements_.size() == pending_elements_.capacity() &&
+        !take_room(2 * std::max<std::size_t>(pending_elements_.capacity(), 1) * sizeof(Value))) {
+      return false;
+    }
     pending_elements_.push_back(std::move(element));
   }
   if (!take_closing(']')) return false;
+  if (!take_room((pending_elements_.size() - base) * sizeof(Value))) return false;
   *out = Value::array();
   auto& elements = out->get_ref<Value::array_t&>();
   elements.reserve(pending_elements_.size() - base);
@@ -445,7 +462,9 @@ bool TextReader::parse_string(std::string_view& out, std::size_t kept_bytes) {
         escape_bytes_.clear();
         if (!parse_escape(escape_bytes_)) return false;
         add(escape_bytes_);
-        if (built / text_bytes_per_unit > budget_left_) return fail(error(syntax::budget_exceeded));
+        if (built / text_bytes_per_unit > budget_left_ || !memory_allows_building(built)) {
+          return fail(error(syntax::budget_exceeded));
+        }
       } while (index_ < size && text_[index_] == '\\');
       run_start = index_;
       continue;

@@ -87,6 +87,11 @@ class TextReader {
   // Only white space may remain.
   std::expected<void, ParseError> finish();
 
+  // Before what reads the text builds `bytes` at once (a list grown to its
+  // next size): work under a memory account that has no room for them stops
+  // here, as it stops past the budget.
+  std::expected<void, ParseError> room_to_build(std::size_t bytes);
+
   // A failure found at the current point, positioned just past what was read.
   ParseError error_here(std::string message) const;
   // A failure found after a value that began at `value_start` was read: a
@@ -138,6 +143,7 @@ class TextReader {
 
   // Counts `units` more against the budget.
   bool take_budget(std::size_t units);
+  bool take_room(std::size_t bytes);
 
   // The parsing steps return false after storing their failure in failure_.
   // A value is built into `out`, or only read when `out` is null.

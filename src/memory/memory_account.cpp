@@ -15,9 +15,9 @@ constexpr std::size_t least_growth = std::size_t{1} << 20;
 
 MemoryAccount::MemoryAccount(std::size_t limit, Grow grow) : limit_(limit), grow_(std::move(grow)) {}
 
-bool MemoryAccount::grow_to_cover() {
-  const auto held = static_cast<std::size_t>(held_);
-  const std::size_t more = std::max({held - limit_, limit_ / 4, least_growth});
+bool MemoryAccount::grow_to_cover(std::size_t bytes) {
+  const auto needed = static_cast<std::size_t>(held_) + bytes;
+  const std::size_t more = std::max({needed - limit_, limit_ / 4, least_growth});
   if (!grow_ || !grow_(more)) {
     stopped_ = true;
     return false;

@@ -34,12 +34,13 @@ class MemoryAccount {
   // stop and give back what it built.
   bool stopped() const { return stopped_; }
 
-  // Whether the work may go on: it holds no more than its limit, or the
-  // limit could be raised to cover what it holds. Work asks this at each
-  // step it takes; once the answer is no, it stays no.
-  bool allows() {
+  // Whether the work may go on and build `bytes` more: beside what it
+  // holds they fit its limit, or the limit could be raised to cover them.
+  // Work asks this at each step it takes, before it builds what the step
+  // needs; once the answer is no, it stays no.
+  bool allows(std::size_t bytes = 0) {
     if (stopped_) return false;
-    return held_ <= static_cast<std::ptrdiff_t>(limit_) || grow_to_cover();
+    return held_ + static_cast<std::ptrdiff_t>(bytes) <= static_cast<std::ptrdiff_t>(limit_) || grow_to_cover(bytes);
   }
 
   // The allocator's side.
@@ -50,7 +51,7 @@ class MemoryAccount {
   void credit(std::size_t bytes) { held_ -= static_cast<std::ptrdiff_t>(bytes); }
 
  private:
-  bool grow_to_cover();
+  bool grow_to_cover(std::size_t bytes);
 
   std::ptrdiff_t held_ = 0;
   std::size_t peak_ = 0;
@@ -76,11 +77,11 @@ class ChargingTo {
   MemoryAccount* before_;
 };
 
-// For work that may run under an account, at each step: whether it may go
-// on. Always yes outside accounted work.
-inline bool memory_allows_more() {
+// For work that may run under an account, at each step, before it builds
+// `bytes` more: whether it may. Always yes outside accounted work.
+inline bool memory_allows_building(std::size_t bytes) {
   MemoryAccount* const account = charged_account;
-  return account == nullptr || account->allows();
+  return account == nullptr || account->allows(bytes);
 }
 
 }  // namespace veldmark

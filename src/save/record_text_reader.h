@@ -100,6 +100,11 @@ std::expected<std::vector<T>, json::ParseError> list_from_text(json::TextReader&
     if (!*more) break;
     auto element = value_from_text<T>(reader);
     if (!element) return std::unexpected(std::move(element.error()));
+    if (list.size() == list.capacity()) {
+      if (auto room = reader.room_to_build(2 * std::max<std::size_t>(list.capacity(), 1) * sizeof(T)); !room) {
+        return std::unexpected(std::move(room.error()));
+      }
+    }
     list.push_back(std::move(*element));
   }
   if (auto left = reader.leave(']'); !left) return std::unexpected(std::move(left.error()));

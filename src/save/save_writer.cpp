@@ -130,6 +130,13 @@ const auto& member_lines() {
   return lines;
 }
 
+// Whether the text may go on growing: it doubles once it is full, and no
+// element of a list takes more than this of it.
+constexpr std::size_t largest_element_bytes = std::size_t{1} << 20;
+bool room_to_grow(const std::string& text) {
+  return text.capacity() - text.size() > largest_element_bytes || memory_allows_building(2 * text.capacity());
+}
+
 template <class List>
 bool append_elements(SaveText& out, const List& elements, int depth) {
   if (elements.empty()) {
@@ -139,9 +146,10 @@ bool append_elements(SaveText& out, const List& elements, int depth) {
   out.text.push_back('[');
   bool first = true;
   for (const auto& element : elements) {
-    // Work under a memory account that passed its share stops here, as the
-    // capacity check of a loaded game writes it out under the account.
-    if (!memory_allows_more()) return false;
+    // The capacity check of a loaded game writes it out under the load's
+    // memory account: writing stops here once the text, about to double,
+    // would pass the account's share.
+    if (!room_to_grow(out.text)) return false;
     begin_line(out, first, depth + 1);
     if (!append_saved(out, element, depth + 1)) return false;
   }

@@ -31,21 +31,36 @@ std::size_t resident_bytes() {
   return read ? resident * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) : 0;
 }
 
-// The least the process has held since it last gave memory back; none
-// before the first time, which so gives memory back.
+std::atomic<std::size_t> held_by_work = 0;
+
+// What the process holds beyond what work in progress holds.
+std::size_t resident_beyond_work() {
+  const std::size_t resident = resident_bytes();
+  const std::size_t in_use = held_by_work.load();
+  return resident > in_use ? resident - in_use : 0;
+}
+
+// The least the process has held beside work in progress since it last gave
+// memory back; none before the first time, which so gives memory back.
 std::atomic<std::size_t> least_resident = 0;
 
 }  // namespace
 
+void HeldByWork::hold(std::size_t bytes) {
+  held_by_work += bytes;
+  held_by_work -= bytes_;
+  bytes_ = bytes;
+}
+
 void return_free_memory() {
   if (!allocator_is_glibcs) return;
   ::malloc_trim(0);
-  least_resident = resident_bytes();
+  least_resident = resident_beyond_work();
 }
 
 void return_free_memory_past_kept() {
   if (!allocator_is_glibcs) return;
-  const std::size_t resident = resident_bytes();
+  const std::size_t resident = resident_beyond_work();
   std::size_t least = least_resident.load();
   if (resident > least + kept_after_reading_bytes) return return_free_memory();
   while (resident < least && !least_resident.compare_exchange_weak(least, resident)) {

@@ -9,6 +9,7 @@
 
 #include "memory/memory_account.h"
 #include "shell/file_handle.h"
+#include "shell/free_memory.h"
 
 namespace veldmark {
 
@@ -43,8 +44,17 @@ enum class Attempt { decoded, unreadable, stopped };
 Attempt read_and_decode(int fd, std::size_t size, ByteBudget& budget, ByteBudget::Share& share, bool grows,
                         const std::function<void(std::string_view)>& decode,
                         const std::function<void()>& discard) {
+  // What the attempt built and let go of goes back as it ends, before the
+  // share does: another reading may take the share at once.
+  struct GiveBack {
+    ~GiveBack() { return_free_memory_past_kept(); }
+  } give_back;
+  HeldByWork held;
+  held.hold(share.bytes());
   MemoryAccount account(share.bytes(), grows ? MemoryAccount::Grow([&](std::size_t more) {
-    return budget.try_grow(share, more);
+    if (!budget.try_grow(share, more)) return false;
+    held.hold(share.bytes());
+    return true;
   })
                                              : MemoryAccount::Grow());
   const ChargingTo charging(account);

@@ -32,7 +32,7 @@ enum class SaveFileRefusal {
 // hands it out: eight late-career saves of 5 MB side by side, so that a
 // listing's threads all decode at once, while one listing of any folder
 // stays within 128 MB.
-inline constexpr std::size_t save_reading_budget_bytes = std::size_t{112} << 20;
+inline constexpr std::size_t save_reading_budget_bytes = std::size_t{96} << 20;
 
 // The budget that every load and listing of this process reads through.
 ByteBudget& save_reading_budget();

@@ -16,7 +16,6 @@
 #include "api/save_slot_views.h"
 #include "json/utf8.h"
 #include "shell/asker.h"
-#include "shell/free_memory.h"
 #include "shell/parallel_for.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
@@ -209,7 +208,6 @@ std::vector<SaveSlotSummary> SaveListing::list(const fs::path& saves_dir, unsign
 ListedSave SaveListing::read_and_summarize(const std::string& path, const std::string& slot) const {
   auto summary = read_save_file<std::optional<SaveSlotSummary>>(
       path, budget_, [&](std::string_view bytes) { return summarize_(bytes, slot); });
-  return_free_memory_past_kept();
   // A file that decoded past the whole budget was read, and holds no save
   // that can be listed, until it changes.
   if (!summary) return {.read = summary.error() == SaveFileRefusal::builds_too_much, .summary = std::nullopt};

@@ -23,7 +23,6 @@
 #include "json/utf8.h"
 #include "save/slot_name.h"
 #include "shell/file_handle.h"
-#include "shell/free_memory.h"
 #include "shell/game_access.h"
 #include "shell/save_file.h"
 #include "shell/save_listing.h"
@@ -292,9 +291,7 @@ Answer<SaveSlotSummary> save_game_slot(GameSlot& game, const fs::path& saves_dir
 Answer<GameView> load_game_slot(GameSlot& game, const fs::path& saves_dir, std::string_view slot) {
   auto loaded = read_save_file<Answer<LoadedGame>>(save_slot_path(saves_dir, slot), save_reading_budget(),
                                                    [&](std::string_view bytes) { return decode_loaded_game(bytes, slot); });
-  auto view = loaded ? put_in_place(game, std::move(*loaded)) : std::unexpected(load_refusal(loaded.error(), slot));
-  return_free_memory_past_kept();
-  return view;
+  return loaded ? put_in_place(game, std::move(*loaded)) : std::unexpected(load_refusal(loaded.error(), slot));
 }
 
 std::vector<SaveSlotSummary> list_save_slots(const fs::path& saves_dir) {

@@ -1,5 +1,6 @@
 #include "json/reader.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -126,24 +127,33 @@ TEST(JsonReader, ValuesKeysAndTextBytesPastTheBudgetAreRefusedWhetherReadOrSkipp
   }
 }
 
-// Under a memory account that passed its limit, reading stops at the next
-// value as it stops past the budget, building no more; outside it, the same
-// text reads whole.
-TEST(JsonReader, ReadingStopsWhereItsMemoryAccountPassedItsLimit) {
+// Under a memory account that has no room left, reading stops at the next
+// value, or before an array grows, as it stops past the budget, building no
+// more; outside it, the same text reads whole.
+TEST(JsonReader, ReadingStopsWhereItsMemoryAccountHasNoRoom) {
   std::string many_objects = "[{}";
-  for (int object = 1; object < 100'000; ++object) many_objects += ",{}";
-  many_objects += "]";
-  ASSERT_TRUE(parse(many_objects).has_value());
-  MemoryAccount account(256 * 1024);
-  {
-    const ChargingTo charging(account);
-    const auto read = parse(many_objects);
-    ASSERT_FALSE(read.has_value());
-    EXPECT_EQ(read.error().message, "reading budget exceeded");
+  std::string many_members = R"({"k0":0)";
+  for (int value = 1; value < 100'000; ++value) {
+    many_objects += ",{}";
+    many_members += fmt::format(R"(,"k{}":0)", value);
   }
-  EXPECT_TRUE(account.stopped());
-  // Stopped within a step of its limit.
-  EXPECT_LT(account.peak(), 2 * account.limit());
+  many_objects += "]";
+  many_members += "}";
+  for (const std::string& text : {many_objects, many_members}) {
+    SCOPED_TRACE(text.substr(0, 20));
+    ASSERT_TRUE(parse(text).has_value());
+    MemoryAccount account(256 * 1024);
+    {
+      const ChargingTo charging(account);
+      const auto read = parse(text);
+      ASSERT_FALSE(read.has_value());
+      EXPECT_EQ(read.error().message, "reading budget exceeded");
+    }
+    EXPECT_TRUE(account.stopped());
+    // Letting go of what it built takes a little more for a moment: a
+    // value's teardown lists its members.
+    EXPECT_LT(account.peak(), account.limit() + account.limit() / 4);
+  }
 }
 
 TEST(JsonReader, NestingBeyond127LevelsIsRefused) {

@@ -87,12 +87,12 @@ TEST(MemoryAccount, AllowsWhileItsSourceGivesRoomAndThenNeverAgain) {
   EXPECT_LT(account.held(), static_cast<std::ptrdiff_t>(account.limit() + 2 * mib));
   built.clear();
   EXPECT_FALSE(account.allows());
-  EXPECT_FALSE(memory_allows_more());
+  EXPECT_FALSE(memory_allows_building(0));
 }
 
 TEST(MemoryAccount, WorkOutsideAnyAccountIsAlwaysAllowed) {
   std::vector<char> large(16 * mib);
-  EXPECT_TRUE(memory_allows_more());
+  EXPECT_TRUE(memory_allows_building(std::size_t{1} << 30));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "memory/memory_account.h"
 #include "save/save_loader.h"
 #include "save/save_writer.h"
 #include "state/sample_game.h"
@@ -120,6 +121,26 @@ TEST(ReadingBudget, ARefusalQuotesAShortExcerptOfAHugeText) {
     EXPECT_EQ(loaded.error(), c.refusal) << c.what;
     EXPECT_LT(loaded.error().size(), 4096u) << c.what;
   }
+}
+
+// Reading a save under a memory account stops before a list grows past the
+// account's room, not after: a list of a million seeds in the metadata
+// would otherwise double to 16 MB in one step past a limit of a few MB.
+TEST(ReadingBudget, AListIsGrownOnlyWithinItsMemoryAccount) {
+  const std::string save = write_save_text(sample_game(), "seeds").value();
+  const std::string seeds_key = R"("country_generation_seeds": [)";
+  const std::size_t list = save.find(seeds_key) + seeds_key.size();
+  std::string zeros = "0";
+  for (int seed = 1; seed < 1'000'000; ++seed) zeros += ",0";
+  const std::string text = save.substr(0, list) + zeros + save.substr(save.find(']', list));
+  constexpr std::size_t limit = std::size_t{4} << 20;
+  MemoryAccount account(limit);
+  {
+    const ChargingTo charging(account);
+    EXPECT_FALSE(read_save_text(text).has_value());
+  }
+  EXPECT_TRUE(account.stopped());
+  EXPECT_LE(account.peak(), limit + text.size() / 8);
 }
 
 }  // namespace

@@ -124,5 +124,27 @@ TEST(ByteBudget, RequestsTakeTheirTurnsByAskerAndALargeOneKeepsItsTurn) {
   }
 }
 
+// A share grows into room that is free, and the budget counts it held until
+// the share goes; never past the budget, nor into room that a request
+// waits for.
+TEST(ByteBudget, AShareGrowsOnlyIntoRoomThatNoRequestWaitsFor) {
+  ByteBudget budget(capacity);
+  std::optional<ByteBudget::Share> held = budget.reserve(40);
+  EXPECT_TRUE(budget.try_grow(*held, 30));
+  EXPECT_EQ(held->bytes(), 70u);
+  EXPECT_FALSE(budget.try_grow(*held, 31));
+  std::atomic<bool> went_ahead = false;
+  std::thread waiting([&] {
+    const ByteBudget::Share share = budget.reserve(40);
+    went_ahead = true;
+  });
+  wait_for_waiters(budget, 1, went_ahead);
+  EXPECT_FALSE(went_ahead);
+  EXPECT_FALSE(budget.try_grow(*held, 1)) << "grew into room that a request waits for";
+  held.reset();
+  waiting.join();
+  EXPECT_TRUE(went_ahead);
+}
+
 }  // namespace
 }  // namespace veldmark

@@ -217,7 +217,7 @@ class BuildingSummarizer {
         ++decodes_[slot];
       }
       while (built.size() * (mib / 4) < to_build) {
-        stopped = !memory_allows_more();
+        stopped = !memory_allows_building(mib / 4);
         if (stopped) break;
         built.push_back(std::make_unique_for_overwrite<char[]>(mib / 4));
         const std::lock_guard hold(mutex_);
