@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "json/reader.h"
+#include "shell/asker.h"
 #include "shell/save_slots.h"
 #include "support/full_saves_folder.h"
 #include "support/kept_inputs.h"
@@ -251,6 +252,23 @@ TEST_F(Dispatcher, APoisonedLockRefusesLoadingAndKeepsTheSave) {
   EXPECT_EQ(error("explode", "{}", with_fault), "state poisoned");
   EXPECT_EQ(error("load_game", R"({"slot":"kept"})"), "state poisoned");
   EXPECT_EQ(json::parse(ok("list_saves"))->size(), 1u);
+}
+
+// Whom the last call of `note_asker` ran for.
+Asker noted_asker;
+
+Answer<GameView> note_asker(AppState&) {
+  noted_asker = current_asker();
+  return std::unexpected(std::string("noted"));
+}
+
+// The player sits at the window: every call it makes runs as the window's,
+// so that it goes ahead of clients at the reading gates and the game lock.
+TEST_F(Dispatcher, RunsEveryCallAsTheWindowsAndOnlyWhileItRuns) {
+  const DesktopCommandTable noting({shell_command<&note_asker>("note_asker")});
+  EXPECT_EQ(error("note_asker", "{}", noting), "noted");
+  EXPECT_TRUE(noted_asker.is_window());
+  EXPECT_FALSE(current_asker().is_window());
 }
 
 }  // namespace

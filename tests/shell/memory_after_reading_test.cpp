@@ -126,6 +126,42 @@ TEST(MemoryAfterReading, ALoadAfterWhichMuchIsKeptFreeGivesItBackAsItEnds) {
   EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
 }
 
+// Small blocks, twice what may be kept, in use until freed, and then kept
+// free by the allocator below a block made after them, which stays.
+struct PinnedBlocks {
+  std::vector<std::unique_ptr<char[]>> blocks = std::vector<std::unique_ptr<char[]>>(2 * kept_after_reading_bytes / 1024);
+  std::unique_ptr<char[]> pin;
+
+  PinnedBlocks() {
+    for (auto& block : blocks) block = std::make_unique<char[]>(1024);
+    pin = std::make_unique<char[]>(1024);
+  }
+  std::size_t bytes() const { return blocks.size() * 1024; }
+};
+
+// What work in progress holds is memory in use, not memory kept free:
+// memory that goes back while a reading holds much beside it is judged
+// from what the process holds without it, so that once the reading lets
+// its memory go, what it let go of goes back too.
+TEST(MemoryAfterReading, WhatAReadingInProgressHoldsIsNotTakenForWhatIsKept) {
+  if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+  const std::size_t before = settled_resident_bytes();
+  PinnedBlocks reading;
+  HeldByWork held;
+  held.hold(reading.bytes());
+  {
+    const auto above_freed = leave_freed_blocks();
+    ASSERT_GT(resident_bytes(), before + reading.bytes() + kept_after_reading_bytes);
+    return_free_memory_past_kept();
+  }
+  ASSERT_LT(resident_bytes(), before + reading.bytes() + kept_after_reading_bytes);
+  reading.blocks.clear();
+  held.hold(0);
+  ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the reading's blocks stay with the allocator";
+  return_free_memory_past_kept();
+  EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
+}
+
 // Loading the same save again and again reuses the pages of the load before,
 // rather than handing them back and faulting them in anew.
 TEST(MemoryAfterReading, LoadsOfAnOrdinarySaveFaultInAlmostNothingAgain) {
