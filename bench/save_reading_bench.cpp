@@ -5,7 +5,10 @@
 // the server, the player's slowest get_state meanwhile beside the same
 // request to the server idle. The same for folders of files that build
 // many times their size: of an older schema and of the current one, listed
-// alone, four at once, and beside loads; and for folders of 100,000 and
+// alone, four at once, and beside loads; for files that build far more than
+// their bytes in ways no estimate from the bytes foresaw (a million seeds in
+// the metadata, 297,113 migrations, careers grown within every bound, records
+// written as arrays); and for folders of 100,000 and
 // 400,000 files that hold no save, with how long a later listing takes. And
 // the listing's reply with 5,000 valid saves of another program in the
 // folder, beside the most saves it lists.

@@ -29,9 +29,9 @@ enum class SaveFileRefusal {
 
 // What all the loads and listings of this process may hold at once of the
 // files they read and of what decoding them builds, counted as the allocator
-// hands it out: eight late-career saves of 5 MB side by side, so that a
-// listing's threads all decode at once, while one listing of any folder
-// stays within 128 MB.
+// hands it out: room for eight late-career saves of 5 MB side by side, so
+// that a listing's threads all decode at once, and for what the allocator
+// keeps beside it, within the 128 MB that one listing of any folder may cost.
 inline constexpr std::size_t save_reading_budget_bytes = std::size_t{96} << 20;
 
 // The budget that every load and listing of this process reads through.
