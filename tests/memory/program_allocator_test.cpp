@@ -12,17 +12,12 @@
 #include <string>
 
 #include "support/address_sanitizer.h"
+#include "support/process_memory.h"
 
 namespace veldmark {
 namespace {
 
-std::size_t resident_bytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) << 10;
-  }
-  return 0;
-}
+using testing_support::resident_bytes;
 
 // A block of `bytes`, every page of it touched.
 std::unique_ptr<char[]> touched(std::size_t bytes) {

@@ -17,6 +17,7 @@
 #include "shell/interface_files.h"
 #include "shell/save_slots.h"
 #include "support/address_sanitizer.h"
+#include "support/process_memory.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -294,14 +295,6 @@ TEST_F(RemoteServerTest, RefusesAnOversizedBodyWithoutReadingIt) {
   EXPECT_EQ(send(rpc_request(at_cap)).result(), http::status::ok);
 }
 
-// Resident memory of this process, in bytes.
-long resident_bytes() {
-  long pages = 0;
-  long resident = 0;
-  std::ifstream("/proc/self/statm") >> pages >> resident;
-  return resident * sysconf(_SC_PAGESIZE);
-}
-
 TEST_F(RemoteServerTest, ChunkFramingThatNeverEndsIsCutOffAndHoldsNoMemory) {
   struct Case {
     std::string_view what;
@@ -314,7 +307,7 @@ TEST_F(RemoteServerTest, ChunkFramingThatNeverEndsIsCutOffAndHoldsNoMemory) {
       {"trailer section", "0\r\nX-Trailer: ", 'x'},
   };
   constexpr std::size_t mib = std::size_t{1} << 20;
-  const long before = resident_bytes();
+  const auto before = static_cast<long>(testing_support::resident_bytes());
   long most_held = 0;
   for (const Case& c : cases) {
     HttpTestClient attacker(server_.port());
@@ -325,7 +318,7 @@ TEST_F(RemoteServerTest, ChunkFramingThatNeverEndsIsCutOffAndHoldsNoMemory) {
     for (std::size_t sent = 0; sent < max_body_bytes + 2 * mib; sent += endless.size()) {
       if (attacker.write_raw(endless)) break;
     }
-    most_held = std::max(most_held, resident_bytes() - before);
+    most_held = std::max(most_held, static_cast<long>(testing_support::resident_bytes()) - before);
     // Answered 400 and closed, or closed outright.
     EXPECT_TRUE(attacker.closed_by_server()) << c.what;
   }

@@ -23,18 +23,13 @@
 #include "shell/game_access.h"
 #include "shell/save_slots.h"
 #include "support/address_sanitizer.h"
+#include "support/process_memory.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
 namespace {
 
-std::size_t resident_bytes() {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) << 10;
-  }
-  return 0;
-}
+using testing_support::resident_bytes;
 
 // What the process holds once the allocator has given back all it holds
 // free, so that a test measures from there.

@@ -26,6 +26,7 @@
 #include "shell/save_slots.h"
 #include "support/address_sanitizer.h"
 #include "support/new_game_save.h"
+#include "support/process_memory.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
@@ -82,15 +83,6 @@ std::size_t resident_bytes(pid_t process) {
   return resident_pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
 }
 
-// A figure of this process's memory from /proc/self/status ("VmRSS", "VmHWM"), in bytes.
-std::size_t own_memory(std::string_view figure) {
-  std::ifstream status("/proc/self/status");
-  for (std::string line; std::getline(status, line);) {
-    if (line.starts_with(figure) && line[figure.size()] == ':') return std::stoul(line.substr(figure.size() + 1)) << 10;
-  }
-  return 0;
-}
-
 // What a call answered, and how far its process's resident memory rose
 // above what it held when the call began, at its height.
 struct ChildAnswer {
@@ -113,9 +105,9 @@ std::optional<ChildAnswer> answer_apart(const std::function<std::string()>& work
     // The height of resident memory starts again from what the child holds
     // now, rather than from what the test process once held.
     std::ofstream("/proc/self/clear_refs") << "5";
-    const std::size_t before = own_memory("VmRSS");
+    const std::size_t before = testing_support::own_memory("VmRSS");
     const std::string text = work();
-    const std::string answer = fmt::format("{}\n{}", own_memory("VmHWM") - before, text);
+    const std::string answer = fmt::format("{}\n{}", testing_support::own_memory("VmHWM") - before, text);
     for (std::string_view rest = answer; !rest.empty();) {
       const ssize_t count = ::write(ends[1], rest.data(), rest.size());
       if (count <= 0) ::_exit(1);
