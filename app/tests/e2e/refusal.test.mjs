@@ -5,8 +5,8 @@
 // at the foot of the new-club form, which a desktop screen shows whole, on the page's simulation;
 // pressed high, halfway and low on the screen, far down the long lists of Scouting and Transfers, on
 // the real game server, where one club whose match is under way behind the page refuses each
-// signing and bid; and pressed in a player's card, open over the Squad, after the game server that
-// serves it has gone.
+// signing and bid; and, after the game server has gone, a day's advance pressed over the Dashboard,
+// a contract's Offer, and Scout pressed in a player's card, open over the Squad.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
@@ -65,6 +65,9 @@ after(async () => {
   await site?.close();
 });
 
+// The sizes the screens' own refusals are pressed at: a phone by finger and a desktop by mouse.
+const phoneAndDesktop = devices.filter(({ name }) => name === 'a phone' || name === 'a wide desktop browser');
+
 /**
  * A fresh page of the device at `url`, pressed by finger or by mouse, whose uncaught page errors
  * fail the test when it closes. Its waits allow for a machine busy with other work.
@@ -122,11 +125,18 @@ function boxOf(control) {
   return [left, top, width, height].map(Math.round);
 }
 
+/** Opens the screen from the navigation, which a touch screen folds behind its menu button. */
+async function openScreenOn({ page, press }, device, screen) {
+  if (device.touch) await press(page.locator('.nav-toggle'));
+  await press(page.locator('.nav-btn', { hasText: screen }));
+}
+
 /**
- * Where the banners fall short, unless one of them is in sight: each lies outside the screen, under
- * another element, or over the button; or the button itself went out of sight.
+ * Where the banners that show the sentence fall short, unless one of them is in sight: each lies
+ * outside the screen, under another element, or over the button; or the button itself went out of
+ * sight.
  */
-function bannerFaults(button) {
+function bannerFaults(button, sentence) {
   const used = button.getBoundingClientRect();
   const faultsOf = (banner) => {
     const box = banner.getBoundingClientRect();
@@ -145,7 +155,10 @@ function bannerFaults(button) {
     }
     return faults;
   };
-  const banners = [...document.querySelectorAll('.error-banner')].map(faultsOf);
+  const banners = [...document.querySelectorAll('.error-banner')]
+    .filter((banner) => banner.textContent.includes(sentence))
+    .map(faultsOf);
+  if (banners.length === 0) return [`no banner shows "${sentence}"`];
   const faults = banners.some((found) => found.length === 0) ? [] : banners.flat();
   if (used.top < 0 || used.bottom > innerHeight) faults.push(`the button went out of sight, to ${used.top}`);
   return faults;
@@ -174,18 +187,18 @@ const lists = [
 ];
 
 /**
- * Presses the control, waits for a refusal's banner to show, and checks that it shows in sight and
- * clear of the control, and that the control stands to the pixel where it was pressed.
+ * Presses the control, waits for a banner to show the refusal's sentence, and checks that it shows
+ * in sight and clear of the control, and that the control stands to the pixel where it was pressed.
  */
-async function pressForRefusal({ page, press }, control, device) {
+async function pressForRefusal({ page, press }, control, device, sentence) {
   await control.scrollIntoViewIfNeeded();
   await afterPaint(page);
   const stood = await control.evaluate(boxOf);
   await press(control);
-  await page.locator('.error-banner').first().waitFor();
+  await page.locator('.error-banner', { hasText: `⚠ ${sentence}` }).first().waitFor();
   await afterPaint(page);
   const at = `at ${JSON.stringify(device.viewport)}`;
-  assert.deepEqual(await control.evaluate(bannerFaults), [], at);
+  assert.deepEqual(await control.evaluate(bannerFaults, sentence), [], at);
   assert.deepEqual(await control.evaluate(boxOf), stood, `where the button stands ${at}`);
 }
 
@@ -196,7 +209,7 @@ for (const device of devices) {
     await page.getByLabel('Club name').fill('   ');
     const scrolls = await page.evaluate(() => document.scrollingElement.scrollHeight > innerHeight);
     assert.equal(scrolls, device.formScrolls, `whether the form scrolls at ${JSON.stringify(device.viewport)}`);
-    await pressForRefusal(opened, page.getByRole('button', { name: 'Start Club' }), device);
+    await pressForRefusal(opened, page.getByRole('button', { name: 'Start Club' }), device, 'Please give your club a name.');
     assert.equal(await page.locator('.error-banner').textContent(), '⚠ Please give your club a name.');
     await close();
   });
@@ -207,19 +220,74 @@ for (const device of devices) {
       test(`on ${device.name}, ${pressedWhere} is refused in sight and clear of it, where it stood`, { skip }, async () => {
         const opened = await openDevice(device, backend.url);
         const { page, press, close } = opened;
-        if (device.touch) await press(page.locator('.nav-toggle'));
-        await press(page.locator('.nav-btn', { hasText: list.screen }));
+        await openScreenOn(opened, device, list.screen);
         const rows = page.locator('.tbl tbody tr');
         await rows.nth(19).waitFor();
 
         const { row, headingShown } = await page.evaluate(placeLowest, [list.placed, placement]);
         const at = `at ${JSON.stringify(device.viewport)}`;
         assert.ok(row >= 0 && !headingShown, `row ${row} placed with the heading in sight ${at}`);
-        await pressForRefusal(opened, await list.pressed(rows.nth(row), press), device);
+        await pressForRefusal(opened, await list.pressed(rows.nth(row), press), device, refusal);
         assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
         await close();
       });
     }
+  }
+}
+
+/** The reason the page's own calls now fail: the game server that served it has gone. */
+async function gameGone(page) {
+  const gone = await page.evaluate(() => fetch('/rpc', { method: 'POST' }).then(() => null, (error) => error.message));
+  assert.ok(gone, 'the page can no longer reach the game');
+  return gone;
+}
+
+// Screens whose control a game that has gone refuses: the steps that bring the game there behind
+// the page, the control readied and pressed, and the refusal shown for the reason the call failed.
+const screensRefusing = [
+  {
+    screen: 'Dashboard',
+    control: "a day's advance",
+    before: async () => {},
+    pressed: async (page) => page.getByRole('button', { name: '+1 Day' }),
+    refusal: () => 'Failed to advance.',
+  },
+  {
+    screen: 'Contracts',
+    control: "a renewal's Offer",
+    async before(game) {
+      await game.clearGatewayBehindThePage();
+      await game.data('founder_draft_commit', { picks: [], auto_build: true });
+      await game.reachRenewalWindowBehindThePage();
+    },
+    async pressed(page, press) {
+      await press(page.locator('.tbl tbody button:enabled', { hasText: 'Renew' }).first());
+      return page.getByRole('button', { name: 'Offer' });
+    },
+    refusal: (gone) => gone,
+  },
+];
+
+for (const device of phoneAndDesktop) {
+  for (const refusing of screensRefusing) {
+    test(`on ${device.name}, ${refusing.control} pressed on ${refusing.screen} once the game has gone is refused in sight and clear of it, where it stood`, { skip }, async () => {
+      const host = await startGameServer();
+      try {
+        const game = serverBackend(host.url);
+        await game.data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
+        await refusing.before(game);
+        const opened = await openDevice(device, host.url);
+        await opened.page.locator('.app-shell').waitFor();
+        await openScreenOn(opened, device, refusing.screen);
+        const control = await refusing.pressed(opened.page, opened.press);
+        await control.waitFor();
+        await host.stop();
+        await pressForRefusal(opened, control, device, refusing.refusal(await gameGone(opened.page)));
+        await opened.close();
+      } finally {
+        await host.stop();
+      }
+    });
   }
 }
 
@@ -245,8 +313,7 @@ for (const device of devices) {
       await serverBackend(host.url).data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
       const opened = await openDevice(device, host.url);
       const { page, press, close } = opened;
-      if (device.touch) await press(page.locator('.nav-toggle'));
-      await press(page.locator('.nav-btn', { hasText: 'Squad' }));
+      await openScreenOn(opened, device, 'Squad');
       await press(page.locator('.tbl tbody tr').first());
       const card = page.getByRole('dialog');
       const scout = card.getByRole('button', { name: /Scout this player/ });
@@ -256,9 +323,8 @@ for (const device of devices) {
         scroller.scrollTop += button.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
       });
       await host.stop();
-      const gone = await page.evaluate(() => fetch('/rpc', { method: 'POST' }).then(() => null, (error) => error.message));
-      assert.ok(gone, 'the page can no longer reach the game');
-      await pressForRefusal(opened, scout, device);
+      const gone = await gameGone(page);
+      await pressForRefusal(opened, scout, device, gone);
       for (const shown of await page.locator('.error-banner span').allTextContents()) assert.equal(shown, `⚠ ${gone}`);
       assert.deepEqual(await card.evaluate(shownAbovePin), [], `at ${JSON.stringify(device.viewport)}`);
       await close();
