@@ -5,12 +5,13 @@
 // at the foot of the new-club form, which a desktop screen shows whole, on the page's simulation;
 // pressed high, halfway and low on the screen, far down the long lists of Scouting and Transfers, on
 // the real game server, where one club whose match is under way behind the page refuses each
-// signing and bid; and, after the game server has gone, a day's advance pressed over the Dashboard,
-// a contract's Offer, and Scout pressed in a player's card, open over the Squad.
+// signing and bid; Start hosting pressed in the desktop window on a port that another program
+// holds; and, after the game server has gone, a day's advance pressed over the Dashboard, a
+// contract's Offer, and Scout pressed in a player's card, open over the Squad.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
-import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
+import { refusalOfATakenPort, skipWithoutServer as skip, startGameServer, windowBridge } from './game-server.mjs';
 import { afterPaint, launchChromium, newContext, serveDist } from './harness.mjs';
 
 // Each device tells whether the new-club form, with no saved game above it, is longer than its
@@ -70,14 +71,16 @@ const phoneAndDesktop = devices.filter(({ name }) => name === 'a phone' || name 
 
 /**
  * A fresh page of the device at `url`, pressed by finger or by mouse, whose uncaught page errors
- * fail the test when it closes. Its waits allow for a machine busy with other work.
+ * fail the test when it closes. Its waits allow for a machine busy with other work. `ready` readies
+ * the page before it loads.
  */
-async function openDevice(device, url) {
+async function openDevice(device, url, ready = async () => {}) {
   const context = await newContext(browser, { viewport: device.viewport, isMobile: device.touch, hasTouch: device.touch });
   context.setDefaultTimeout(120_000);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
+  await ready(page);
   await page.goto(url);
   if (device.anchorless) await page.addStyleTag({ content: '* { overflow-anchor: none !important; }' });
   return {
@@ -233,6 +236,21 @@ for (const device of devices) {
       });
     }
   }
+}
+
+for (const device of phoneAndDesktop) {
+  test(`on ${device.name}, Start hosting pressed in the desktop window on a port another program holds is refused in sight and clear of it, where it stood`, { skip }, async () => {
+    const refused = await refusalOfATakenPort();
+    const opened = await openDevice(device, backend.url, async (page) => {
+      // Each press starts the game's server anew on a port that another program listens on.
+      await page.exposeFunction('answerStartHost', async () => ({ ok: false, error: await refusalOfATakenPort() }));
+      await page.addInitScript(windowBridge);
+    });
+    await opened.page.locator('.app-shell').waitFor();
+    await openScreenOn(opened, device, 'Play Together');
+    await pressForRefusal(opened, opened.page.getByRole('button', { name: 'Start hosting' }), device, refused);
+    await opened.close();
+  });
 }
 
 /** The reason the page's own calls now fail: the game server that served it has gone. */
