@@ -7,7 +7,8 @@
 // the real game server, where one club whose match is under way behind the page refuses each
 // signing and bid; Start hosting pressed in the desktop window on a port that another program
 // holds; and, after the game server has gone, a day's advance pressed over the Dashboard, a
-// contract's Offer, and Scout pressed in a player's card, open over the Squad.
+// contract's Offer, and Scout pressed in a player's card, open over the Squad, whose Close stays in
+// sight and can be pressed.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
@@ -310,44 +311,68 @@ for (const device of phoneAndDesktop) {
 }
 
 /**
- * What of the dialog's content shows above where its banner pins: a part scrolled up under the
- * banner, not covered.
+ * What of the dialog's content, other than its head, shows above where its banner pins: a part
+ * scrolled up under the banner, not covered.
  */
 function shownAbovePin(dialog) {
   const dock = dialog.querySelector('.error-dock');
+  const head = dialog.querySelector('.modal-head');
   const { top, left, right } = dock.getBoundingClientRect();
   const shown = new Set();
   for (let y = Math.ceil(dialog.getBoundingClientRect().top); y < top; y++) {
     const hit = document.elementFromPoint((left + right) / 2, y);
-    if (hit !== dialog && !dock.contains(hit)) shown.add(`${hit.tagName.toLowerCase()}.${hit.className}`);
+    if (hit !== dialog && !dock.contains(hit) && !head.contains(hit)) shown.add(`${hit.tagName.toLowerCase()}.${hit.className}`);
   }
   return [...shown];
 }
 
+/** What stands over the middle of the control, where the player would press it, unless it is the control itself. */
+function coveringMiddle(control) {
+  const { left, top, right, bottom } = control.getBoundingClientRect();
+  const hit = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
+  return control.contains(hit) ? null : `${hit?.tagName.toLowerCase()}.${hit?.className}`;
+}
+
+// Where the card is scrolled when its Scout is pressed: at its top, as it opens, or as far down as
+// brings the Scout nearest where a banner pinned at the card's top falls.
+const cardScrolls = ['at its top', 'scrolled to the Scout'];
+
 for (const device of devices) {
-  test(`on ${device.name}, Scout pressed in a player's card once the game has gone is refused in sight and clear of it, where it stood`, { skip }, async () => {
-    const host = await startGameServer();
-    try {
-      await serverBackend(host.url).data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
-      const opened = await openDevice(device, host.url);
-      const { page, press, close } = opened;
-      await openScreenOn(opened, device, 'Squad');
-      await press(page.locator('.tbl tbody tr').first());
-      const card = page.getByRole('dialog');
-      const scout = card.getByRole('button', { name: /Scout this player/ });
-      // As high in the card's view as the card scrolls, nearest where a banner pinned at its top falls.
-      await scout.evaluate((button) => {
-        const scroller = button.closest('[role=dialog]');
-        scroller.scrollTop += button.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
-      });
-      await host.stop();
-      const gone = await gameGone(page);
-      await pressForRefusal(opened, scout, device, gone);
-      for (const shown of await page.locator('.error-banner span').allTextContents()) assert.equal(shown, `⚠ ${gone}`);
-      assert.deepEqual(await card.evaluate(shownAbovePin), [], `at ${JSON.stringify(device.viewport)}`);
-      await close();
-    } finally {
-      await host.stop();
-    }
-  });
+  for (const cardScroll of cardScrolls) {
+    test(`on ${device.name}, Scout pressed in a player's card ${cardScroll} once the game has gone is refused in sight and clear of it and of the card's Close, where it stood`, { skip }, async () => {
+      const host = await startGameServer();
+      try {
+        await serverBackend(host.url).data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
+        const opened = await openDevice(device, host.url);
+        const { page, press, close } = opened;
+        await openScreenOn(opened, device, 'Squad');
+        await press(page.locator('.tbl tbody tr').first());
+        const card = page.getByRole('dialog');
+        const scout = card.getByRole('button', { name: /Scout this player/ });
+        if (cardScroll === 'scrolled to the Scout') {
+          await scout.evaluate((button) => {
+            const scroller = button.closest('[role=dialog]');
+            scroller.scrollTop += button.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+          });
+        }
+        await host.stop();
+        const gone = await gameGone(page);
+        await pressForRefusal(opened, scout, device, gone);
+        for (const shown of await page.locator('.error-banner span').allTextContents()) assert.equal(shown, `⚠ ${gone}`);
+        const at = `at ${JSON.stringify(device.viewport)}`;
+        assert.deepEqual(await card.evaluate(shownAbovePin), [], at);
+
+        // The card closes with the banner still up, once scrolled back to where its Close shows.
+        await card.evaluate((scroller) => scroller.scrollTo(0, 0));
+        await afterPaint(page);
+        const closeButton = card.getByRole('button', { name: '✕ Close' });
+        assert.equal(await closeButton.evaluate(coveringMiddle), null, `what covers the card's Close ${at}`);
+        await press(closeButton);
+        await card.waitFor({ state: 'detached' });
+        await close();
+      } finally {
+        await host.stop();
+      }
+    });
+  }
 }
