@@ -17,11 +17,14 @@ export function usePressedControl(): MutableRef<Element | null> {
   return pressed;
 }
 
-/** The element that scrolls what a banner heads: the content column on a wide screen, else the page. */
+/**
+ * The element that scrolls what a banner heads, as its dock's pin reckons it: the content column on
+ * a wide screen, a dialog, or a match's stage, which clips what it cannot show; else the page.
+ */
 function scrollerAround(element: HTMLElement): Element {
   for (let around = element.parentElement; around !== null; around = around.parentElement) {
     const { overflowY } = getComputedStyle(around);
-    if (overflowY === 'auto' || overflowY === 'scroll') return around;
+    if (overflowY !== 'visible' && overflowY !== 'clip') return around;
   }
   return document.scrollingElement ?? document.documentElement;
 }

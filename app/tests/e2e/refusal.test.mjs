@@ -7,8 +7,8 @@
 // the real game server, where one club whose match is under way behind the page refuses each
 // signing and bid; Start hosting pressed in the desktop window on a port that another program
 // holds; and, after the game server has gone, a day's advance pressed over the Dashboard, a
-// contract's Offer, and Scout pressed in a player's card, open over the Squad, whose Close stays in
-// sight and can be pressed.
+// contract's Offer, Scout pressed in a player's card, open over the Squad, whose Close stays in
+// sight and can be pressed, and a substitution confirmed in the live match.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
@@ -135,12 +135,15 @@ async function openScreenOn({ page, press }, device, screen) {
   await press(page.locator('.nav-btn', { hasText: screen }));
 }
 
+// The banners that show a refusal: the page's and a card's, and the live match's own.
+const banners = '.error-banner, .mx-error';
+
 /**
  * Where the banners that show the sentence fall short, unless one of them is in sight: each lies
  * outside the screen, under another element, or over the button; or the button itself went out of
  * sight.
  */
-function bannerFaults(button, sentence) {
+function bannerFaults(button, [sentence, selector]) {
   const used = button.getBoundingClientRect();
   const faultsOf = (banner) => {
     const box = banner.getBoundingClientRect();
@@ -159,11 +162,11 @@ function bannerFaults(button, sentence) {
     }
     return faults;
   };
-  const banners = [...document.querySelectorAll('.error-banner')]
+  const showing = [...document.querySelectorAll(selector)]
     .filter((banner) => banner.textContent.includes(sentence))
     .map(faultsOf);
-  if (banners.length === 0) return [`no banner shows "${sentence}"`];
-  const faults = banners.some((found) => found.length === 0) ? [] : banners.flat();
+  if (showing.length === 0) return [`no banner shows "${sentence}"`];
+  const faults = showing.some((found) => found.length === 0) ? [] : showing.flat();
   if (used.top < 0 || used.bottom > innerHeight) faults.push(`the button went out of sight, to ${used.top}`);
   return faults;
 }
@@ -199,10 +202,10 @@ async function pressForRefusal({ page, press }, control, device, sentence) {
   await afterPaint(page);
   const stood = await control.evaluate(boxOf);
   await press(control);
-  await page.locator('.error-banner', { hasText: `⚠ ${sentence}` }).first().waitFor();
+  await page.locator(banners, { hasText: sentence }).first().waitFor();
   await afterPaint(page);
   const at = `at ${JSON.stringify(device.viewport)}`;
-  assert.deepEqual(await control.evaluate(bannerFaults, sentence), [], at);
+  assert.deepEqual(await control.evaluate(bannerFaults, [sentence, banners]), [], at);
   assert.deepEqual(await control.evaluate(boxOf), stood, `where the button stands ${at}`);
 }
 
@@ -375,4 +378,26 @@ for (const device of devices) {
       }
     });
   }
+}
+
+// The live match's substitutions are made on a desktop, where the match's stage shows them whole.
+for (const device of devices.filter(({ touch }) => !touch)) {
+  test(`on ${device.name}, a substitution confirmed in the live match once the game has gone is refused in sight and clear of it, where it stood`, { skip }, async () => {
+    const host = await startGameServer();
+    try {
+      await serverBackend(host.url).data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
+      const opened = await openDevice(device, host.url);
+      const { page, press, close } = opened;
+      await press(page.getByRole('button', { name: /Play Next/ }));
+      const stage = page.getByRole('dialog');
+      // Opening the substitutions pauses the match's clock, which asks nothing more of the game.
+      await press(stage.getByRole('button', { name: /Substitutions/ }));
+      for (const column of [0, 1]) await press(stage.locator('.mx-sub-col').nth(column).locator('.mx-player:enabled').first());
+      await host.stop();
+      await pressForRefusal(opened, stage.getByRole('button', { name: 'Confirm substitution' }), device, await gameGone(page));
+      await close();
+    } finally {
+      await host.stop();
+    }
+  });
 }
