@@ -23,6 +23,7 @@
 #include "desktop/dispatcher.h"
 #include "json/reader.h"
 #include "support/temp_folder.h"
+#include "window/mouse_clicks.h"
 #include "window/navigation_decisions.h"
 #include "window/page_waits.h"
 
@@ -68,24 +69,6 @@ bool kill_page_process() {
   if (!run_loop_until([&] { return !(running = page_processes()).empty(); }, page_wait)) return false;
   for (const pid_t process : running) kill(process, SIGKILL);
   return true;
-}
-
-// Presses and lets go of the mouse's first button over a point of the view, as the display
-// reports a click there.
-void click_at(WebKitWebView* view, double x, double y) {
-  GtkWidget* widget = GTK_WIDGET(view);
-  GdkDevice* pointer = gdk_seat_get_pointer(gdk_display_get_default_seat(gtk_widget_get_display(widget)));
-  for (const GdkEventType type : {GDK_BUTTON_PRESS, GDK_BUTTON_RELEASE}) {
-    GdkEvent* event = gdk_event_new(type);
-    event->button.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(widget)));
-    event->button.time = GDK_CURRENT_TIME;
-    event->button.x = x;
-    event->button.y = y;
-    event->button.button = 1;
-    gdk_event_set_device(event, pointer);
-    gtk_main_do_event(event);
-    gdk_event_free(event);
-  }
 }
 
 GtkWidget* find_button(GtkWidget* widget, std::string_view label) {
