@@ -1,5 +1,8 @@
 import { useEffect, useLayoutEffect, useRef, type MutableRef } from 'preact/hooks';
 
+/** What the player presses. */
+const controls = 'button, input, select, textarea, a, label';
+
 /**
  * Keeps the control the player last pressed, by pointer, finger or key: the control whose action a
  * refusal answers, and which its banner must leave in sight.
@@ -9,7 +12,7 @@ export function usePressedControl(): MutableRef<Element | null> {
   useEffect(() => {
     const onPress = (event: MouseEvent) => {
       const target = event.target instanceof Element ? event.target : null;
-      pressed.current = target?.closest('button, input, select, textarea, a, label') ?? target;
+      pressed.current = target?.closest(controls) ?? target;
     };
     document.addEventListener('click', onPress, true);
     return () => document.removeEventListener('click', onPress, true);
@@ -53,25 +56,40 @@ function pinBelowBar(dock: HTMLElement): () => void {
 }
 
 /**
+ * The controls a banner leaves clear: the one just pressed, and those in the heading of the screen
+ * it hangs over, which the player may well press next.
+ */
+function keptClear(banner: HTMLElement, pressed: Element | null): Element[] {
+  const heading = banner.closest('.error-dock')?.parentElement?.querySelector('.page-head');
+  const kept = [pressed, ...(heading?.querySelectorAll(controls) ?? [])];
+  return kept.filter((control): control is Element => control?.isConnected === true && !banner.contains(control));
+}
+
+/**
  * The banner hangs from its dock and takes no room, so nothing on the page moves when it comes, and
- * the player who presses again presses what he pressed before. It shows at the dock, unless the
- * control just pressed stands there: then just below that control, as far below as the banner keeps
- * from what it heads, so that the player reads why beside what was pressed.
+ * the player who presses again presses what he pressed before. It shows at the dock, unless a
+ * control it leaves clear stands there: then just below that control, as far below as the banner
+ * keeps from what it heads, so that the player reads why beside what was pressed.
  */
 function placeClearOf(banner: HTMLElement, pressed: Element | null) {
   banner.style.top = '';
-  if (pressed === null || !pressed.isConnected || banner.contains(pressed)) return;
-  const cover = banner.getBoundingClientRect();
-  const used = pressed.getBoundingClientRect();
   const room = Number.parseFloat(getComputedStyle(banner).marginBottom) || 0;
-  if (used.bottom + room <= cover.top || used.top >= cover.bottom + room) return;
-  banner.style.top = `${used.bottom + room - cover.top}px`;
+  const topOf = (control: Element) => control.getBoundingClientRect().top;
+  let drop = 0;
+  for (const control of keptClear(banner, pressed).sort((one, other) => topOf(one) - topOf(other))) {
+    const cover = banner.getBoundingClientRect();
+    const used = control.getBoundingClientRect();
+    if (used.bottom + room <= cover.top || used.top >= cover.bottom + room) continue;
+    drop += used.bottom + room - cover.top;
+    banner.style.top = `${drop}px`;
+  }
 }
 
 /**
  * Keeps an error banner in sight wherever the player scrolled to when it came: its dock (class
  * `error-dock`) stays pinned at the top as the page scrolls on, and each new sentence shows clear of
- * the control just pressed. Answers the refs for the dock and the banner in it.
+ * the control just pressed and of the controls in the screen's heading. Answers the refs for the
+ * dock and the banner in it.
  */
 export function useBannerInSight(sentence: string, pressed: MutableRef<Element | null>) {
   const dock = useRef<HTMLDivElement>(null);

@@ -6,9 +6,10 @@
 // pressed high, halfway and low on the screen, far down the long lists of Scouting and Transfers, on
 // the real game server, where one club whose match is under way behind the page refuses each
 // signing and bid; Start hosting pressed in the desktop window on a port that another program
-// holds; and, after the game server has gone, a day's advance pressed over the Dashboard, a
-// contract's Offer, Scout pressed in a player's card, open over the Squad, whose Close stays in
-// sight and can be pressed, and a substitution confirmed in the live match.
+// holds; and, after the game server has gone, a day's advance pressed over the Dashboard, Tactics
+// and the Squad, whose headings' controls stay clear, a contract's Offer, Scout pressed in a
+// player's card, open over the Squad, whose Close stays in sight and can be pressed, and a
+// substitution confirmed in the live match.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
@@ -264,22 +265,31 @@ async function gameGone(page) {
   return gone;
 }
 
+// The top bar's day's advance, pressed over any screen, refused with the page's own sentence.
+const daysAdvance = {
+  control: "a day's advance",
+  pressed: async (page) => page.getByRole('button', { name: '+1 Day' }),
+  refusal: () => 'Failed to advance.',
+};
+
+/** Brings the game behind the page to its senior squad, drafted by the staff, in three teams. */
+async function seniorSquad(game) {
+  await game.clearGatewayBehindThePage();
+  await game.data('founder_draft_commit', { picks: [], auto_build: true });
+}
+
 // Screens whose control a game that has gone refuses: the steps that bring the game there behind
-// the page, the control readied and pressed, and the refusal shown for the reason the call failed.
+// the page, the control readied and pressed, the refusal shown for the reason the call failed, and
+// how many controls the screen's heading holds, which the banner leaves clear too.
 const screensRefusing = [
-  {
-    screen: 'Dashboard',
-    control: "a day's advance",
-    before: async () => {},
-    pressed: async (page) => page.getByRole('button', { name: '+1 Day' }),
-    refusal: () => 'Failed to advance.',
-  },
+  { screen: 'Dashboard', before: async () => {}, ...daysAdvance, headingControls: 0 },
+  { screen: 'Tactics', before: async () => {}, ...daysAdvance, headingControls: 1 },
+  { screen: 'Squad', before: seniorSquad, ...daysAdvance, headingControls: 3 },
   {
     screen: 'Contracts',
     control: "a renewal's Offer",
     async before(game) {
-      await game.clearGatewayBehindThePage();
-      await game.data('founder_draft_commit', { picks: [], auto_build: true });
+      await seniorSquad(game);
       await game.reachRenewalWindowBehindThePage();
     },
     async pressed(page, press) {
@@ -287,12 +297,13 @@ const screensRefusing = [
       return page.getByRole('button', { name: 'Offer' });
     },
     refusal: (gone) => gone,
+    headingControls: 0,
   },
 ];
 
 for (const device of phoneAndDesktop) {
   for (const refusing of screensRefusing) {
-    test(`on ${device.name}, ${refusing.control} pressed on ${refusing.screen} once the game has gone is refused in sight and clear of it, where it stood`, { skip }, async () => {
+    test(`on ${device.name}, ${refusing.control} pressed on ${refusing.screen} once the game has gone is refused in sight and clear of it and of the heading's controls, where it stood`, { skip }, async () => {
       const host = await startGameServer();
       try {
         const game = serverBackend(host.url);
@@ -305,6 +316,12 @@ for (const device of phoneAndDesktop) {
         await control.waitFor();
         await host.stop();
         await pressForRefusal(opened, control, device, refusing.refusal(await gameGone(opened.page)));
+        const heading = await opened.page.locator('.page-head').first().locator('button').all();
+        assert.equal(heading.length, refusing.headingControls, "the controls in the screen's heading");
+        for (const next of heading) {
+          const at = `${await next.textContent()} at ${JSON.stringify(device.viewport)}`;
+          assert.equal(await next.evaluate(coveringMiddle), null, `what covers the heading's ${at}`);
+        }
         await opened.close();
       } finally {
         await host.stop();
