@@ -1,10 +1,14 @@
 // Hosting end to end: the window's Play Together screen starts hosting, a
 // real browser (app/tests/e2e/hosted-browser.mjs) plays the shown address,
 // the window follows through its sync poll, and once the window stops
-// hosting the browser's next call fails with the page's sentence for it.
+// hosting the browser's next call fails with the page's sentence for it. A
+// start on a port that another socket holds is refused in the page's banner.
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 
 #include <chrono>
 #include <memory>
@@ -20,6 +24,7 @@
 #include "net/running_server.h"
 #include "net/running_workers.h"
 #include "support/temp_folder.h"
+#include "window/mouse_clicks.h"
 #include "window/page_waits.h"
 
 namespace veldmark {
@@ -186,6 +191,54 @@ TEST_F(HostingFromTheWindow, ABrowserPlaysTheShownAddressUntilHostingStops) {
   // The host is gone, so the browser's own fetch fails and the page tells why the day did not move.
   EXPECT_TRUE(refused->value("fetchError", Json()).is_string()) << refused->dump();
   EXPECT_EQ(refused->value("banner", ""), "⚠ Failed to advance.");
+}
+
+// The system refuses hosting on a port that another socket listens on. The page shows the refusal
+// in its banner, which hangs over the screen: the Start hosting the mouse pressed stays where it
+// stood, and the banner shows clear of it.
+TEST_F(HostingFromTheWindow, ARefusedStartLeavesTheButtonWhereItStood) {
+  namespace ip = boost::asio::ip;
+  boost::asio::io_context io;
+  ip::tcp::acceptor listener(io);
+  boost::system::error_code error;
+  listener.open(ip::tcp::v4(), error);
+  if (!error) listener.set_option(boost::asio::socket_base::reuse_address(true), error);
+  if (!error) listener.bind({ip::address_v4::any(), held_.number()}, error);
+  if (!error) listener.listen(boost::asio::socket_base::max_listen_connections, error);
+  ASSERT_FALSE(error) << "no socket listens on the held port: " << error.message();
+  const auto refusal = invoke_handler(app_, "start_host", Json{{"port", held_.number()}});
+  ASSERT_TRUE(refusal.has_value() && !refusal->has_value()) << "hosting started on a port another socket listens on";
+
+  const auto placed = run(R"(
+    (await until(() => [...document.querySelectorAll('.nav-btn')].find((b) => b.textContent.includes('Play Together')))).click();
+    const start = await until(() => button('Start hosting'));
+    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+    const box = start.getBoundingClientRect();
+    return JSON.stringify({size: `${innerWidth}x${innerHeight}`, x: box.left + box.width / 2, y: box.top + box.height / 2,
+                           top: box.top});)");
+  ASSERT_TRUE(placed.has_value()) << placed.error();
+  const auto before = json::parse(*placed);
+  ASSERT_TRUE(before.has_value()) << *placed;
+  SCOPED_TRACE("at " + (*before)["size"].get<std::string>());
+
+  click_at(window_.view, (*before)["x"].get<double>(), (*before)["y"].get<double>());
+  const auto refused = run(R"(
+    const sentence = )" + Json(refusal->error()).dump() + R"(;
+    const banner = await until(() => [...document.querySelectorAll('.error-banner')].find((b) => b.textContent.includes(sentence)));
+    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+    const cover = banner.getBoundingClientRect();
+    const used = button('Start hosting').getBoundingClientRect();
+    return JSON.stringify({
+      top: used.top,
+      shown: cover.top >= 0 && cover.bottom <= innerHeight,
+      covers: used.top < cover.bottom && cover.top < used.bottom,
+    });)");
+  ASSERT_TRUE(refused.has_value()) << refused.error();
+  const auto after = json::parse(*refused);
+  ASSERT_TRUE(after.has_value()) << *refused;
+  EXPECT_EQ((*after)["top"], (*before)["top"]) << "Start hosting moved";
+  EXPECT_EQ((*after)["shown"], true) << "the banner is out of sight";
+  EXPECT_EQ((*after)["covers"], false) << "the banner covers Start hosting";
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "desktop/dispatcher.h"
 #include "json/reader.h"
 #include "support/temp_folder.h"
+#include "window/mouse_clicks.h"
 #include "window/navigation_decisions.h"
 #include "window/page_waits.h"
 
@@ -326,6 +327,91 @@ TEST_F(MainWindowTest, APageThatKeepsDyingGivesWayToRetry) {
   gtk_button_clicked(GTK_BUTTON(retry));
   EXPECT_TRUE(shows_the_club()) << "Retry did not bring the club back";
   EXPECT_FALSE(gtk_widget_get_mapped(retry));
+}
+
+// A refusal's banner takes no room on the page, whose engine here keeps no scroll anchor: the Sign
+// the mouse just pressed stays where it was, and the banner shows clear of it. At the window's own
+// size, where the Scouting screen is too short to scroll, and at its smallest, where it scrolls;
+// high and low on the list.
+TEST_F(MainWindowTest, ARefusalLeavesThePressedButtonWhereItStood) {
+  start_club();
+  // The scouts' list to sign from, and a match begun behind the page, which refuses every signing.
+  ASSERT_EQ(run(R"(
+    const bridge = window[property];
+    await bridge.invoke('scout_search', {focus: 'youth'});
+    await bridge.invoke('start_match');
+    return 'ready';)"),
+            "ready");
+  webkit_web_view_reload(window_.view);
+  ASSERT_TRUE(shows_the_club());
+  ASSERT_EQ(run(R"(
+    [...document.querySelectorAll('.nav-btn')].find((entry) => entry.textContent.includes('Scouting')).click();
+    const deadline = Date.now() + )" + page_wait_in_script() + R"(;
+    while (document.querySelectorAll('.tbl tbody tr').length < 5 && Date.now() < deadline) {
+      await new Promise((resolve) => setTimeout(resolve, 50));
+    }
+    return String(document.querySelectorAll('.tbl tbody tr').length >= 5);)"),
+            "true");
+
+  struct Press {
+    int width;
+    int height;
+    std::string_view sign;
+    bool scrolls;
+  };
+  for (const Press press : {Press{1400, 900, "first", false}, Press{1400, 900, "last", false},
+                            Press{1000, 680, "first", true}, Press{1000, 680, "last", true}}) {
+    const std::string size = std::to_string(press.width) + "x" + std::to_string(press.height);
+    SCOPED_TRACE(size + ", the " + std::string(press.sign) + " Sign");
+    gtk_window_resize(window_.window, press.width, press.height);
+    // Drawn at the new size, with no banner left from the press before, and with the Sign's place.
+    const auto placed = run(R"(
+      const size = )" + Json(size).dump() + R"(;
+      const deadline = Date.now() + )" + page_wait_in_script() + R"(;
+      while (`${innerWidth}x${innerHeight}` !== size && Date.now() < deadline) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      document.querySelector('.error-banner button')?.click();
+      await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+      const signs = [...document.querySelectorAll('.tbl tbody button:enabled')];
+      const sign = signs.at()" + (press.sign == "first" ? "0" : "-1") + R"();
+      document.getElementById('pressed-sign')?.removeAttribute('id');
+      sign.id = 'pressed-sign';
+      sign.scrollIntoView({block: 'nearest'});
+      const box = sign.getBoundingClientRect();
+      const content = document.querySelector('.content');
+      return JSON.stringify({size: `${innerWidth}x${innerHeight}`, scrolls: content.scrollHeight > content.clientHeight,
+                             x: box.left + box.width / 2, y: box.top + box.height / 2, top: box.top});)");
+    ASSERT_TRUE(placed.has_value()) << placed.error();
+    const auto before = json::parse(*placed);
+    ASSERT_TRUE(before.has_value()) << *placed;
+    ASSERT_EQ((*before)["size"], size);
+    ASSERT_EQ((*before)["scrolls"], press.scrolls);
+
+    click_at(window_.view, (*before)["x"].get<double>(), (*before)["y"].get<double>());
+    const auto refused = run(R"(
+      const deadline = Date.now() + )" + page_wait_in_script() + R"(;
+      while (document.querySelector('.error-banner') === null && Date.now() < deadline) {
+        await new Promise((resolve) => setTimeout(resolve, 50));
+      }
+      await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
+      const banner = document.querySelector('.error-banner');
+      const cover = banner.getBoundingClientRect();
+      const used = document.getElementById('pressed-sign').getBoundingClientRect();
+      return JSON.stringify({
+        text: banner.querySelector('span').textContent,
+        top: used.top,
+        shown: cover.top >= 0 && cover.bottom <= innerHeight,
+        covers: used.top < cover.bottom && cover.top < used.bottom,
+      });)");
+    ASSERT_TRUE(refused.has_value()) << refused.error();
+    const auto after = json::parse(*refused);
+    ASSERT_TRUE(after.has_value()) << *refused;
+    EXPECT_EQ((*after)["text"], "⚠ Finish the match in progress first.");
+    EXPECT_EQ((*after)["top"], (*before)["top"]) << "the Sign moved";
+    EXPECT_EQ((*after)["shown"], true) << "the banner is out of sight";
+    EXPECT_EQ((*after)["covers"], false) << "the banner covers the Sign";
+  }
 }
 
 }  // namespace

@@ -4,7 +4,7 @@ import { errorText } from '../client/errors';
 import type { CountryTemplateView, SaveSlotSummary } from '../client/types';
 import { useGame } from '../state/GameProvider';
 import { BadgeChip } from '../widgets/BadgeChip';
-import { type PressedControl, useBannerInSight } from '../widgets/bannerInSight';
+import { useBannerInSight } from '../widgets/bannerInSight';
 import { Card } from '../widgets/Card';
 import { PageLoading } from '../widgets/PageLoading';
 import { Spinner } from '../widgets/Spinner';
@@ -20,7 +20,7 @@ import {
 import { SaveSlotTable } from './system/SaveSlotTable';
 
 /** The form's refusal, in sight however far down the form the player pressed. */
-function FormError({ error, pressed }: { error: string; pressed: MutableRef<PressedControl | null> }) {
+function FormError({ error, pressed }: { error: string; pressed: MutableRef<Element | null> }) {
   const { dock, banner } = useBannerInSight(error, pressed);
   return (
     <div class="error-dock" ref={dock}>
@@ -32,7 +32,7 @@ function FormError({ error, pressed }: { error: string; pressed: MutableRef<Pres
 }
 
 // The whole page while no game exists.
-export function NewGameScreen({ pressed }: { pressed: MutableRef<PressedControl | null> }) {
+export function NewGameScreen({ pressed }: { pressed: MutableRef<Element | null> }) {
   const { error, setError, run, setScreen } = useGame();
   const [countries, setCountries] = useState<CountryTemplateView[]>([]);
   const [countriesLoading, setCountriesLoading] = useState(true);

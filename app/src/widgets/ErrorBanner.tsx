@@ -1,10 +1,10 @@
 import type { MutableRef } from 'preact/hooks';
-import { type PressedControl, useBannerInSight } from './bannerInSight';
+import { useBannerInSight } from './bannerInSight';
 
 interface ErrorBannerProps {
   error: string;
   dismiss: () => void;
-  pressed: MutableRef<PressedControl | null>;
+  pressed: MutableRef<Element | null>;
   /** The dock's place in what it heads, such as the content column's width. */
   class?: string;
 }

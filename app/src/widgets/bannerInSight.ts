@@ -1,42 +1,33 @@
 import { useEffect, useLayoutEffect, useRef, type MutableRef } from 'preact/hooks';
 
-/** The control the player last pressed, and where on the screen it stands as the player sees it. */
-export interface PressedControl {
-  element: Element;
-  top: number;
-}
+/** What the player presses. */
+const controls = 'button, input, select, textarea, a, label';
 
 /**
  * Keeps the control the player last pressed, by pointer, finger or key: the control whose action a
- * refusal answers. Where it stands is noted at the press and again whenever anything scrolls, so
- * that a banner that comes later can keep it there.
+ * refusal answers, and which its banner must leave in sight.
  */
-export function usePressedControl(): MutableRef<PressedControl | null> {
-  const pressed = useRef<PressedControl | null>(null);
+export function usePressedControl(): MutableRef<Element | null> {
+  const pressed = useRef<Element | null>(null);
   useEffect(() => {
     const onPress = (event: MouseEvent) => {
       const target = event.target instanceof Element ? event.target : null;
-      const element = target?.closest('button, input, select, textarea, a, label') ?? target;
-      pressed.current = element === null ? null : { element, top: element.getBoundingClientRect().top };
-    };
-    const onScroll = () => {
-      if (pressed.current) pressed.current.top = pressed.current.element.getBoundingClientRect().top;
+      pressed.current = target?.closest(controls) ?? target;
     };
     document.addEventListener('click', onPress, true);
-    document.addEventListener('scroll', onScroll, true);
-    return () => {
-      document.removeEventListener('click', onPress, true);
-      document.removeEventListener('scroll', onScroll, true);
-    };
+    return () => document.removeEventListener('click', onPress, true);
   }, []);
   return pressed;
 }
 
-/** The element that scrolls what a banner heads: the content column on a wide screen, else the page. */
+/**
+ * The element that scrolls what a banner heads, as its dock's pin reckons it: the content column on
+ * a wide screen, a dialog, or a match's stage, which clips what it cannot show; else the page.
+ */
 function scrollerAround(element: HTMLElement): Element {
   for (let around = element.parentElement; around !== null; around = around.parentElement) {
     const { overflowY } = getComputedStyle(around);
-    if (overflowY === 'auto' || overflowY === 'scroll') return around;
+    if (overflowY !== 'visible' && overflowY !== 'clip') return around;
   }
   return document.scrollingElement ?? document.documentElement;
 }
@@ -65,33 +56,47 @@ function pinBelowBar(dock: HTMLElement): () => void {
 }
 
 /**
- * Keeps the control just pressed where it stood, unless the pinned banner now shows over it: then
- * scrolls back just far enough for the control to stand below it, as far below as the banner keeps
- * what it heads. The player reads why, beside what was pressed, and keeps the place. A banner that
- * comes in above what shows pushes it down by its height where the engine keeps no scroll anchor
- * of its own, as the desktop window's does not.
+ * The controls a banner leaves clear: the one just pressed, and those in the heading of the screen
+ * it hangs over, which the player may well press next.
  */
-function keepClearOf(banner: HTMLElement, pressed: PressedControl | null) {
-  if (pressed === null || !pressed.element.isConnected || banner.contains(pressed.element)) return;
-  const cover = banner.getBoundingClientRect();
-  const used = pressed.element.getBoundingClientRect();
-  const below = cover.bottom + Number.parseFloat(getComputedStyle(banner).marginBottom);
-  const clearAt = (top: number) => top + used.height <= cover.top || top >= below;
-  const wanted = clearAt(pressed.top) ? pressed.top : below;
-  if (wanted !== used.top) scrollerAround(banner).scrollBy(0, used.top - wanted);
+function keptClear(banner: HTMLElement, pressed: Element | null): Element[] {
+  const heading = banner.closest('.error-dock')?.parentElement?.querySelector('.page-head');
+  const kept = [pressed, ...(heading?.querySelectorAll(controls) ?? [])];
+  return kept.filter((control): control is Element => control?.isConnected === true && !banner.contains(control));
+}
+
+/**
+ * The banner hangs from its dock and takes no room, so nothing on the page moves when it comes, and
+ * the player who presses again presses what he pressed before. It shows at the dock, unless a
+ * control it leaves clear stands there: then just below that control, as far below as the banner
+ * keeps from what it heads, so that the player reads why beside what was pressed.
+ */
+function placeClearOf(banner: HTMLElement, pressed: Element | null) {
+  banner.style.top = '';
+  const room = Number.parseFloat(getComputedStyle(banner).marginBottom) || 0;
+  const topOf = (control: Element) => control.getBoundingClientRect().top;
+  let drop = 0;
+  for (const control of keptClear(banner, pressed).sort((one, other) => topOf(one) - topOf(other))) {
+    const cover = banner.getBoundingClientRect();
+    const used = control.getBoundingClientRect();
+    if (used.bottom + room <= cover.top || used.top >= cover.bottom + room) continue;
+    drop += used.bottom + room - cover.top;
+    banner.style.top = `${drop}px`;
+  }
 }
 
 /**
  * Keeps an error banner in sight wherever the player scrolled to when it came: its dock (class
- * `error-dock`) stays pinned at the top as the page scrolls on, and each new sentence moves the
- * control just pressed out from under it. Answers the refs for the dock and the banner in it.
+ * `error-dock`) stays pinned at the top as the page scrolls on, and each new sentence shows clear of
+ * the control just pressed and of the controls in the screen's heading. Answers the refs for the
+ * dock and the banner in it.
  */
-export function useBannerInSight(sentence: string, pressed: MutableRef<PressedControl | null>) {
+export function useBannerInSight(sentence: string, pressed: MutableRef<Element | null>) {
   const dock = useRef<HTMLDivElement>(null);
   const banner = useRef<HTMLDivElement>(null);
   useLayoutEffect(() => (dock.current ? pinBelowBar(dock.current) : undefined), []);
   useLayoutEffect(() => {
-    if (banner.current) keepClearOf(banner.current, pressed.current);
+    if (banner.current) placeClearOf(banner.current, pressed.current);
   }, [sentence]);
   return { dock, banner };
 }

@@ -82,6 +82,12 @@ export function serverBackend(url) {
     }
     assert.fail('no club cleared the gateway');
   }
+  // Drafted contracts run two seasons; a season on, they are in the renewal window.
+  async function reachRenewalWindowBehindThePage() {
+    const renewable = async () => (await data('contracts')).rows.some((row) => row.renewable);
+    for (let step = 0; step < 200 && !(await renewable()); step++) await data('advance_day', { mode: 'play' });
+    assert.ok(await renewable(), 'a contract reached its renewal window');
+  }
   return {
     url,
     rpc,
@@ -94,11 +100,9 @@ export function serverBackend(url) {
       await page.locator('.app-shell').waitFor();
     },
     clearGatewayBehindThePage,
-    // Drafted contracts run two seasons; a season on, they are in the renewal window.
+    reachRenewalWindowBehindThePage,
     async reachRenewalWindow(page) {
-      const renewable = async () => (await data('contracts')).rows.some((row) => row.renewable);
-      for (let step = 0; step < 200 && !(await renewable()); step++) await data('advance_day', { mode: 'play' });
-      assert.ok(await renewable(), 'a contract reached its renewal window');
+      await reachRenewalWindowBehindThePage();
       await page.reload();
       await page.locator('.app-shell').waitFor();
     },

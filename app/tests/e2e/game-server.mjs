@@ -3,9 +3,10 @@
 // until its standard input closes.
 import assert from 'node:assert/strict';
 import { spawn } from 'node:child_process';
-import { mkdtemp, rm } from 'node:fs/promises';
+import { mkdtemp, readFile, rm } from 'node:fs/promises';
+import { createServer } from 'node:net';
 import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { join, resolve } from 'node:path';
 import { createInterface } from 'node:readline';
 
 const program = process.env.VELDMARK_TEST_SERVER;
@@ -57,3 +58,42 @@ export async function startGameServer() {
     },
   };
 }
+
+/**
+ * The refusal the program gives when it is to serve on a port that another program already listens
+ * on: the sentence the desktop window shows when the player starts hosting on that port.
+ */
+export async function refusalOfATakenPort() {
+  const holder = createServer();
+  await new Promise((listening) => holder.listen(0, '0.0.0.0', listening));
+  const savesDir = await mkdtemp(join(tmpdir(), 'veldmark-e2e-'));
+  try {
+    const child = spawn(program, [String(holder.address().port), savesDir], { stdio: ['ignore', 'ignore', 'pipe'] });
+    let refusal = '';
+    child.stderr.setEncoding('utf8').on('data', (text) => (refusal += text));
+    const code = await new Promise((done) => child.once('exit', done));
+    assert.notEqual(code, 0, 'the game server started on a port another program listens on');
+    return refusal.trim();
+  } finally {
+    holder.close();
+    await rm(savesDir, { recursive: true, force: true });
+  }
+}
+
+const { property: bridgeProperty } = JSON.parse(
+  await readFile(resolve(import.meta.dirname, '../../src/client/bridge.json'), 'utf8'),
+);
+
+/**
+ * The desktop window's bridge, as a page's start-up script, played by the game server's own /rpc.
+ * Hosting is the window's alone, so a page that offers `answerStartHost` answers `start_host` with
+ * it, in /rpc's reply form.
+ */
+export const windowBridge = `window[${JSON.stringify(bridgeProperty)}] = {
+  invoke: (command, args) =>
+    (command === 'start_host' && window.answerStartHost
+      ? window.answerStartHost()
+      : fetch('/rpc', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ command, args }) })
+          .then((response) => response.json())
+    ).then((reply) => (reply.ok ? reply.data : Promise.reject(reply.error))),
+};`;

@@ -3,11 +3,9 @@
 // a player from the bottom of the list. One club on the real game server serves the whole file,
 // and the tests run in order on it: the first finds the Founder Draft open, the second takes it.
 import assert from 'node:assert/strict';
-import { readFile } from 'node:fs/promises';
-import { resolve } from 'node:path';
 import { after, before, test } from 'node:test';
 import { clubName, openScreen, serverBackend } from './club-flows.mjs';
-import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
+import { skipWithoutServer as skip, startGameServer, windowBridge } from './game-server.mjs';
 import { foundClub, launchChromium, newContext, waitForToast } from './harness.mjs';
 
 const sizes = [
@@ -26,10 +24,6 @@ const narrowestPitch = 340;
 
 // Long enough to push a table past its card, with no place to break a line.
 const longSlot = 'Vardle_Athletic_after_the_gateway_and_the_first_senior_season';
-
-const { property: bridgeProperty } = JSON.parse(
-  await readFile(resolve(import.meta.dirname, '../../src/client/bridge.json'), 'utf8'),
-);
 
 let server;
 let backend;
@@ -271,14 +265,6 @@ test('in a short browser window the pitch keeps its width and a full eleven stan
     assert.deepEqual(await page.evaluate(overlappingTokens), [], `tokens overlap ${at}`);
   }
 });
-
-// The desktop window's bridge, played by the host's own /rpc.
-const windowBridge = `window[${JSON.stringify(bridgeProperty)}] = {
-  invoke: (command, args) =>
-    fetch('/rpc', { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify({ command, args }) })
-      .then((response) => response.json())
-      .then((reply) => (reply.ok ? reply.data : Promise.reject(reply.error))),
-};`;
 
 test('in the desktop window, which shows no badge, the sidebar scrolls as a whole', { skip }, async () => {
   const desktopWindow = await newContext(browser, { viewport: sizes[0] });

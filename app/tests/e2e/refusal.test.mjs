@@ -1,51 +1,52 @@
-// A refusal is read where the player acted: on a phone by touch, upright at two widths, and in a
-// desktop browser by mouse, also as the desktop window's engine lays pages out, the error banner
-// shows in sight and clear of the button just pressed, which stays where it was. Pressed at the
-// foot of the new-club form, on the page's simulation; pressed low on a long Scouting list, with
-// the page scrolled far down, on the real game server, where one club with a full academy serves
-// those tests; and pressed in a player's card, open over the Squad, after the game server that
-// serves it has gone.
+// A refusal is read where the player acted, and the control just pressed stays where it was, so
+// that a press again presses the same control: on a phone and a tablet by touch, and in a desktop
+// browser by mouse, also as the desktop window's engine lays pages out, the error banner shows in
+// sight and clear of the control, which does not move, whether or not the page can scroll. Pressed
+// at the foot of the new-club form, which a desktop screen shows whole, on the page's simulation;
+// pressed high, halfway and low on the screen, far down the long lists of Scouting and Transfers, on
+// the real game server, where one club whose match is under way behind the page refuses each
+// signing and bid; Start hosting pressed in the desktop window on a port that another program
+// holds; and, after the game server has gone, a day's advance pressed over the Dashboard, Tactics
+// and the Squad, whose headings' controls stay clear, a contract's Offer, Scout pressed in a
+// player's card, open over the Squad, whose Close stays in sight and can be pressed, and a
+// substitution confirmed in the live match.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
-import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
+import { refusalOfATakenPort, skipWithoutServer as skip, startGameServer, windowBridge } from './game-server.mjs';
 import { afterPaint, launchChromium, newContext, serveDist } from './harness.mjs';
 
+// Each device tells whether the new-club form, with no saved game above it, is longer than its
+// screen and scrolls.
 const devices = [
-  { name: 'a phone', viewport: { width: 390, height: 844 }, touch: true },
-  { name: 'a narrow phone', viewport: { width: 360, height: 740 }, touch: true },
-  { name: 'a desktop browser', viewport: { width: 1280, height: 800 }, touch: false },
+  { name: 'a phone', viewport: { width: 390, height: 844 }, touch: true, formScrolls: true },
+  { name: 'a narrow phone', viewport: { width: 360, height: 740 }, touch: true, formScrolls: true },
+  { name: 'a tablet', viewport: { width: 768, height: 1024 }, touch: true, formScrolls: false },
+  { name: 'a desktop browser', viewport: { width: 1280, height: 800 }, touch: false, formScrolls: false },
+  { name: 'a wide desktop browser', viewport: { width: 1440, height: 900 }, touch: false, formScrolls: false },
+  { name: 'a full HD desktop browser', viewport: { width: 1920, height: 1080 }, touch: false, formScrolls: false },
   // The desktop window's engine keeps no scroll anchor: content that comes in above what shows
-  // pushes it down, unless the page itself keeps it in place.
-  { name: 'a window that keeps no scroll anchor', viewport: { width: 1280, height: 800 }, touch: false, anchorless: true },
+  // pushes it down, unless the page itself keeps it in place. At the window's own size.
+  {
+    name: 'a window that keeps no scroll anchor',
+    viewport: { width: 1400, height: 900 },
+    touch: false,
+    formScrolls: false,
+    anchorless: true,
+  },
 ];
 
-// Where on the screen the button stands when it is pressed: just below whatever stays at the top,
-// where a banner pinned there would fall on it, and halfway down.
-const placements = ['top', 'middle'];
+// Where on the screen the control stands when it is pressed: just below whatever stays at the top,
+// where a banner pinned there would fall on it, halfway down, and at the foot of the screen.
+const placements = ['top', 'middle', 'bottom'];
+
+// The game's refusal of any signing or bid while a match of the club's is under way.
+const refusal = 'Finish the match in progress first.';
 
 let server;
 let backend;
 let browser;
-let refusal;
 let site;
-
-/**
- * Signs youths from the scouts' lists until the academy has no place left, and then lists as many
- * as the shortlist holds, each refused a place. Answers the refusal.
- */
-async function fillAcademy() {
-  for (let search = 0; search < 40; search++) {
-    const { prospects } = await backend.data('scout_search', { focus: 'youth' });
-    for (const prospect of prospects) {
-      const reply = await backend.rpc('sign_player', { player_id: prospect.player_id });
-      if (reply.ok) continue;
-      for (let more = 0; more < 5; more++) await backend.data('scout_search', { focus: 'youth' });
-      return reply.error;
-    }
-  }
-  assert.fail('the academy took every youth scouted');
-}
 
 before(async () => {
   site = await serveDist();
@@ -53,11 +54,12 @@ before(async () => {
   if (skip) return;
   server = await startGameServer();
   backend = serverBackend(server.url);
-  // The draft's budget pays for the scouts and the youths.
   await backend.data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
   await backend.clearGatewayBehindThePage();
   await backend.data('founder_draft_commit', { picks: [], auto_build: true });
-  refusal = await fillAcademy();
+  // The draft's budget pays for the scouts, whose searches fill the shortlist.
+  for (let search = 0; search < 5; search++) await backend.data('scout_search', { focus: 'youth' });
+  await backend.data('start_match');
 });
 
 after(async () => {
@@ -66,16 +68,21 @@ after(async () => {
   await site?.close();
 });
 
+// The sizes the screens' own refusals are pressed at: a phone by finger and a desktop by mouse.
+const phoneAndDesktop = devices.filter(({ name }) => name === 'a phone' || name === 'a wide desktop browser');
+
 /**
  * A fresh page of the device at `url`, pressed by finger or by mouse, whose uncaught page errors
- * fail the test when it closes. Its waits allow for a machine busy with other work.
+ * fail the test when it closes. Its waits allow for a machine busy with other work. `ready` readies
+ * the page before it loads.
  */
-async function openDevice(device, url) {
+async function openDevice(device, url, ready = async () => {}) {
   const context = await newContext(browser, { viewport: device.viewport, isMobile: device.touch, hasTouch: device.touch });
   context.setDefaultTimeout(120_000);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
+  await ready(page);
   await page.goto(url);
   if (device.anchorless) await page.addStyleTag({ content: '* { overflow-anchor: none !important; }' });
   return {
@@ -89,12 +96,13 @@ async function openDevice(device, url) {
 }
 
 /**
- * Scrolls the page to the lowest Sign button that can stand at the given place: its top just below
- * the highest point where the content shows under what stays pinned at the top, or its middle
- * halfway down the screen. Answers that button's row and whether the screen's heading, where the
- * banner would show unpinned, went out of sight above.
+ * Scrolls the page to the lowest button of the list's rows that `selector` finds and that can stand
+ * at the given place: its top just below the highest point where the content shows under what stays
+ * pinned at the top, its middle halfway down the screen, or its foot at the screen's foot. Answers
+ * that button's row and whether the screen's heading, where the banner would show unpinned, went
+ * out of sight above.
  */
-function placeLowestSign(placement) {
+function placeLowest([selector, placement]) {
   const content = document.querySelector('.content');
   // The content column's own scroller on a wide screen, the page on a narrow one.
   const scroller = content.scrollHeight > content.clientHeight ? content : document.scrollingElement;
@@ -104,11 +112,11 @@ function placeLowestSign(placement) {
   let room = 0;
   while (room < innerHeight && !content.contains(document.elementFromPoint(x, room))) room++;
   for (let row = rows.length - 1; row >= 0; row--) {
-    const button = rows[row].querySelector('button:enabled');
+    const button = rows[row].querySelector(selector);
     if (button === null) continue;
     const box = button.getBoundingClientRect();
-    const wanted = placement === 'top' ? room + 4 : (room + innerHeight - box.height) / 2;
-    const scrollTop = scroller.scrollTop + box.top - wanted;
+    const wanted = { top: room + 4, middle: (room + innerHeight - box.height) / 2, bottom: innerHeight - box.height - 4 };
+    const scrollTop = scroller.scrollTop + box.top - wanted[placement];
     if (scrollTop > scroller.scrollHeight - scroller.clientHeight) continue;
     scroller.scrollTop = scrollTop;
     return { row, headingShown: content.querySelector('.page-head').getBoundingClientRect().bottom > room };
@@ -116,11 +124,27 @@ function placeLowestSign(placement) {
   return { row: -1, headingShown: true };
 }
 
+/** Where the control stands on the screen, to the pixel. */
+function boxOf(control) {
+  const { left, top, width, height } = control.getBoundingClientRect();
+  return [left, top, width, height].map(Math.round);
+}
+
+/** Opens the screen from the navigation, which a touch screen folds behind its menu button. */
+async function openScreenOn({ page, press }, device, screen) {
+  if (device.touch) await press(page.locator('.nav-toggle'));
+  await press(page.locator('.nav-btn', { hasText: screen }));
+}
+
+// The banners that show a refusal: the page's and a card's, and the live match's own.
+const banners = '.error-banner, .mx-error';
+
 /**
- * Where the banners fall short, unless one of them is in sight: each lies outside the screen, under
- * another element, or over the button; or the button itself went out of sight.
+ * Where the banners that show the sentence fall short, unless one of them is in sight: each lies
+ * outside the screen, under another element, or over the button; or the button itself went out of
+ * sight.
  */
-function bannerFaults(button) {
+function bannerFaults(button, [sentence, selector]) {
   const used = button.getBoundingClientRect();
   const faultsOf = (banner) => {
     const box = banner.getBoundingClientRect();
@@ -139,89 +163,255 @@ function bannerFaults(button) {
     }
     return faults;
   };
-  const banners = [...document.querySelectorAll('.error-banner')].map(faultsOf);
-  const faults = banners.some((found) => found.length === 0) ? [] : banners.flat();
+  const showing = [...document.querySelectorAll(selector)]
+    .filter((banner) => banner.textContent.includes(sentence))
+    .map(faultsOf);
+  if (showing.length === 0) return [`no banner shows "${sentence}"`];
+  const faults = showing.some((found) => found.length === 0) ? [] : showing.flat();
   if (used.top < 0 || used.bottom > innerHeight) faults.push(`the button went out of sight, to ${used.top}`);
   return faults;
 }
 
+// The list screens, each with the button of a row that is placed on the screen, and the button
+// then pressed for the game to refuse: a Sign is pressed where it was placed, while a Bid opens its
+// row's editor, whose Offer of a fee within the budget is pressed.
+const lists = [
+  {
+    screen: 'Scouting',
+    button: 'Sign',
+    placed: 'button:enabled',
+    pressed: async (row) => row.getByRole('button', { name: 'Sign' }),
+  },
+  {
+    screen: 'Transfers',
+    button: 'Offer',
+    placed: 'button[title="Make an offer"]:enabled',
+    async pressed(row, press) {
+      await press(row.getByRole('button', { name: 'Bid' }));
+      await row.getByRole('spinbutton').fill('100000');
+      return row.getByRole('button', { name: 'Offer' });
+    },
+  },
+];
+
+/**
+ * Presses the control, waits for a banner to show the refusal's sentence, and checks that it shows
+ * in sight and clear of the control, and that the control stands to the pixel where it was pressed.
+ */
+async function pressForRefusal({ page, press }, control, device, sentence) {
+  await control.scrollIntoViewIfNeeded();
+  await afterPaint(page);
+  const stood = await control.evaluate(boxOf);
+  await press(control);
+  await page.locator(banners, { hasText: sentence }).first().waitFor();
+  await afterPaint(page);
+  const at = `at ${JSON.stringify(device.viewport)}`;
+  assert.deepEqual(await control.evaluate(bannerFaults, [sentence, banners]), [], at);
+  assert.deepEqual(await control.evaluate(boxOf), stood, `where the button stands ${at}`);
+}
+
 for (const device of devices) {
-  test(`on ${device.name}, Start Club pressed with no club name is refused in sight and clear of it`, async () => {
-    const { page, press, close } = await openDevice(device, site.url);
+  test(`on ${device.name}, Start Club pressed with no club name is refused in sight and clear of it, where it stood`, async () => {
+    const opened = await openDevice(device, site.url);
+    const { page, close } = opened;
     await page.getByLabel('Club name').fill('   ');
-    const start = page.getByRole('button', { name: 'Start Club' });
-    await press(start);
-    await page.locator('.error-banner').waitFor();
-    await afterPaint(page);
+    const scrolls = await page.evaluate(() => document.scrollingElement.scrollHeight > innerHeight);
+    assert.equal(scrolls, device.formScrolls, `whether the form scrolls at ${JSON.stringify(device.viewport)}`);
+    await pressForRefusal(opened, page.getByRole('button', { name: 'Start Club' }), device, 'Please give your club a name.');
     assert.equal(await page.locator('.error-banner').textContent(), '⚠ Please give your club a name.');
-    assert.deepEqual(await start.evaluate(bannerFaults), [], `at ${JSON.stringify(device.viewport)}`);
     await close();
   });
 
-  for (const placement of placements) {
-    test(`on ${device.name}, a Sign pressed low on the list at the ${placement} of the screen is refused in sight and clear of it`, { skip }, async () => {
-      const { page, press, close } = await openDevice(device, backend.url);
-      if (device.touch) await press(page.locator('.nav-toggle'));
-      await press(page.locator('.nav-btn', { hasText: 'Scouting' }));
-      const rows = page.locator('.tbl tbody tr');
-      await rows.nth(19).waitFor();
+  for (const list of lists) {
+    for (const placement of placements) {
+      const pressedWhere = `${list.button} pressed low on the ${list.screen} list at the ${placement} of the screen`;
+      test(`on ${device.name}, ${pressedWhere} is refused in sight and clear of it, where it stood`, { skip }, async () => {
+        const opened = await openDevice(device, backend.url);
+        const { page, press, close } = opened;
+        await openScreenOn(opened, device, list.screen);
+        const rows = page.locator('.tbl tbody tr');
+        await rows.nth(19).waitFor();
 
-      const { row, headingShown } = await page.evaluate(placeLowestSign, placement);
-      assert.ok(row >= 10 && !headingShown, `row ${row} placed with the heading out of sight at ${JSON.stringify(device.viewport)}`);
-      const sign = rows.nth(row).getByRole('button', { name: 'Sign' });
-      await afterPaint(page);
-      const topOf = (button) => Math.round(button.getBoundingClientRect().top);
-      const stood = await sign.evaluate(topOf);
-      await press(sign);
-      await page.locator('.error-banner').waitFor();
-      await afterPaint(page);
-      assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
-      assert.deepEqual(await sign.evaluate(bannerFaults), [], `at ${JSON.stringify(device.viewport)}`);
-      // Halfway down, the banner falls nowhere near it, and the button stays where it was pressed.
-      if (placement === 'middle') assert.equal(await sign.evaluate(topOf), stood, 'where the button stands');
-      await close();
+        const { row, headingShown } = await page.evaluate(placeLowest, [list.placed, placement]);
+        const at = `at ${JSON.stringify(device.viewport)}`;
+        assert.ok(row >= 0 && !headingShown, `row ${row} placed with the heading in sight ${at}`);
+        await pressForRefusal(opened, await list.pressed(rows.nth(row), press), device, refusal);
+        assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
+        await close();
+      });
+    }
+  }
+}
+
+for (const device of phoneAndDesktop) {
+  test(`on ${device.name}, Start hosting pressed in the desktop window on a port another program holds is refused in sight and clear of it, where it stood`, { skip }, async () => {
+    const refused = await refusalOfATakenPort();
+    const opened = await openDevice(device, backend.url, async (page) => {
+      // Each press starts the game's server anew on a port that another program listens on.
+      await page.exposeFunction('answerStartHost', async () => ({ ok: false, error: await refusalOfATakenPort() }));
+      await page.addInitScript(windowBridge);
+    });
+    await opened.page.locator('.app-shell').waitFor();
+    await openScreenOn(opened, device, 'Play Together');
+    await pressForRefusal(opened, opened.page.getByRole('button', { name: 'Start hosting' }), device, refused);
+    await opened.close();
+  });
+}
+
+/** The reason the page's own calls now fail: the game server that served it has gone. */
+async function gameGone(page) {
+  const gone = await page.evaluate(() => fetch('/rpc', { method: 'POST' }).then(() => null, (error) => error.message));
+  assert.ok(gone, 'the page can no longer reach the game');
+  return gone;
+}
+
+// The top bar's day's advance, pressed over any screen, refused with the page's own sentence.
+const daysAdvance = {
+  control: "a day's advance",
+  pressed: async (page) => page.getByRole('button', { name: '+1 Day' }),
+  refusal: () => 'Failed to advance.',
+};
+
+/** Brings the game behind the page to its senior squad, drafted by the staff, in three teams. */
+async function seniorSquad(game) {
+  await game.clearGatewayBehindThePage();
+  await game.data('founder_draft_commit', { picks: [], auto_build: true });
+}
+
+// Screens whose control a game that has gone refuses: the steps that bring the game there behind
+// the page, the control readied and pressed, the refusal shown for the reason the call failed, and
+// how many controls the screen's heading holds, which the banner leaves clear too.
+const screensRefusing = [
+  { screen: 'Dashboard', before: async () => {}, ...daysAdvance, headingControls: 0 },
+  { screen: 'Tactics', before: async () => {}, ...daysAdvance, headingControls: 1 },
+  { screen: 'Squad', before: seniorSquad, ...daysAdvance, headingControls: 3 },
+  {
+    screen: 'Contracts',
+    control: "a renewal's Offer",
+    async before(game) {
+      await seniorSquad(game);
+      await game.reachRenewalWindowBehindThePage();
+    },
+    async pressed(page, press) {
+      await press(page.locator('.tbl tbody button:enabled', { hasText: 'Renew' }).first());
+      return page.getByRole('button', { name: 'Offer' });
+    },
+    refusal: (gone) => gone,
+    headingControls: 0,
+  },
+];
+
+for (const device of phoneAndDesktop) {
+  for (const refusing of screensRefusing) {
+    test(`on ${device.name}, ${refusing.control} pressed on ${refusing.screen} once the game has gone is refused in sight and clear of it and of the heading's controls, where it stood`, { skip }, async () => {
+      const host = await startGameServer();
+      try {
+        const game = serverBackend(host.url);
+        await game.data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
+        await refusing.before(game);
+        const opened = await openDevice(device, host.url);
+        await opened.page.locator('.app-shell').waitFor();
+        await openScreenOn(opened, device, refusing.screen);
+        const control = await refusing.pressed(opened.page, opened.press);
+        await control.waitFor();
+        await host.stop();
+        await pressForRefusal(opened, control, device, refusing.refusal(await gameGone(opened.page)));
+        const heading = await opened.page.locator('.page-head').first().locator('button').all();
+        assert.equal(heading.length, refusing.headingControls, "the controls in the screen's heading");
+        for (const next of heading) {
+          const at = `${await next.textContent()} at ${JSON.stringify(device.viewport)}`;
+          assert.equal(await next.evaluate(coveringMiddle), null, `what covers the heading's ${at}`);
+        }
+        await opened.close();
+      } finally {
+        await host.stop();
+      }
     });
   }
 }
 
-/** What of the dialog's content shows above its banner: a part scrolled up under it, not covered. */
-function shownAboveBanner(dialog) {
-  const banner = dialog.querySelector('.error-banner');
-  const { top, left, right } = banner.getBoundingClientRect();
+/**
+ * What of the dialog's content, other than its head, shows above where its banner pins: a part
+ * scrolled up under the banner, not covered.
+ */
+function shownAbovePin(dialog) {
+  const dock = dialog.querySelector('.error-dock');
+  const head = dialog.querySelector('.modal-head');
+  const { top, left, right } = dock.getBoundingClientRect();
   const shown = new Set();
   for (let y = Math.ceil(dialog.getBoundingClientRect().top); y < top; y++) {
     const hit = document.elementFromPoint((left + right) / 2, y);
-    if (hit !== dialog && !banner.parentElement.contains(hit)) shown.add(`${hit.tagName.toLowerCase()}.${hit.className}`);
+    if (hit !== dialog && !dock.contains(hit) && !head.contains(hit)) shown.add(`${hit.tagName.toLowerCase()}.${hit.className}`);
   }
   return [...shown];
 }
 
+/** What stands over the middle of the control, where the player would press it, unless it is the control itself. */
+function coveringMiddle(control) {
+  const { left, top, right, bottom } = control.getBoundingClientRect();
+  const hit = document.elementFromPoint((left + right) / 2, (top + bottom) / 2);
+  return control.contains(hit) ? null : `${hit?.tagName.toLowerCase()}.${hit?.className}`;
+}
+
+// Where the card is scrolled when its Scout is pressed: at its top, as it opens, or as far down as
+// brings the Scout nearest where a banner pinned at the card's top falls.
+const cardScrolls = ['at its top', 'scrolled to the Scout'];
+
 for (const device of devices) {
-  test(`on ${device.name}, Scout pressed in a player's card once the game has gone is refused in sight and clear of it`, { skip }, async () => {
+  for (const cardScroll of cardScrolls) {
+    test(`on ${device.name}, Scout pressed in a player's card ${cardScroll} once the game has gone is refused in sight and clear of it and of the card's Close, where it stood`, { skip }, async () => {
+      const host = await startGameServer();
+      try {
+        await serverBackend(host.url).data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
+        const opened = await openDevice(device, host.url);
+        const { page, press, close } = opened;
+        await openScreenOn(opened, device, 'Squad');
+        await press(page.locator('.tbl tbody tr').first());
+        const card = page.getByRole('dialog');
+        const scout = card.getByRole('button', { name: /Scout this player/ });
+        if (cardScroll === 'scrolled to the Scout') {
+          await scout.evaluate((button) => {
+            const scroller = button.closest('[role=dialog]');
+            scroller.scrollTop += button.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
+          });
+        }
+        await host.stop();
+        const gone = await gameGone(page);
+        await pressForRefusal(opened, scout, device, gone);
+        for (const shown of await page.locator('.error-banner span').allTextContents()) assert.equal(shown, `⚠ ${gone}`);
+        const at = `at ${JSON.stringify(device.viewport)}`;
+        assert.deepEqual(await card.evaluate(shownAbovePin), [], at);
+
+        // The card closes with the banner still up, once scrolled back to where its Close shows.
+        await card.evaluate((scroller) => scroller.scrollTo(0, 0));
+        await afterPaint(page);
+        const closeButton = card.getByRole('button', { name: '✕ Close' });
+        assert.equal(await closeButton.evaluate(coveringMiddle), null, `what covers the card's Close ${at}`);
+        await press(closeButton);
+        await card.waitFor({ state: 'detached' });
+        await close();
+      } finally {
+        await host.stop();
+      }
+    });
+  }
+}
+
+// The live match's substitutions are made on a desktop, where the match's stage shows them whole.
+for (const device of devices.filter(({ touch }) => !touch)) {
+  test(`on ${device.name}, a substitution confirmed in the live match once the game has gone is refused in sight and clear of it, where it stood`, { skip }, async () => {
     const host = await startGameServer();
     try {
       await serverBackend(host.url).data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
-      const { page, press, close } = await openDevice(device, host.url);
-      if (device.touch) await press(page.locator('.nav-toggle'));
-      await press(page.locator('.nav-btn', { hasText: 'Squad' }));
-      await press(page.locator('.tbl tbody tr').first());
-      const card = page.getByRole('dialog');
-      const scout = card.getByRole('button', { name: /Scout this player/ });
-      // As high in the card's view as the card scrolls, nearest where a banner pinned at its top falls.
-      await scout.evaluate((button) => {
-        const scroller = button.closest('[role=dialog]');
-        scroller.scrollTop += button.getBoundingClientRect().top - scroller.getBoundingClientRect().top;
-      });
+      const opened = await openDevice(device, host.url);
+      const { page, press, close } = opened;
+      await press(page.getByRole('button', { name: /Play Next/ }));
+      const stage = page.getByRole('dialog');
+      // Opening the substitutions pauses the match's clock, which asks nothing more of the game.
+      await press(stage.getByRole('button', { name: /Substitutions/ }));
+      for (const column of [0, 1]) await press(stage.locator('.mx-sub-col').nth(column).locator('.mx-player:enabled').first());
       await host.stop();
-      const gone = await page.evaluate(() => fetch('/rpc', { method: 'POST' }).then(() => null, (error) => error.message));
-      assert.ok(gone, 'the page can no longer reach the game');
-      await afterPaint(page);
-      await press(scout);
-      await page.locator('.error-banner').first().waitFor();
-      await afterPaint(page);
-      for (const shown of await page.locator('.error-banner span').allTextContents()) assert.equal(shown, `⚠ ${gone}`);
-      assert.deepEqual(await scout.evaluate(bannerFaults), [], `at ${JSON.stringify(device.viewport)}`);
-      assert.deepEqual(await card.evaluate(shownAboveBanner), [], `at ${JSON.stringify(device.viewport)}`);
+      await pressForRefusal(opened, stage.getByRole('button', { name: 'Confirm substitution' }), device, await gameGone(page));
       await close();
     } finally {
       await host.stop();

@@ -1,8 +1,9 @@
-import { useEffect, useMemo, useRef, useState } from 'preact/hooks';
+import { useEffect, useMemo, useRef, useState, type MutableRef } from 'preact/hooks';
 import { api } from '../../client/api';
 import { errorText } from '../../client/errors';
 import type { LiveMatchView, MatchReportView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
+import { useBannerInSight, usePressedControl } from '../../widgets/bannerInSight';
 import { Spinner } from '../../widgets/Spinner';
 import { CommentaryFeed, MatchProgress, MatchStatsPanel, Scoreboard } from '../../widgets/match';
 import { createLiveClock, halfTime, liveFullTime } from './liveClock';
@@ -10,6 +11,21 @@ import { SubstitutionPanel } from './SubstitutionPanel';
 import { liveGoalTicks, newestFirst } from './timeline';
 import { useScoreFlash } from './useScoreFlash';
 import { clockLabel, RatingsPanel, reportFigures, SpeedGroup, ViewerFrame } from './ViewerParts';
+
+/**
+ * A refused step, substitution or finish, hung over what follows the match's controls so that the
+ * control just pressed, the substitutions' Confirm among them, stays where it stood.
+ */
+function ViewerError({ error, pressed }: { error: string; pressed: MutableRef<Element | null> }) {
+  const { dock, banner } = useBannerInSight(error, pressed);
+  return (
+    <div class="error-dock" ref={dock}>
+      <div class="mx-error" role="alert" ref={banner}>
+        {error}
+      </div>
+    </div>
+  );
+}
 
 interface LiveMatchViewerProps {
   initial: LiveMatchView;
@@ -23,6 +39,7 @@ interface LiveMatchViewerProps {
  */
 export function LiveMatchViewer({ initial, close }: LiveMatchViewerProps) {
   const { setGame, setLiveMatch } = useGame();
+  const pressed = usePressedControl();
   const [view, setView] = useState(initial);
   const [report, setReport] = useState<MatchReportView | null>(null);
   const [clock, setClock] = useState(0);
@@ -151,7 +168,7 @@ export function LiveMatchViewer({ initial, close }: LiveMatchViewerProps) {
           {clock >= halfTime && <span class="mx-phase-tag faint">Second half</span>}
         </div>
       )}
-      {error !== null && <div class="mx-error" role="alert">{error}</div>}
+      {error !== null && <ViewerError error={error} pressed={pressed} />}
       {panelShown && (
         <div class="mx-sub-wrap">
           <div class="mx-sub-note">Clock paused at {Math.floor(clock)}'. Make a change, then resume.</div>

@@ -12,7 +12,8 @@ import { useDismiss } from '../../widgets/useDismiss';
 import { weeksOut } from './fitness';
 
 // Shows the player as they were when opened; later views do not change an open overlay. A refusal
-// of the scout shows in the dialog, since the page's own banner lies under the dimmed backdrop.
+// of the scout shows in the dialog, since the page's own banner lies under the dimmed backdrop; it
+// hangs below the card's head, and pins at the card's top only once the head has scrolled away.
 export function PlayerModal({ player, onClose }: { player: PlayerView; onClose: () => void }) {
   const { error, setError } = useGame();
   const pressed = usePressedControl();
@@ -35,7 +36,6 @@ export function PlayerModal({ player, onClose }: { player: PlayerView; onClose: 
   return (
     <div class="overlay" onClick={dismiss}>
       <div class="modal" role="dialog" aria-label={player.name}>
-        {error !== null && <ErrorBanner error={error} dismiss={() => setError(null)} pressed={pressed} />}
         <div class="row spread modal-head">
           <div>
             <h2>{player.name}</h2>
@@ -53,6 +53,7 @@ export function PlayerModal({ player, onClose }: { player: PlayerView; onClose: 
             ✕ Close
           </button>
         </div>
+        {error !== null && <ErrorBanner error={error} dismiss={() => setError(null)} pressed={pressed} />}
         <div class="grid cols-2">
           <div>
             <div class="grid cols-2 tiles-tight">

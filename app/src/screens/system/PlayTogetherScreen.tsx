@@ -44,11 +44,12 @@ function RemoteNote() {
   );
 }
 
+// A hosting failure shows in the page's banner, as every other refusal does: it hangs over the
+// screen's head and leaves the pressed Start or Stop where it stood.
 function HostingControls() {
-  const { setSyncOn, showToast } = useGame();
+  const { setError, setSyncOn, showToast } = useGame();
   const [status, setStatus] = useState<HostStatus>({ hosting: false, port: 0, urls: [] });
   const [busy, setBusy] = useState(false);
-  const [hostError, setHostError] = useState<string | null>(null);
   const { copied, copy } = useCopiedMark();
 
   useEffect(() => {
@@ -64,13 +65,13 @@ function HostingControls() {
   async function toggleHosting() {
     const starting = !status.hosting;
     setBusy(true);
-    setHostError(null);
+    setError(null);
     try {
       setStatus(starting ? await hostApi.start() : await hostApi.stop());
       setSyncOn(starting);
       showToast(starting ? 'Hosting started — your game is live on the network.' : 'Hosting stopped.');
     } catch (rejection) {
-      setHostError(errorText(rejection));
+      setError(errorText(rejection));
     } finally {
       setBusy(false);
     }
@@ -84,7 +85,6 @@ function HostingControls() {
   return (
     <div class="content-inner">
       <PageHead title="Play Together" sub="Host this game on your PC and continue it from your phone on the same Wi-Fi." />
-      {hostError !== null && <div class="error-banner">⚠ {hostError}</div>}
       <Card>
         <div class="pt-status">
           <span class={status.hosting ? 'pt-dot on' : 'pt-dot'} />
