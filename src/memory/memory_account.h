@@ -9,6 +9,7 @@
 // its own past the account's limit, so that nothing that must not fail is
 // ever made to fail by an allocation.
 
+#include <atomic>
 #include <cstddef>
 #include <functional>
 
@@ -23,10 +24,12 @@ class MemoryAccount {
   explicit MemoryAccount(std::size_t limit, Grow grow = {});
   MemoryAccount(const MemoryAccount&) = delete;
   MemoryAccount& operator=(const MemoryAccount&) = delete;
+  ~MemoryAccount();
 
   // What the work has allocated and not yet freed while it was charged, on
   // its own thread; what it freed of memory from before counts against it.
-  std::ptrdiff_t held() const { return held_; }
+  // Other threads may read it, a moment late.
+  std::ptrdiff_t held() const { return held_.load(std::memory_order_relaxed); }
   // The most it held at once.
   std::size_t peak() const { return peak_; }
   std::size_t limit() const { return limit_; }
@@ -40,25 +43,38 @@ class MemoryAccount {
   // needs; once the answer is no, it stays no.
   bool allows(std::size_t bytes = 0) {
     if (stopped_) return false;
-    return held_ + static_cast<std::ptrdiff_t>(bytes) <= static_cast<std::ptrdiff_t>(limit_) || grow_to_cover(bytes);
+    return held() + static_cast<std::ptrdiff_t>(bytes) <= static_cast<std::ptrdiff_t>(limit_) ||
+           grow_to_cover(bytes);
   }
 
-  // The allocator's side.
+  // The allocator's side, on the account's own thread alone.
   void charge(std::size_t bytes) {
-    held_ += static_cast<std::ptrdiff_t>(bytes);
-    if (held_ > static_cast<std::ptrdiff_t>(peak_)) peak_ = static_cast<std::size_t>(held_);
+    const std::ptrdiff_t held = this->held() + static_cast<std::ptrdiff_t>(bytes);
+    held_.store(held, std::memory_order_relaxed);
+    if (held > static_cast<std::ptrdiff_t>(peak_)) peak_ = static_cast<std::size_t>(held);
   }
-  void credit(std::size_t bytes) { held_ -= static_cast<std::ptrdiff_t>(bytes); }
+  void credit(std::size_t bytes) {
+    held_.store(held() - static_cast<std::ptrdiff_t>(bytes), std::memory_order_relaxed);
+  }
 
  private:
+  friend std::size_t held_by_accounts();
+
   bool grow_to_cover(std::size_t bytes);
 
-  std::ptrdiff_t held_ = 0;
+  std::atomic<std::ptrdiff_t> held_ = 0;
   std::size_t peak_ = 0;
   std::size_t limit_;
   bool stopped_ = false;
   Grow grow_;
+  // The accounts that exist now, linked through each other.
+  MemoryAccount* previous_ = nullptr;
+  MemoryAccount* next_ = nullptr;
 };
+
+// What every account that exists now holds, summed: the memory that work
+// reading outside input has in use at this moment.
+std::size_t held_by_accounts();
 
 // The account that this thread's allocations are charged to; none outside
 // accounted work.

@@ -3,8 +3,16 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdio>
+#include <mutex>
+#include <optional>
+#include <system_error>
+#include <thread>
+
+#include "memory/memory_account.h"
 
 namespace veldmark {
 
@@ -36,13 +44,82 @@ std::atomic<std::size_t> held_by_work = 0;
 // What the process holds beyond what work in progress holds.
 std::size_t resident_beyond_work() {
   const std::size_t resident = resident_bytes();
-  const std::size_t in_use = held_by_work.load();
+  const std::size_t in_use = held_by_accounts() + held_by_work.load();
   return resident > in_use ? resident - in_use : 0;
 }
 
-// The least the process has held beside work in progress since it last gave
-// memory back; none before the first time, which so gives memory back.
-std::atomic<std::size_t> least_resident = 0;
+// Gives memory back when it is due, once at a time, on a thread of its own
+// for what may wait.
+class GivingBack {
+ public:
+  void after_reading(ReadingEnd end) {
+    std::unique_lock hold(mutex_);
+    const std::size_t resident = resident_beyond_work();
+    if (resident <= least_ + kept_after_reading_bytes) {
+      least_ = std::min(least_, resident);
+      return;
+    }
+    if (end == ReadingEnd::found_no_room) return give_back();
+    // A trim due already is not put off: readings that keep coming would
+    // otherwise keep what they left for as long as they come.
+    if (due_) return;
+    due_ = Clock::now() + kept_at_most_for;
+    if (!started_) started_ = start();
+    if (started_) {
+      changed_.notify_one();
+    } else {
+      give_back();
+    }
+  }
+
+  void now() {
+    const std::lock_guard hold(mutex_);
+    give_back();
+  }
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Within the lock.
+  void give_back() {
+    ::malloc_trim(0);
+    least_ = resident_beyond_work();
+  }
+
+  bool start() {
+    try {
+      // It waits for as long as the process lives, never destroyed, so
+      // that a reading that ends while the program exits still finds it.
+      std::thread([this] { run(); }).detach();
+      return true;
+    } catch (const std::system_error&) {
+      return false;
+    }
+  }
+
+  void run() {
+    std::unique_lock hold(mutex_);
+    for (;;) {
+      changed_.wait(hold, [&] { return due_.has_value(); });
+      while (Clock::now() < *due_) changed_.wait_until(hold, *due_);
+      due_.reset();
+      if (resident_beyond_work() > least_ + kept_after_reading_bytes) give_back();
+    }
+  }
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  // The least the process has held beside work in progress since it last
+  // gave memory back; none before the first time, which so gives it back.
+  std::size_t least_ = 0;
+  std::optional<Clock::time_point> due_;
+  bool started_ = false;
+};
+
+GivingBack& giving_back() {
+  static GivingBack& instance = *new GivingBack;
+  return instance;
+}
 
 }  // namespace
 
@@ -53,18 +130,11 @@ void HeldByWork::hold(std::size_t bytes) {
 }
 
 void return_free_memory() {
-  if (!allocator_is_glibcs) return;
-  ::malloc_trim(0);
-  least_resident = resident_beyond_work();
+  if (allocator_is_glibcs) giving_back().now();
 }
 
-void return_free_memory_past_kept() {
-  if (!allocator_is_glibcs) return;
-  const std::size_t resident = resident_beyond_work();
-  std::size_t least = least_resident.load();
-  if (resident > least + kept_after_reading_bytes) return return_free_memory();
-  while (resident < least && !least_resident.compare_exchange_weak(least, resident)) {
-  }
+void return_free_memory_past_kept(ReadingEnd end) {
+  if (allocator_is_glibcs) giving_back().after_reading(end);
 }
 
 }  // namespace veldmark

@@ -44,17 +44,8 @@ enum class Attempt { decoded, unreadable, stopped };
 Attempt read_and_decode(int fd, std::size_t size, ByteBudget& budget, ByteBudget::Share& share, bool grows,
                         const std::function<void(std::string_view)>& decode,
                         const std::function<void()>& discard) {
-  // What the attempt built and let go of goes back as it ends, before the
-  // share does: another reading may take the share at once.
-  struct GiveBack {
-    ~GiveBack() { return_free_memory_past_kept(); }
-  } give_back;
-  HeldByWork held;
-  held.hold(share.bytes());
   MemoryAccount account(share.bytes(), grows ? MemoryAccount::Grow([&](std::size_t more) {
-    if (!budget.try_grow(share, more)) return false;
-    held.hold(share.bytes());
-    return true;
+    return budget.try_grow(share, more);
   })
                                              : MemoryAccount::Grow());
   const ChargingTo charging(account);
@@ -87,15 +78,17 @@ std::expected<void, SaveFileRefusal> read_save_file(const std::filesystem::path&
   }
   const auto size = static_cast<std::size_t>(status.st_size);
   if (size > save_file_limit) return std::unexpected(SaveFileRefusal::too_large);
-  Attempt attempt = Attempt::stopped;
-  {
-    ByteBudget::Share share = budget.reserve(first_share(size));
-    attempt = read_and_decode(file.get(), size, budget, share, true, decode, discard);
-  }
-  if (attempt == Attempt::stopped) {
-    ByteBudget::Share whole = budget.reserve(budget.capacity());
-    attempt = read_and_decode(file.get(), size, budget, whole, false, decode, discard);
-  }
+  const auto attempt_with = [&](std::size_t share_bytes, bool grows) {
+    Attempt attempt = Attempt::stopped;
+    {
+      ByteBudget::Share share = budget.reserve(share_bytes);
+      attempt = read_and_decode(file.get(), size, budget, share, grows, decode, discard);
+    }
+    return_free_memory_past_kept(attempt == Attempt::stopped ? ReadingEnd::found_no_room : ReadingEnd::ordinary);
+    return attempt;
+  };
+  Attempt attempt = attempt_with(first_share(size), true);
+  if (attempt == Attempt::stopped) attempt = attempt_with(budget.capacity(), false);
   switch (attempt) {
     case Attempt::decoded:
       return {};

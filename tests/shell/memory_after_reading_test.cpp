@@ -10,14 +10,17 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "api/save_commands.h"
 #include "rules/new_game.h"
+#include "memory/memory_account.h"
 #include "memory/program_allocator.h"
 #include "shell/free_memory.h"
 #include "shell/game_access.h"
@@ -105,10 +108,10 @@ std::unique_ptr<char[]> leave_freed_blocks() {
   return std::move(blocks.back());
 }
 
-// Memory that the process keeps free past what it may keep goes back as the
-// next load ends, whatever that load built itself, and however soon other
-// loads follow it.
-TEST(MemoryAfterReading, ALoadAfterWhichMuchIsKeptFreeGivesItBackAsItEnds) {
+// Memory that the process keeps free past what it may keep goes back within
+// its time of the next load, whatever that load built itself, and however
+// many loads follow it meanwhile.
+TEST(MemoryAfterReading, MuchKeptFreeGoesBackWithinItsTimeWhileLoadsGoOn) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
   testing_support::TempFolder folder;
   save_a_career(folder.path());
@@ -117,7 +120,13 @@ TEST(MemoryAfterReading, ALoadAfterWhichMuchIsKeptFreeGivesItBackAsItEnds) {
   const std::size_t before = settled_resident_bytes();
   const auto above_freed = leave_freed_blocks();
   ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the freed blocks stay with the allocator";
-  ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
+  // A machine busy with other work may start the giving back late; a rule
+  // that waits for loads to pause never does while they go on.
+  const auto deadline = std::chrono::steady_clock::now() + kept_at_most_for + std::chrono::seconds(20);
+  while (resident_bytes() >= before + kept_after_reading_bytes && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
   EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
 }
 
@@ -134,27 +143,35 @@ struct PinnedBlocks {
   std::size_t bytes() const { return blocks.size() * 1024; }
 };
 
-// What work in progress holds is memory in use, not memory kept free:
-// memory that goes back while a reading holds much beside it is judged
-// from what the process holds without it, so that once the reading lets
-// its memory go, what it let go of goes back too.
-TEST(MemoryAfterReading, WhatAReadingInProgressHoldsIsNotTakenForWhatIsKept) {
+// What work in progress holds is memory in use, not memory kept free, both
+// what a reading's memory account holds and what a server's connections
+// tell they hold: memory that goes back while such work holds much beside
+// it is judged from what the process holds without it, so that once the
+// work lets its memory go, what it let go of goes back too.
+TEST(MemoryAfterReading, WhatWorkInProgressHoldsIsNotTakenForWhatIsKept) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
-  const std::size_t before = settled_resident_bytes();
-  PinnedBlocks reading;
-  HeldByWork held;
-  held.hold(reading.bytes());
-  {
-    const auto above_freed = leave_freed_blocks();
-    ASSERT_GT(resident_bytes(), before + reading.bytes() + kept_after_reading_bytes);
-    return_free_memory_past_kept();
+  for (const bool accounted : {true, false}) {
+    SCOPED_TRACE(accounted ? "held under a memory account" : "told as held");
+    const std::size_t before = settled_resident_bytes();
+    std::optional<MemoryAccount> account;
+    std::optional<ChargingTo> charging;
+    if (accounted) charging.emplace(account.emplace(std::size_t{1} << 30));
+    PinnedBlocks work;
+    HeldByWork told;
+    if (!accounted) told.hold(work.bytes());
+    {
+      const auto above_freed = leave_freed_blocks();
+      ASSERT_GT(resident_bytes(), before + work.bytes() + kept_after_reading_bytes);
+      return_free_memory_past_kept(ReadingEnd::found_no_room);
+    }
+    ASSERT_LT(resident_bytes(), before + work.bytes() + kept_after_reading_bytes);
+    work.blocks.clear();
+    told.hold(0);
+    charging.reset();
+    ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the work's blocks stay with the allocator";
+    return_free_memory_past_kept(ReadingEnd::found_no_room);
+    EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
   }
-  ASSERT_LT(resident_bytes(), before + reading.bytes() + kept_after_reading_bytes);
-  reading.blocks.clear();
-  held.hold(0);
-  ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the reading's blocks stay with the allocator";
-  return_free_memory_past_kept();
-  EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
 }
 
 // Loading the same save again and again reuses the pages of the load before,
