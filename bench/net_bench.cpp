@@ -13,7 +13,11 @@
 // folder with short-lived calls for 20 s, and 256 or 1,000 readers that
 // never read, of one view or of views of their own, with small requests or
 // requests of 1 MiB, at their height and 10 s after they leave, each figure
-// beside its goal.
+// beside its goal; and a player's get_state, read at full speed and at a
+// phone's pace, while 140 or 1,000 connections announce bodies of 1 MiB and
+// send nothing more, with the memory it costs, and 64 connections that send
+// calls whose 1 MiB of arguments parse to many times that, at their height
+// and 10 s after they leave, each beside its goal.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <malloc.h>
@@ -679,6 +683,63 @@ void saves_folder_flood(benchmark::State& state, std::string request_body, bool 
   state.counters["goal_player_save_ms"] = flood_player_goal_ms;
 }
 
+constexpr int small_values_connections = 64;
+constexpr double small_values_held_goal_mib = 256;
+constexpr double small_values_gone_goal_mib = 64;
+constexpr auto small_values_gone_after = std::chrono::seconds(10);
+
+// From 127.0.0.20 to 127.0.0.23, 64 connections that each send get_state
+// with an argument no command reads, 1 MiB of `{}`, and send it again on a
+// new connection as soon as an answer comes, for 20 s, on the late game: the
+// resident memory above the server idle at the flood's height and 10 s after
+// it has gone, each beside its goal.
+void small_values_flood(benchmark::State& state) {
+  const auto& game = veldmark::bench::late_game();
+  if (!game) return state.SkipWithError("the late game could not be built");
+  std::string body = R"({"command":"get_state","args":{"unused":[)";
+  while (body.size() + 5 < veldmark::max_body_bytes) body += "{},";
+  body += "{}]}}";
+  const std::string request = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                              std::to_string(body.size()) + "\r\n\r\n" + body;
+  double idle = 0;
+  double height = 0;
+  double gone = 0;
+  FloodConnection::Tally tally;
+  for (auto _ : state) {
+    BenchServer server(*game);
+    if (!server.running()) return state.SkipWithError("the server did not start");
+    malloc_trim(0);
+    idle = resident_bytes();
+    height = idle;
+    {
+      asio::io_context io;
+      std::vector<std::shared_ptr<FloodConnection>> flood;
+      for (int i = 0; i < small_values_connections; ++i) {
+        const asio::ip::address_v4 source(0x7f000014u + static_cast<std::uint32_t>(i % 4));
+        flood.push_back(std::make_shared<FloodConnection>(io, source, server.endpoint(), request, tally));
+        flood.back()->start();
+      }
+      std::thread client([&] { io.run(); });
+      const auto until = Clock::now() + flood_time;
+      while (Clock::now() < until) {
+        height = std::max(height, resident_bytes());
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      tally.over = true;
+      io.stop();
+      client.join();
+    }
+    std::this_thread::sleep_for(small_values_gone_after);
+    gone = resident_bytes();
+  }
+  if (tally.sent == 0) return state.SkipWithError("the flood sent no request");
+  state.counters["requests"] = static_cast<double>(tally.sent);
+  state.counters["held_mib"] = (height - idle) / mib;
+  state.counters["goal_held_mib"] = small_values_held_goal_mib;
+  state.counters["gone_10s_mib"] = (gone - idle) / mib;
+  state.counters["goal_gone_mib"] = small_values_gone_goal_mib;
+}
+
 constexpr double readers_memory_goal_mib = 256;
 constexpr double readers_player_goal_ms = 1000;
 constexpr double readers_gone_goal_mib = 64;
@@ -826,6 +887,117 @@ void many_readers(benchmark::State& state, ReadersShape shape) {
   state.counters["goal_gone_mib"] = readers_gone_goal_mib;
   state.counters["player_ms"] = *waited;
   state.counters["goal_player_ms"] = readers_player_goal_ms;
+}
+
+constexpr double holders_memory_goal_mib = 256;
+constexpr double holders_player_goal_ms = 1000;
+// However soon the player is answered or refused, the holders stay this
+// long, so that what they cost the server is measured over a while.
+constexpr auto holders_stay_for = std::chrono::seconds(10);
+// A phone on a weak link.
+constexpr std::size_t phone_bytes_per_second = 50'000;
+
+// The most this process has held resident since it was last told to start
+// afresh, in bytes.
+double peak_resident_bytes() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.starts_with("VmHWM:")) return std::stod(line.substr(6)) * 1024;
+  }
+  return 0;
+}
+
+// Starts the peak afresh from what the process holds now.
+void restart_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
+
+// How long a player of another address than the holders' takes to read the
+// whole of get_state at about `bytes_per_second`, a tenth each 100 ms,
+// through a receive buffer of 16 KiB, in seconds; nothing when it did not
+// come whole.
+std::optional<double> player_read_slowly_s(tcp::endpoint server, std::size_t bytes_per_second) {
+  asio::io_context io;
+  tcp::socket player(io);
+  beast::error_code error;
+  player.open(tcp::v4(), error);
+  if (!error) player.set_option(asio::socket_base::receive_buffer_size(16 * 1024), error);
+  if (!error) player.bind({asio::ip::make_address_v4("127.0.0.2"), 0}, error);
+  const auto asked = Clock::now();
+  if (!error) player.connect(server, error);
+  if (!error) http::write(player, loopback_request(http::verb::post, "/rpc", R"({"command":"get_state"})"), error);
+  http::response_parser<http::string_body> parser;
+  parser.body_limit(std::numeric_limits<std::uint64_t>::max());
+  beast::flat_buffer buffer;
+  while (!error && !parser.is_done()) {
+    const auto paced = Clock::now() + std::chrono::milliseconds(100);
+    buffer.commit(player.read_some(buffer.prepare(bytes_per_second / 10), error));
+    if (error) break;
+    buffer.consume(parser.put(buffer.data(), error));
+    if (error == http::error::need_more) error = {};
+    std::this_thread::sleep_until(paced);
+  }
+  if (error || parser.get().result() != http::status::ok || !parser.get().body().ends_with(R"("ok":true})")) {
+    return std::nullopt;
+  }
+  return std::chrono::duration<double>(Clock::now() - asked).count();
+}
+
+// Connections from 127.0.0.10 to 127.0.0.13 that each send a request head
+// announcing a body of 1 MiB and nothing more, and connect again as soon as
+// the server closes them, the argument's count at once, on the largest
+// loadable game: whether a player of another address has the whole of
+// get_state within 1 s when he reads at full speed, and whole when he reads
+// at a phone's pace, and the most the process held resident meanwhile above
+// the server idle, each beside its goal.
+void announced_bodies(benchmark::State& state) {
+  const auto& game = largest_loadable().game;
+  if (!game) return state.SkipWithError("a text or list at its bound was refused");
+  raise_descriptor_limit();
+  const auto holders = static_cast<std::size_t>(state.range(0));
+  constexpr int holder_addresses = 4;
+  const std::string head = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                           std::to_string(veldmark::max_body_bytes) + "\r\n\r\n";
+  double idle = 0;
+  double peak = 0;
+  std::optional<double> full_speed_ms;
+  std::optional<double> phone_s;
+  FloodConnection::Tally tally;
+  for (auto _ : state) {
+    BenchServer server(*game);
+    if (!server.running()) return state.SkipWithError("the server did not start");
+    if (!player_wait_ms(server.endpoint())) return state.SkipWithError("the idle server did not answer the player");
+    malloc_trim(0);
+    idle = resident_bytes();
+    restart_peak_resident();
+    {
+      asio::io_context io;
+      std::vector<std::shared_ptr<FloodConnection>> holding;
+      for (std::size_t i = 0; i < holders; ++i) {
+        const asio::ip::address_v4 source(0x7f00000au + static_cast<std::uint32_t>(i % holder_addresses));
+        holding.push_back(std::make_shared<FloodConnection>(io, source, server.endpoint(), head, tally));
+        holding.back()->start();
+      }
+      std::thread client([&] { io.run(); });
+      const auto started = Clock::now();
+      const auto give_up = started + std::chrono::seconds(30);
+      while (tally.sent < holders && Clock::now() < give_up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      full_speed_ms = player_wait_ms(server.endpoint());
+      phone_s = player_read_slowly_s(server.endpoint(), phone_bytes_per_second);
+      std::this_thread::sleep_until(started + holders_stay_for);
+      tally.over = true;
+      io.stop();
+      client.join();
+    }
+    peak = peak_resident_bytes() - idle;
+  }
+  state.counters["holders"] = static_cast<double>(holders);
+  state.counters["heads_sent"] = static_cast<double>(tally.sent);
+  state.counters["player_ms"] = full_speed_ms.value_or(-1);
+  state.counters["goal_player_ms"] = holders_player_goal_ms;
+  state.counters["phone_whole"] = phone_s ? 1 : 0;
+  state.counters["phone_s"] = phone_s.value_or(-1);
+  state.counters["held_mib"] = peak / mib;
+  state.counters["goal_held_mib"] = holders_memory_goal_mib;
 }
 
 // The remote body of a late game view: written straight in key order.
@@ -1086,6 +1258,9 @@ BENCHMARK_CAPTURE(saves_folder_flood, load_game_refused, rpc_body("load_game", R
   }
   return true;
 }();
+BENCHMARK(small_values_flood)->Name("small_values_flood")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(announced_bodies)->Name("announced_bodies/140")->Arg(140)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(announced_bodies)->Name("announced_bodies/1000")->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(remote_reply_ours)->Name("remote_reply_text/ours")->Unit(benchmark::kMicrosecond);
 BENCHMARK(remote_reply_reference)->Name("remote_reply_text/reference")->Unit(benchmark::kMicrosecond);
 // The first answer to an idle server is the reference of every crowd.

@@ -1,5 +1,7 @@
 #include "net/http_connection.h"
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 
@@ -26,8 +28,6 @@ constexpr std::chrono::milliseconds linger_time{500};
 
 constexpr std::string_view continue_interim = "HTTP/1.1 100 Continue\r\n\r\n";
 
-HttpResponse bad_body() { return json_response(http::status::bad_request, remote_error_body("bad body")); }
-
 HttpResponse bad_request() { return json_response(http::status::bad_request, remote_error_body("bad request")); }
 
 HttpResponse forbidden(std::string_view what) {
@@ -47,6 +47,7 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, asio::ip::address p
   // Refused, the connection is served all the same, only with the system's own bound.
   beast::error_code ignored;
   stream_.socket().set_option(asio::socket_base::send_buffer_size(connection_send_buffer_bytes), ignored);
+  ::setsockopt(descriptor_, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &connection_unsent_bytes, sizeof connection_unsent_bytes);
 }
 
 void HttpConnection::start() {
@@ -121,7 +122,7 @@ void HttpConnection::on_head(beast::error_code error, std::size_t) {
     }
     if (is_foreign_origin(request)) return send(forbidden("forbidden origin"), After::close);
   }
-  held_.hold_request(announced_body_bytes());
+  held_.progressed();
   if (parser_->is_done()) return answer();
   if (!beast::iequals(request[http::field::expect], "100-continue")) return read_body();
   asio::async_write(stream_, asio::buffer(continue_interim),
@@ -132,32 +133,46 @@ void HttpConnection::on_head(beast::error_code error, std::size_t) {
 }
 
 void HttpConnection::read_body() {
+  // The deadline is for the whole body.
   stream_.expires_after(context_->limits.body_time);
-  http::async_read(stream_, buffer_, *parser_, beast::bind_front_handler(&HttpConnection::on_body, shared_from_this()));
+  read_more_body();
 }
 
-void HttpConnection::on_body(beast::error_code error, std::size_t) {
+// Piece by piece, so that what the body takes is counted as it arrives.
+void HttpConnection::read_more_body() {
+  http::async_read_some(stream_, buffer_, *parser_,
+                        beast::bind_front_handler(&HttpConnection::on_body_bytes, shared_from_this()));
+}
+
+void HttpConnection::on_body_bytes(beast::error_code error, std::size_t) {
   // A client that went away or timed out gets the answer only if it still listens.
   if (error) {
     forget_request_body();
     return send(bad_body(), After::close);
   }
-  answer();
-}
-
-// The parser makes room for an announced length at once; a chunked body
-// grows up to the cap.
-std::size_t HttpConnection::announced_body_bytes() const {
-  if (parser_->is_done()) return 0;
-  if (const auto length = parser_->content_length()) return static_cast<std::size_t>(*length);
-  return max_body_bytes;
+  held_.progressed();
+  held_.hold_body(parser_->get().body().capacity());
+  if (parser_->is_done()) return answer();
+  // Past the held total, a body that holds much is read no further until
+  // room comes; meanwhile its client sends nothing, and so makes no progress.
+  const bool room = held_.may_take_more([connection = weak_from_this()] {
+    if (auto self = connection.lock()) {
+      asio::dispatch(self->stream_.get_executor(), [self] { self->read_more_body(); });
+    }
+  });
+  if (room) read_more_body();
 }
 
 // Once read into its call, the body goes, rather than with the next
 // request: the reply may wait long for a client that does not read it.
 void HttpConnection::forget_request_body() {
   std::string().swap(parser_->get().body());
-  held_.hold_request(0);
+  held_.release_request();
+}
+
+void HttpConnection::forget_call() {
+  call_.reset();
+  held_.release_request();
 }
 
 void HttpConnection::answer() {
@@ -168,16 +183,20 @@ void HttpConnection::answer() {
     forget_request_body();
     return send(handle_request(request, *context_->game, context_->saves_dir), after);
   }
-  auto call = read_rpc_call(request);
+  auto call = read_rpc_call(request.body());
   if (!call) {
     forget_request_body();
     return send(std::move(call.error()), after);
   }
-  // The call waits for its turn as the body it came in, counted in what the
-  // connection holds, and is read again when its turn comes: its arguments,
-  // once read, may take many times the bytes of their text.
-  held_.hold_request(request.body().size());
-  Turns& turns = calls_saves_folder(*call) ? context_->saves_folder_turns : context_->game_turns;
+  // The call waits for its turn as it was parsed, which may take many times
+  // the bytes of its text, and counts in what the connection holds as the
+  // allocator counted it; the text goes.
+  std::string().swap(parser_->get().body());
+  call_ = std::move(*call);
+  held_.hold_call(call_->bytes);
+  // Closed at once, to make room past the held total.
+  if (phase_ == Phase::closing) return;
+  Turns& turns = calls_saves_folder(*call_) ? context_->saves_folder_turns : context_->game_turns;
   const auto ticket = turns.enter(
       asker_,
       [self = shared_from_this(), &turns, after] {
@@ -187,7 +206,7 @@ void HttpConnection::answer() {
         asio::post(self->stream_.get_executor(), [self, after] { self->turned_away(after); });
       });
   if (!ticket) {
-    forget_request_body();
+    forget_call();
     return send(busy(), after);
   }
   in_line_.emplace(turns, *ticket);
@@ -199,7 +218,7 @@ void HttpConnection::turned_away(After after) {
   if (phase_ == Phase::closing) return;
   beast::error_code ignored;
   stream_.socket().cancel(ignored);
-  forget_request_body();
+  forget_call();
   send(busy(), after);
 }
 
@@ -218,10 +237,9 @@ void HttpConnection::answer_in_turn(Turns& turns, After after) {
   if (peer_has_left()) return close();
   beast::error_code ignored;
   stream_.socket().cancel(ignored);
-  auto call = read_rpc_call(parser_->get());
-  forget_request_body();
-  if (!call) return send(std::move(call.error()), after);
-  send(answer_rpc_call(*call, *context_->game, context_->saves_dir, asker_), after);
+  HttpResponse response = answer_rpc_call(*call_, *context_->game, context_->saves_dir, asker_);
+  forget_call();
+  send(std::move(response), after);
 }
 
 // A client that leaves while its call waits for a turn takes the call with
@@ -254,11 +272,26 @@ void HttpConnection::send(HttpResponse response, After after) {
   if (parser_->get().method() == http::verb::head) response_.body().clear();
   held_.hold_reply(response_.body());
   stream_.expires_after(context_->limits.body_time);
-  http::async_write(stream_, response_, beast::bind_front_handler(&HttpConnection::on_sent, shared_from_this(), after));
+  serializer_.emplace(response_);
+  write_more(after);
 }
 
-void HttpConnection::on_sent(After after, beast::error_code error, std::size_t) {
+// Piece by piece, so that each piece the client takes counts as progress.
+void HttpConnection::write_more(After after) {
+  http::async_write_some(stream_, *serializer_,
+                         beast::bind_front_handler(&HttpConnection::on_written, shared_from_this(), after));
+}
+
+void HttpConnection::on_written(After after, beast::error_code error, std::size_t written) {
   if (error) return close();
+  // A client that takes its reply has the time again, however long the
+  // whole takes at its pace.
+  if (written > 0) {
+    held_.progressed();
+    stream_.expires_after(context_->limits.body_time);
+  }
+  if (!serializer_->is_done()) return write_more(after);
+  serializer_.reset();
   // The reply goes now, not when the next one takes its place.
   response_.body().clear();
   held_.release_reply();

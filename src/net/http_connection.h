@@ -64,6 +64,14 @@ inline constexpr Turns::Bounds game_command_bounds{.places = server_workers - 1,
 // connection's buffer up to 4 MiB for a client that does not read; this
 // still fills a LAN link, a round trip of 1 ms passing 128 MB a second.
 inline constexpr int connection_send_buffer_bytes = 64 * 1024;
+// The most of a connection's reply that the system is asked to keep beyond
+// what is on its way to the client; the rest waits in the reply itself. The
+// server learns that a slow client took more of its reply each time the
+// system has room for more, here every half second or so for a phone
+// reading 50 KB/s; left to itself the system makes room only once a third
+// of the send buffer is free, a second apart at that pace and several
+// seconds for a slower client, which would look as if it read nothing.
+inline constexpr int connection_unsent_bytes = 16 * 1024;
 // The same for what a client has sent and the server not yet read: requests
 // it sent behind the one being answered, which left to itself the system
 // takes in up to 6 MiB. The listening socket asks for it.
@@ -80,13 +88,14 @@ struct ServerContext {
   std::atomic<bool> stopping{false};
   Turns saves_folder_turns{saves_folder_bounds};
   Turns game_turns{game_command_bounds};
-  HeldMemory held_memory{limits.held_bytes, return_free_memory};
+  HeldMemory held_memory{limits.held_bytes, return_free_memory_past_kept};
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
  public:
   // Asks the system to hold no more than connection_send_buffer_bytes of
-  // the connection's unsent replies.
+  // the connection's unsent replies, and connection_unsent_bytes of them
+  // beyond what is on its way.
   HttpConnection(boost::asio::ip::tcp::socket socket, boost::asio::ip::address peer,
                  std::shared_ptr<ServerContext> context);
 
@@ -111,9 +120,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   bool request_waiting_unread() const;
   void on_head(boost::beast::error_code error, std::size_t);
   void read_body();
-  void on_body(boost::beast::error_code error, std::size_t);
-  std::size_t announced_body_bytes() const;
+  void read_more_body();
+  void on_body_bytes(boost::beast::error_code error, std::size_t);
   void forget_request_body();
+  void forget_call();
   // A call waiting in one of the server's lines for its turn.
   struct InLine {
     Turns& turns;
@@ -127,7 +137,8 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void watch_for_departure();
   bool peer_has_left() const;
   void send(HttpResponse response, After after);
-  void on_sent(After after, boost::beast::error_code error, std::size_t);
+  void write_more(After after);
+  void on_written(After after, boost::beast::error_code error, std::size_t written);
   void close_gracefully();
   void discard_until_closed();
   std::size_t socket_bytes();
@@ -139,8 +150,11 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   HeldMemory::Place held_;
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_{read_buffer_limit};
-  std::optional<http::request_parser<http::string_body>> parser_;
+  std::optional<http::request_parser<ReceivedBody>> parser_;
+  // The "/rpc" call parsed from the request, from its parsing until it is answered.
+  std::optional<RpcCall> call_;
   HttpResponse response_;
+  std::optional<http::response_serializer<SharedTextBody>> serializer_;
   // Whom its calls are for: the client's address.
   const Asker asker_;
   std::shared_ptr<ServerContext> context_;

@@ -7,6 +7,7 @@
 #include <boost/beast/core/string.hpp>
 
 #include "json/reader.h"
+#include "memory/memory_account.h"
 #include "net/remote_dispatcher.h"
 #include "net/remote_reply.h"
 #include "net/served_files.h"
@@ -68,14 +69,11 @@ bool codes_chunked_alone(const HttpRequest& request) {
   return codings == 1;
 }
 
-}  // namespace
-
-std::expected<RpcCall, HttpResponse> read_rpc_call(const HttpRequest& request) {
-  auto parsed = json::parse(request.body());
-  if (!parsed) {
-    return std::unexpected(
-        json_response(http::status::bad_request, remote_error_body(json::error_text(parsed.error()))));
-  }
+// Within the caller's account: everything built here but the call it
+// answers goes before it returns.
+std::expected<RpcCall, json::ParseError> parse_rpc_call(std::string_view body) {
+  auto parsed = json::parse(body);
+  if (!parsed) return std::unexpected(std::move(parsed.error()));
   RpcCall call{.command = {}, .args = Json::object()};
   if (parsed->is_object()) {
     if (auto found = parsed->find("command"); found != parsed->end() && found->is_string()) {
@@ -84,6 +82,25 @@ std::expected<RpcCall, HttpResponse> read_rpc_call(const HttpRequest& request) {
     if (auto found = parsed->find("args"); found != parsed->end()) call.args = std::move(*found);
   }
   return call;
+}
+
+}  // namespace
+
+HttpResponse bad_body() { return json_response(http::status::bad_request, remote_error_body("bad body")); }
+
+std::expected<RpcCall, HttpResponse> read_rpc_call(std::string_view body) {
+  MemoryAccount account(rpc_call_share);
+  auto call = [&] {
+    const ChargingTo charging(account);
+    return parse_rpc_call(body);
+  }();
+  // What parsing built after it last asked counts as well.
+  if (!account.allows()) return std::unexpected(bad_body());
+  if (!call) {
+    return std::unexpected(json_response(http::status::bad_request, remote_error_body(json::error_text(call.error()))));
+  }
+  call->bytes = static_cast<std::size_t>(std::max<std::ptrdiff_t>(account.held(), 0));
+  return std::move(*call);
 }
 
 HttpResponse answer_rpc_call(const RpcCall& call, GameSlot& game, const std::filesystem::path& saves_dir,
@@ -155,7 +172,7 @@ HttpResponse handle_request(const HttpRequest& request, GameSlot& game, const st
       return json_response(http::status::no_content, {});
     case http::verb::post:
       if (path == "/rpc") {
-        auto call = read_rpc_call(request);
+        auto call = read_rpc_call(request.body());
         return call ? answer_rpc_call(*call, game, saves_dir) : std::move(call.error());
       }
       break;

@@ -10,6 +10,8 @@
 
 #include <boost/beast/http.hpp>
 
+#include "net/received_body.h"
+#include "net/remote_server.h"
 #include "net/shared_text_body.h"
 #include "shell/asker.h"
 #include "shell/shared_game.h"
@@ -19,7 +21,7 @@ namespace veldmark {
 
 namespace http = boost::beast::http;
 
-using HttpRequest = http::request<http::string_body>;
+using HttpRequest = http::request<ReceivedBody>;
 using HttpResponse = http::response<SharedTextBody>;
 
 // A JSON answer with the headers every JSON answer carries. Pages of other
@@ -48,16 +50,33 @@ bool says_two_things(const HttpRequest& request);
 // and is refused.
 bool names_this_machine(std::string_view host, std::string_view machine_name);
 
+// What parsing one "/rpc" body may build, as the allocator counts it. The
+// largest real calls build little: `new_game` with every text at its bound
+// 7 KB, `set_tactics` with a full line-up 13 KB. A body at the cap whose
+// bytes are one text, as a page may pad a call, builds its own size, 1 MiB.
+// Values cost far more than their text, though: `{}` takes 3 bytes and
+// builds some 80, so a body at the cap of them builds 28 MiB (40 MiB at its
+// height), and the few parsed at once would hold far more than the server's
+// clients may. Twice the cap leaves room for every real call and every
+// text; past it, parsing stops and what it built goes.
+inline constexpr std::size_t rpc_call_share = 2 * max_body_bytes;
+
+// The answer to a request whose body could not be read.
+HttpResponse bad_body();
+
 // The command and arguments of a "/rpc" request; both empty when its body
 // names none.
 struct RpcCall {
   std::string command;
   Json args;
+  // What the parsed call holds of the program's memory.
+  std::size_t bytes = 0;
 };
 
-// The call that a "/rpc" request's body makes, or the answer to a body that
-// is no JSON.
-std::expected<RpcCall, HttpResponse> read_rpc_call(const HttpRequest& request);
+// The call that a "/rpc" request's body makes, parsed once under an account
+// of `rpc_call_share`; or the answer to a body that is no JSON, or builds
+// more than its share.
+std::expected<RpcCall, HttpResponse> read_rpc_call(std::string_view body);
 
 // Answers the call, which takes its turns at the game lock and the reading
 // gates as `asker`'s.

@@ -27,7 +27,8 @@ using asio::ip::tcp;
 
 namespace {
 
-// The only periodic wake-up: how soon the workers notice the stop flag.
+// The only periodic wake-up: how soon the workers notice the stop flag, and
+// how often what the connections hold is looked at for clients that stalled.
 constexpr std::chrono::milliseconds stop_poll{400};
 // Beyond one look at the stop flag, how long a worker may take to finish
 // the command in hand when the program waits for it to leave.
@@ -49,7 +50,7 @@ class RemoteServer {
   RemoteServer(std::shared_ptr<ServerContext> context, std::shared_ptr<std::atomic<bool>> stop)
       : io_(static_cast<int>(server_workers)),
         acceptor_(asio::make_strand(io_)),
-        stop_watch_(acceptor_.get_executor()),
+        watch_(acceptor_.get_executor()),
         retry_(acceptor_.get_executor()),
         context_(std::move(context)),
         stop_(std::move(stop)) {}
@@ -73,10 +74,10 @@ class RemoteServer {
     return bound.port();
   }
 
-  // Arms accepting and the stop watch; called before any worker runs.
+  // Arms accepting and the watch; called before any worker runs.
   void start() {
     accept();
-    watch_stop();
+    keep_watch();
   }
 
   // The body of each worker. A request that failed outside the game lock
@@ -200,10 +201,15 @@ class RemoteServer {
     };
   }
 
-  void watch_stop() {
-    stop_watch_.expires_after(stop_poll);
-    stop_watch_.async_wait([this](boost::system::error_code) {
-      if (!stop_->load()) return watch_stop();
+  void keep_watch() {
+    watch_.expires_after(stop_poll);
+    watch_.async_wait([this](boost::system::error_code) {
+      if (!stop_->load()) {
+        // Clients stall without a word: only time tells when one has made
+        // no progress long enough to be closed past the held total.
+        context_->held_memory.close_stalled();
+        return keep_watch();
+      }
       // The port is free at once, and every connection closes, even one
       // whose client does not read its reply; with nothing left to wait
       // for, the workers' run() returns.
@@ -223,7 +229,7 @@ class RemoteServer {
   // Declared first so that it is destroyed last, after every object that uses it.
   asio::io_context io_;
   tcp::acceptor acceptor_;
-  asio::steady_timer stop_watch_;
+  asio::steady_timer watch_;
   asio::steady_timer retry_;
   std::shared_ptr<ServerContext> context_;
   std::shared_ptr<std::atomic<bool>> stop_;

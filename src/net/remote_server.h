@@ -35,8 +35,8 @@ struct HostHandle {
 bool stop_and_wait(const HostHandle& host);
 
 // What the connections of one server may hold for their clients in all:
-// requests, unsent replies and, beside each such reply, what the system
-// keeps of its socket (256 KiB). Half the 256 MB that clients may cost the
+// request bodies as received, calls parsed from them, unsent replies and,
+// beside each such reply, what the system keeps of its socket (256 KiB). Half the 256 MB that clients may cost the
 // server, since what the workers build while they answer, the connections'
 // read buffers (72 KiB each, 18 MiB at the most connections), and what the
 // allocator keeps of replies freed come on top. It still holds some 60 of
@@ -49,10 +49,10 @@ inline constexpr std::size_t held_for_clients_bytes = std::size_t{128} << 20;
 struct ConnectionLimits {
   // For a whole request head, counted from the connection or from the last reply.
   std::chrono::milliseconds head_time{10'000};
-  // For the body, and again for writing the reply.
+  // For the body, and again for each piece of the reply the client takes.
   std::chrono::milliseconds body_time{30'000};
   // What all connections together may hold; past it the one holding the
-  // most for a client that does not take it is dropped.
+  // most while its client makes no progress is dropped.
   std::size_t held_bytes = held_for_clients_bytes;
 };
 

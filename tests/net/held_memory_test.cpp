@@ -13,36 +13,46 @@ namespace {
 
 constexpr std::size_t mib = std::size_t{1} << 20;
 
-// One step of a connection: it joins with what its socket may keep beside
-// a reply, takes in a request, or holds a reply of its own text or of the
-// text that every step marked `shared` holds too.
+// One step of the connections or of time: a connection joins with what its
+// socket may keep beside a reply, takes in a request's body, parses it into
+// a call that waits for its turn, holds a reply of its own text or of the
+// text that every step marked `shared` holds too, or its client takes or
+// sends a few bytes; or time passes long enough for every client that did
+// nothing meanwhile to stall, and the total is looked at.
 struct Step {
-  enum Kind { join, request, reply, shared_reply } kind;
-  char holder;
-  std::size_t bytes;
+  enum Kind { join, body, call, reply, shared_reply, progress, stall } kind;
+  char holder = 0;
+  std::size_t bytes = 0;
 };
 
-struct DropCase {
+struct CloseCase {
   std::string_view what;
   std::size_t total;
   std::vector<Step> steps;
-  std::string dropped;
+  std::string closed;
   std::size_t held_after;
 };
 
 class Connections {
  public:
   explicit Connections(std::size_t total)
-      : memory_(std::make_shared<HeldMemory>(total, [this] { ++given_back_; })) {}
+      : memory_(std::make_shared<HeldMemory>(total, [this] { ++given_back_; }, [this] { return now_; })) {}
 
   void take(const Step& step) {
-    if (step.kind == Step::join) {
-      join(step.holder, step.bytes);
-      return;
+    switch (step.kind) {
+      case Step::join:
+        return join(step.holder, step.bytes);
+      case Step::stall:
+        now_ += HeldMemory::progress_window;
+        return memory_->close_stalled();
+      default:
+        break;
     }
     if (!places_.contains(step.holder)) join(step.holder, 0);
     HeldMemory::Place& place = places_[step.holder];
-    if (step.kind == Step::request) return place.hold_request(step.bytes);
+    if (step.kind == Step::progress) return place.progressed();
+    if (step.kind == Step::body) return place.hold_body(step.bytes);
+    if (step.kind == Step::call) return place.hold_call(step.bytes);
     SharedText& text = replies_[step.holder];
     text = std::string(step.bytes, step.kind == Step::shared_reply ? '*' : step.holder);
     place.hold_reply(text);
@@ -56,17 +66,24 @@ class Connections {
     places_[holder].release_reply();
     replies_.erase(holder);
   }
-
-  void join(char holder, std::size_t socket_bytes) {
-    places_[holder] = HeldMemory::Place(memory_, socket_bytes, [this, holder] { dropped_ += holder; });
+  void release_request(char holder) { places_[holder].release_request(); }
+  bool may_take_more(char holder) {
+    return places_[holder].may_take_more([this, holder] { resumed_ += holder; });
   }
 
-  const std::string& dropped() const { return dropped_; }
+  void join(char holder, std::size_t socket_bytes) {
+    places_[holder] = HeldMemory::Place(memory_, socket_bytes, [this, holder] { closed_ += holder; });
+  }
+
+  const std::string& closed() const { return closed_; }
+  const std::string& resumed() const { return resumed_; }
   int given_back() const { return given_back_; }
   std::size_t held() const { return memory_->held(); }
 
  private:
-  std::string dropped_;
+  HeldMemory::Clock::time_point now_{};
+  std::string closed_;
+  std::string resumed_;
   int given_back_ = 0;
   std::shared_ptr<HeldMemory> memory_;
   // The texts the connections send, as their replies keep them.
@@ -74,53 +91,95 @@ class Connections {
   std::map<char, HeldMemory::Place> places_;
 };
 
-TEST(HeldMemory, PastTheTotalTheHeaviestOtherHolderIsDropped) {
-  const DropCase cases[] = {
-      {"the heaviest goes, not the one that grew past the total",
+TEST(HeldMemory, PastTheTotalTheHeaviestStalledHolderIsClosed) {
+  const CloseCase cases[] = {
+      {"the heaviest of those stalled goes, not the one that grew past the total",
        10 * mib,
-       {{Step::reply, 'a', 3 * mib}, {Step::reply, 'b', 4 * mib}, {Step::request, 'c', mib}, {Step::reply, 'd', 3 * mib}},
+       {{Step::reply, 'a', 3 * mib}, {Step::reply, 'b', 4 * mib}, {Step::body, 'c', mib}, {Step::stall},
+        {Step::reply, 'd', 3 * mib}},
        "b",
        7 * mib},
-      {"of holdings within a send buffer of each other the oldest goes, though a later one is a little longer",
-       8 * mib,
-       {{Step::reply, 'a', 3 * mib}, {Step::reply, 'b', 3 * mib + 100}, {Step::reply, 'c', 3 * mib + 10}},
+      {"a holder whose client takes its reply is never chosen, however much it holds",
+       10 * mib,
+       {{Step::reply, 'a', 5 * mib}, {Step::reply, 'b', 3 * mib}, {Step::reply, 'c', mib}, {Step::stall},
+        {Step::progress, 'a'}, {Step::reply, 'd', 3 * mib}},
+       "b",
+       9 * mib},
+      {"a client that sends its request makes progress as well",
+       12 * mib,
+       {{Step::body, 'a', 6 * mib}, {Step::reply, 'b', 5 * mib}, {Step::stall}, {Step::progress, 'a'},
+        {Step::body, 'a', 7 * mib}, {Step::reply, 'c', 3 * mib}},
+       "b",
+       10 * mib},
+      {"a stalled holder within an equal part of the total is spared; the heaviest goes once it stalls",
+       10 * mib,
+       {{Step::reply, 'a', 8 * mib}, {Step::call, 'b', mib}, {Step::body, 'c', 2 * mib}, {Step::stall}},
        "a",
-       6 * mib + 110},
-      {"the one that grew goes itself when no other holds anything; an idle socket counts nothing",
+       3 * mib},
+      {"a call waiting for its turn makes no progress from the first, its client sending and taking nothing",
+       10 * mib,
+       {{Step::reply, 'a', 6 * mib}, {Step::call, 'b', 3 * mib}, {Step::call, 'c', 4 * mib}},
+       "c",
+       9 * mib},
+      {"while every holder makes progress none goes, past the total too, until they stall",
+       10 * mib,
+       {{Step::reply, 'a', 6 * mib}, {Step::body, 'b', 6 * mib}, {Step::reply, 'c', mib}},
+       "",
+       13 * mib},
+      {"once they stall, the heaviest go until the total is met",
+       10 * mib,
+       {{Step::reply, 'a', 6 * mib}, {Step::body, 'b', 7 * mib}, {Step::reply, 'c', mib}, {Step::stall}},
+       "b",
+       7 * mib},
+      {"of holdings alike, the one stalled longest goes",
+       10 * mib,
+       {{Step::reply, 'a', 3 * mib}, {Step::stall}, {Step::reply, 'b', 3 * mib}, {Step::reply, 'c', 3 * mib},
+        {Step::stall}, {Step::reply, 'd', 3 * mib}},
+       "a",
+       9 * mib},
+      {"a reader a few bytes heavier than the holders that stalled is spared",
+       8 * mib,
+       {{Step::reply, 'a', 3 * mib}, {Step::reply, 'b', 3 * mib}, {Step::stall}, {Step::progress, 'c'},
+        {Step::reply, 'c', 3 * mib + 100}},
+       "a",
+       6 * mib + 100},
+      {"one that grew past the total alone goes once it stalls; an idle socket counts nothing",
        4 * mib,
-       {{Step::join, 'a', 6 * mib}, {Step::request, 'b', 5 * mib}},
+       {{Step::join, 'a', 6 * mib}, {Step::body, 'b', 5 * mib}, {Step::stall}},
        "b",
        0},
       {"three readers of one view hold it once",
        10 * mib,
-       {{Step::shared_reply, 'a', 4 * mib}, {Step::shared_reply, 'b', 4 * mib}, {Step::shared_reply, 'c', 4 * mib}},
+       {{Step::shared_reply, 'a', 4 * mib}, {Step::shared_reply, 'b', 4 * mib}, {Step::shared_reply, 'c', 4 * mib},
+        {Step::stall}},
        "",
        4 * mib},
       {"three readers of three views of that size hold three",
        10 * mib,
-       {{Step::reply, 'a', 4 * mib}, {Step::reply, 'b', 4 * mib}, {Step::reply, 'c', 4 * mib}},
+       {{Step::reply, 'a', 4 * mib}, {Step::reply, 'b', 4 * mib}, {Step::reply, 'c', 4 * mib}, {Step::stall}},
        "a",
        8 * mib},
       {"the buffers the system keeps beside a reply count with it",
        9 * mib,
-       {{Step::join, 'a', 2 * mib}, {Step::reply, 'a', 3 * mib}, {Step::reply, 'b', 4 * mib}, {Step::reply, 'c', mib}},
+       {{Step::join, 'a', 2 * mib}, {Step::reply, 'a', 3 * mib}, {Step::reply, 'b', 4 * mib},
+        {Step::reply, 'c', mib}, {Step::stall}},
        "a",
        5 * mib},
   };
-  for (const DropCase& drop : cases) {
-    Connections connections(drop.total);
-    for (const Step& step : drop.steps) connections.take(step);
-    EXPECT_EQ(connections.dropped(), drop.dropped) << drop.what;
-    EXPECT_EQ(connections.held(), drop.held_after) << drop.what;
+  for (const CloseCase& close : cases) {
+    Connections connections(close.total);
+    for (const Step& step : close.steps) connections.take(step);
+    EXPECT_EQ(connections.closed(), close.closed) << close.what;
+    EXPECT_EQ(connections.held(), close.held_after) << close.what;
   }
 }
 
 TEST(HeldMemory, RepliesReleasedAndConnectionsGoneCountNothing) {
   Connections connections(64 * mib);
   connections.take({Step::join, 'a', mib});
-  connections.take({Step::request, 'a', 2 * mib});
+  connections.take({Step::body, 'a', 2 * mib});
   EXPECT_EQ(connections.held(), 2 * mib);
-  connections.take({Step::request, 'a', 0});
+  connections.release_request('a');
   connections.take({Step::shared_reply, 'a', 3 * mib});
   connections.take({Step::shared_reply, 'b', 3 * mib});
   connections.take({Step::reply, 'c', 2 * mib});
@@ -133,35 +192,53 @@ TEST(HeldMemory, RepliesReleasedAndConnectionsGoneCountNothing) {
   EXPECT_EQ(connections.held(), 0u);
 }
 
-// Memory goes back to the system once connections that went holding
-// replies freed much, not after every connection, nor for replies read,
-// nor while those left hold more than half the total, when what went is
-// taken again at once.
-TEST(HeldMemory, FreeMemoryGoesBackOnceMuchWasFreed) {
-  constexpr std::size_t reply = 5 * mib;
-  static_assert(3 * reply < HeldMemory::freed_before_giving_back && 4 * reply >= HeldMemory::freed_before_giving_back);
-  Connections connections(64 * mib);
-  for (char name = 'a'; name < 'a' + 10; ++name) {
-    connections.take({Step::reply, name, reply});
-    connections.release_reply(name);
-    connections.leave(name);
-  }
-  EXPECT_EQ(connections.given_back(), 0) << "replies read";
-  for (char name = 'a'; name < 'a' + 4; ++name) connections.take({Step::reply, name, reply});
-  for (char name = 'a'; name < 'a' + 3; ++name) connections.leave(name);
-  EXPECT_EQ(connections.given_back(), 0) << "three unread replies";
+// Past the total, a request that holds more than an equal part of it takes
+// in no more until room comes, however fast its client sends.
+TEST(HeldMemory, PastTheTotalARequestThatHoldsMuchWaitsForRoom) {
+  Connections connections(8 * mib);
+  connections.take({Step::reply, 'a', 5 * mib});
+  connections.take({Step::body, 'b', 3 * mib});
+  EXPECT_TRUE(connections.may_take_more('b')) << "within the total";
+  connections.take({Step::body, 'b', 4 * mib});
+  EXPECT_TRUE(connections.may_take_more('b')) << "past it, within an equal part";
+  connections.take({Step::body, 'c', mib});
+  EXPECT_FALSE(connections.may_take_more('b')) << "past it, beyond an equal part";
+  EXPECT_TRUE(connections.may_take_more('c')) << "past it, within an equal part";
+  connections.take({Step::body, 'c', 2 * mib});
+  EXPECT_EQ(connections.resumed(), "") << "still past the total";
+  connections.release_reply('a');
+  EXPECT_EQ(connections.resumed(), "b") << "back within the total";
+  EXPECT_EQ(connections.closed(), "");
+}
+
+// Free memory goes back whenever holdings are freed in bulk: a request's
+// call or body goes, or a connection that held anything leaves or is closed
+// and gone; not for a reply that was read, nor for a connection that held
+// nothing as it left.
+TEST(HeldMemory, FreeMemoryGoesBackAsHoldingsAreFreedInBulk) {
+  Connections connections(8 * mib);
+  connections.take({Step::join, 'a', 0});
+  connections.leave('a');
+  EXPECT_EQ(connections.given_back(), 0) << "a connection that held nothing";
+  connections.take({Step::reply, 'b', mib});
+  connections.release_reply('b');
+  connections.leave('b');
+  EXPECT_EQ(connections.given_back(), 0) << "a reply read";
+  connections.take({Step::call, 'c', mib});
+  connections.release_request('c');
+  EXPECT_EQ(connections.given_back(), 1) << "a call answered";
+  connections.release_request('c');
+  EXPECT_EQ(connections.given_back(), 1) << "nothing more to free";
+  connections.take({Step::call, 'd', mib});
   connections.leave('d');
-  EXPECT_EQ(connections.given_back(), 1) << "four unread replies";
-  // Those dropped count once they are gone.
-  Connections dropping(8 * mib);
-  for (char name = 'a'; name < 'a' + 5; ++name) dropping.take({Step::reply, name, reply});
-  EXPECT_EQ(dropping.dropped(), "abcd");
-  EXPECT_EQ(dropping.given_back(), 0);
-  dropping.leave('a');
-  EXPECT_EQ(dropping.given_back(), 0) << "the one left holds more than half the total";
-  dropping.release_reply('e');
-  dropping.leave('b');
-  EXPECT_EQ(dropping.given_back(), 1);
+  EXPECT_EQ(connections.given_back(), 2) << "a connection that left with its call";
+  connections.take({Step::reply, 'e', 5 * mib});
+  connections.take({Step::stall});
+  connections.take({Step::reply, 'f', 5 * mib});
+  ASSERT_EQ(connections.closed(), "e");
+  EXPECT_EQ(connections.given_back(), 2) << "closed, but not yet gone";
+  connections.leave('e');
+  EXPECT_EQ(connections.given_back(), 3) << "closed and gone";
 }
 
 }  // namespace

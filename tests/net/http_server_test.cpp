@@ -124,6 +124,11 @@ TEST_F(RemoteServerTest, AnswersEveryOtherRouteWithJson) {
     http::status status;
     std::string_view reply;
   };
+  // A body at the cap of values that build far more than their text: its
+  // parsing passes the share of one call.
+  std::string small_values = R"({"command":"get_state","args":{"unused":[)";
+  while (small_values.size() + 5 < max_body_bytes) small_values += "{},";
+  small_values += "{}]}}";
   const Case cases[] = {
       {http::verb::options, "/anything", "", http::status::no_content, ""},
       {http::verb::options, "/rpc", "", http::status::no_content, ""},
@@ -136,6 +141,7 @@ TEST_F(RemoteServerTest, AnswersEveryOtherRouteWithJson) {
        R"({"error":"EOF while parsing a value at line 1 column 0","ok":false})"},
       {http::verb::post, "/rpc", R"({"command":)", http::status::bad_request,
        R"({"error":"EOF while parsing a value at line 1 column 11","ok":false})"},
+      {http::verb::post, "/rpc", small_values, http::status::bad_request, R"({"error":"bad body","ok":false})"},
       {http::verb::post, "/rpc", "[1,2]", http::status::ok, R"({"error":"Unknown command ''","ok":false})"},
       {http::verb::post, "/rpc", "{}", http::status::ok, R"({"error":"Unknown command ''","ok":false})"},
       {http::verb::post, "/rpc", R"({"command":7})", http::status::ok, R"({"error":"Unknown command ''","ok":false})"},
@@ -147,7 +153,8 @@ TEST_F(RemoteServerTest, AnswersEveryOtherRouteWithJson) {
        R"({"error":"missing 'match_id'","ok":false})"},
   };
   for (const Case& c : cases) {
-    const std::string what = std::string(http::to_string(c.method)) + " " + std::string(c.target) + " " + c.body;
+    const std::string what =
+        std::string(http::to_string(c.method)) + " " + std::string(c.target) + " " + c.body.substr(0, 80);
     const Response response = send(make_request(c.method, c.target, c.body));
     EXPECT_EQ(response.result(), c.status) << what;
     EXPECT_EQ(response.body(), c.reply) << what;

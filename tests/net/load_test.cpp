@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -29,6 +30,7 @@
 #include "api/save_commands.h"
 #include "http_test_client.h"
 #include "json/reader.h"
+#include "memory/memory_account.h"
 #include "net/http_connection.h"
 #include "running_server.h"
 #include "shell/argument_records.h"
@@ -869,47 +871,71 @@ TEST_F(RemoteLoad, GameCommandsWaitForTheGameInTurnsByAddressHoldingNoWorker) {
   }
 }
 
-// A call waiting in line holds the body it came in, which counts against
-// what the server may hold for its clients; past that, calls in line are
-// dropped, the oldest first, while a player's call, small beside theirs,
-// is answered once the game is free.
-TEST_F(RemoteLoad, CallsInLineHoldTheirBodiesAgainstTheTotal) {
+// What parsing `body` builds, as the allocator counts it.
+std::size_t parsed_bytes(std::string_view body) {
+  MemoryAccount account(std::numeric_limits<std::ptrdiff_t>::max());
+  const ChargingTo charging(account);
+  const auto parsed = json::parse(body);
+  return static_cast<std::size_t>(account.held());
+}
+
+struct InLineCase {
+  std::string_view what;
+  std::string args;
+};
+
+// A call waiting in line holds what parsing its body built, which counts
+// against what the server may hold for its clients: a long text about its
+// own size, a list of small values many times its text. Past the total,
+// calls in line that stalled are dropped, while a player's call, small
+// beside theirs, is answered once the game is free.
+TEST_F(RemoteLoad, CallsInLineHoldWhatParsingThemBuiltAgainstTheTotal) {
   constexpr int flood = 12;
-  constexpr std::size_t padding = 900 * 1024;
+  std::string small_values = "[";
+  for (int i = 0; i < 16'000; ++i) small_values += "{},";
+  small_values += "{}]";
+  const InLineCase cases[] = {
+      {"a text of 900 KiB", R"({"unused":")" + std::string(900 * 1024, 'x') + R"("})"},
+      {"16,000 empty objects", R"({"unused":)" + small_values + "}"},
+  };
   ConnectionLimits limits = patient_limits;
   limits.held_bytes = std::size_t{4} << 20;
-  RunningServer server(game_, folder_.path(), limits);
-  GameHeld held(*game_);
-  const std::string body = rpc_body("get_state", R"({"unused":")" + std::string(padding, 'x') + R"("})");
-  const std::string request =
-      "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
-  asio::io_context io;
-  std::vector<tcp::socket> flooding;
-  for (int i = 0; i < flood; ++i) {
-    tcp::socket& socket = flooding.emplace_back(io);
-    ASSERT_FALSE(connect_from(socket, "127.0.0.2", server.port())) << i;
-    boost::system::error_code error;
-    asio::write(socket, asio::buffer(request), error);
-    ASSERT_FALSE(error) << error.message();
-    // Read, or dropped, before the next is sent, so that the bodies in line
-    // and not those being read are what fills the total.
-    const std::uint16_t client_port = socket.local_endpoint().port();
-    ASSERT_TRUE(within(patience, [&] {
-      return reset_by_server(socket) || read_by_server(server.port(), client_port);
-    })) << "call " << i << " unread";
-  }
-  // Of the calls that wait, beside the three whose turn came, no more than
-  // four bodies fit in the total.
-  const auto dropped = [&] { return std::ranges::count_if(flooding, reset_by_server); };
-  EXPECT_TRUE(within(patience, [&] { return dropped() >= flood - 3 - 4; })) << dropped() << " dropped";
+  for (const InLineCase& in_line : cases) {
+    const std::string body = rpc_body("get_state", in_line.args);
+    const std::size_t fit = limits.held_bytes / parsed_bytes(body);
+    RunningServer server(game_, folder_.path(), limits);
+    GameHeld held(*game_);
+    const std::string request =
+        "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    asio::io_context io;
+    std::vector<tcp::socket> flooding;
+    for (int i = 0; i < flood; ++i) {
+      tcp::socket& socket = flooding.emplace_back(io);
+      ASSERT_FALSE(connect_from(socket, "127.0.0.2", server.port())) << in_line.what << " " << i;
+      boost::system::error_code error;
+      asio::write(socket, asio::buffer(request), error);
+      ASSERT_FALSE(error) << error.message();
+      // Read, or dropped, before the next is sent, so that the calls in line
+      // and not the bodies being read are what fills the total.
+      const std::uint16_t client_port = socket.local_endpoint().port();
+      ASSERT_TRUE(within(patience, [&] {
+        return reset_by_server(socket) || read_by_server(server.port(), client_port);
+      })) << in_line.what << ": call " << i << " unread";
+    }
+    // Of the calls that wait, beside the three whose turn came, no more than
+    // fit in the total stay.
+    const auto dropped = [&] { return std::ranges::count_if(flooding, reset_by_server); };
+    EXPECT_TRUE(within(patience, [&] { return dropped() >= flood - 3 - static_cast<int>(fit); }))
+        << in_line.what << ": " << dropped() << " dropped, " << fit << " fit";
 
-  HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.3"));
-  ASSERT_TRUE(player.connected());
-  ASSERT_FALSE(player.send(rpc_request(rpc_body("get_state"))));
-  held.let_go();
-  Response response;
-  ASSERT_FALSE(player.read(response));
-  EXPECT_TRUE(is_ok_reply(response));
+    HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.3"));
+    ASSERT_TRUE(player.connected());
+    ASSERT_FALSE(player.send(rpc_request(rpc_body("get_state"))));
+    held.let_go();
+    Response response;
+    ASSERT_FALSE(player.read(response));
+    EXPECT_TRUE(is_ok_reply(response)) << in_line.what;
+  }
 }
 
 // What each connection of an attack sends once it is connected.
@@ -925,6 +951,8 @@ enum class Opening {
   // segments it asks for as small as a path may have them, so the server's
   // send buffer stays small too and the first reply fills it.
   unread_replies,
+  // A head that announces a body at the cap, and a quarter of that body.
+  announced_body,
 };
 
 struct AttackCase {
@@ -966,6 +994,10 @@ class Attack {
     return within(patience, [this] { return in_place_ >= connections_.size(); });
   }
 
+  // How many times a connection was closed by the server, or answered, and
+  // connected again.
+  std::size_t reopened() const { return reopened_; }
+
  private:
   struct Connection {
     Connection(asio::io_context& io, asio::ip::address_v4 source) : socket(io), source(source) {}
@@ -990,6 +1022,9 @@ class Attack {
         }
         return requests;
       }
+      case Opening::announced_body:
+        return "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(max_body_bytes) +
+               "\r\n\r\n" + std::string(max_body_bytes / 4, ' ');
     }
     return {};
   }
@@ -1021,6 +1056,7 @@ class Attack {
     connection->socket.async_read_some(asio::buffer(&connection->byte, 1),
                                        [this, connection](boost::system::error_code, std::size_t) {
                                          connection->socket.close();
+                                         ++reopened_;
                                          connect(connection);
                                        });
   }
@@ -1035,6 +1071,7 @@ class Attack {
   asio::io_context io_;
   std::vector<std::shared_ptr<Connection>> connections_;
   std::atomic<std::size_t> in_place_{0};
+  std::atomic<std::size_t> reopened_{0};
   std::thread thread_;
 };
 
@@ -1070,6 +1107,115 @@ TEST_F(RemoteLoad, AFewAddressesCannotTakeEveryPlace) {
     EXPECT_TRUE(answered(player, attack.player_late)) << attack.what;
     EXPECT_TRUE(answered(keep_alive, milliseconds(0))) << attack.what;
   }
+}
+
+// Puts long items at the head of the inbox, as many as the game view shows,
+// so that the view grows by about `bytes`.
+void lengthen_the_inbox(GameSlot& game, std::size_t bytes) {
+  constexpr std::size_t shown = 50;
+  const InboxItem item{.day = 0, .title = "Notice", .body = std::string(bytes / shown, 'x'), .kind = "system"};
+  game.with([&](std::optional<GameState>& state) { state->inbox.insert(state->inbox.begin(), shown, item); });
+}
+
+// The content of get_state's reply as a client reads it at about 50 KB/s,
+// a tenth each 100 ms, as a phone on a weak link does, through a receive
+// buffer small enough that it takes in little more than it reads; nothing
+// when the server closed the connection first, or sent nothing for a
+// client's deadline.
+std::optional<std::string> read_get_state_slowly(std::uint16_t port) {
+  constexpr std::size_t bytes_per_second = 50'000;
+  constexpr auto pace = std::chrono::milliseconds(100);
+  constexpr std::string_view head_end = "\r\n\r\n";
+  constexpr std::string_view length_field = "Content-Length: ";
+  const std::string body = rpc_body("get_state");
+  const std::string request =
+      "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  asio::io_context io;
+  tcp::socket reader(io);
+  boost::system::error_code error;
+  reader.open(tcp::v4(), error);
+  if (!error) reader.set_option(asio::socket_base::receive_buffer_size(16 * 1024), error);
+  if (!error) reader.connect(loopback(port), error);
+  if (!error) asio::write(reader, asio::buffer(request), error);
+  std::vector<char> piece(bytes_per_second / 10);
+  std::string received;
+  std::optional<std::size_t> whole;
+  while (!error && (!whole || received.size() < *whole)) {
+    pollfd readable{reader.native_handle(), POLLIN, 0};
+    if (poll(&readable, 1, static_cast<int>(std::chrono::milliseconds(client_deadline).count())) != 1) break;
+    received.append(piece.data(), reader.read_some(asio::buffer(piece), error));
+    const std::size_t head = received.find(head_end);
+    const std::size_t length = received.find(length_field);
+    if (!whole && head != std::string::npos && length < head) {
+      whole = head + head_end.size() + std::stoul(received.substr(length + length_field.size()));
+    }
+    std::this_thread::sleep_for(pace);
+  }
+  if (!whole || received.size() != *whole) return std::nullopt;
+  return received.substr(received.find(head_end) + head_end.size());
+}
+
+bool is_ok_body(std::string_view body) { return body.starts_with(R"({"data":)") && body.ends_with(R"(,"ok":true})"); }
+
+// A client that reads a large reply slowly, while clients that announce
+// bodies at the cap and send a quarter of them fill what the server may
+// hold for its clients, time and again: they stall, and are closed, but
+// the reader takes its reply as it goes, so it is never the one closed.
+TEST_F(RemoteLoad, AClientReadingSlowlyGetsItsWholeReplyWhileHoldersFillTheTotal) {
+  lengthen_the_inbox(*game_, 250 * 1024);
+  std::size_t view_bytes = 0;
+  {
+    RunningServer measuring(game_, folder_.path());
+    view_bytes = fetch(measuring.port(), rpc_request(rpc_body("get_state"))).body().size();
+  }
+  ASSERT_GT(view_bytes, 250u * 1024);
+  ConnectionLimits limits = patient_limits;
+  limits.held_bytes = view_bytes + socket_bytes() + max_body_bytes / 2;
+  RunningServer server(game_, folder_.path(), limits);
+  Attack holders(server.port(), {"", 4, 8, Opening::announced_body});
+  ASSERT_TRUE(holders.in_place());
+  const std::optional<std::string> reply = read_get_state_slowly(server.port());
+  ASSERT_TRUE(reply.has_value()) << "the reader was closed";
+  EXPECT_EQ(reply->size(), view_bytes);
+  EXPECT_TRUE(is_ok_body(*reply));
+  EXPECT_GT(holders.reopened(), 0u) << "no holder was ever closed";
+}
+
+// A reply's deadline runs from the last piece its client took, so that a
+// client that reads slowly has its reply whole, however many times the
+// deadline the whole takes.
+TEST_F(RemoteLoad, AClientReadingSlowlyIsNotCutOffByTheReplysDeadline) {
+  lengthen_the_inbox(*game_, 250 * 1024);
+  RunningServer server(game_, folder_.path(),
+                       ConnectionLimits{.head_time = std::chrono::seconds(2), .body_time = std::chrono::seconds(2)});
+  const std::optional<std::string> reply = read_get_state_slowly(server.port());
+  ASSERT_TRUE(reply.has_value()) << "the reader was closed";
+  EXPECT_GT(reply->size(), 250u * 1024);
+  EXPECT_TRUE(is_ok_body(*reply));
+}
+
+// Once a client has read its reply whole, the reply counts no more in what
+// its connection holds: a client that read a reply larger than the whole
+// total, and then waits long past the time in which a client stalls, is
+// still served.
+TEST_F(RemoteLoad, AReplyReadWholeCountsNoMore) {
+  const std::string get_state = rpc_body("get_state");
+  std::size_t view_bytes = 0;
+  {
+    RunningServer measuring(game_, folder_.path());
+    view_bytes = fetch(measuring.port(), rpc_request(get_state)).body().size();
+  }
+  ASSERT_GT(view_bytes, 0u);
+  ConnectionLimits limits = patient_limits;
+  limits.held_bytes = view_bytes / 2;
+  RunningServer server(game_, folder_.path(), limits);
+  HttpTestClient client(server.port());
+  Response response;
+  ASSERT_FALSE(client.round_trip(rpc_request(get_state), response));
+  ASSERT_TRUE(is_ok_reply(response));
+  std::this_thread::sleep_for(3 * HeldMemory::progress_window);
+  ASSERT_FALSE(client.round_trip(rpc_request(rpc_body("country_templates")), response)) << "closed";
+  EXPECT_TRUE(is_ok_reply(response));
 }
 
 TEST_F(RemoteLoad, AConnectionWhoseRequestHasBegunIsNotIdle) {
