@@ -123,6 +123,7 @@ void HeldMemory::hold_reply(std::uint64_t id, const SharedText& reply) {
     holder.reply = reply;
     if (reply_holders_[reply.copy()]++ == 0) held_ += reply.size();
     held_ += holder.socket;
+    sockets_held_ += holder.socket;
     holder.progress = now_();
   });
 }
@@ -187,6 +188,7 @@ void HeldMemory::forget_reply(Holder& holder) {
     held_ -= holder.reply.size();
   }
   held_ -= holder.socket;
+  sockets_held_ -= holder.socket;
   holder.reply.clear();
 }
 
@@ -214,12 +216,13 @@ std::vector<std::function<void()>> HeldMemory::settle() {
         heaviest_share = share;
       }
     }
-    if (heaviest == nullptr) return calls;
+    if (heaviest == nullptr) break;
     heaviest->dropped = true;
     forget_holdings(*heaviest);
     calls.push_back(std::move(heaviest->drop));
   }
-  if (waiting_for_room_ == 0) return calls;
+  in_use_.hold(held_ - sockets_held_);
+  if (held_ > total_ || waiting_for_room_ == 0) return calls;
   waiting_for_room_ = 0;
   for (auto& [id, holder] : holders_) {
     // A connection closed meanwhile reads no more.

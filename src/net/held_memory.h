@@ -33,6 +33,7 @@
 #include <vector>
 
 #include "net/shared_text_body.h"
+#include "shell/free_memory.h"
 
 namespace veldmark {
 
@@ -161,6 +162,11 @@ class HeldMemory {
   // How many holders hold each reply text that is held.
   std::unordered_map<const void*, std::size_t> reply_holders_;
   std::size_t held_ = 0;
+  // Of `held_`, what the system keeps of sockets rather than the program.
+  std::size_t sockets_held_ = 0;
+  // What the program holds of it, told to the rule by which memory goes
+  // back, so that it is not taken for memory kept free.
+  HeldByWork in_use_;
   std::size_t waiting_for_room_ = 0;
   std::uint64_t next_id_ = 1;
 };

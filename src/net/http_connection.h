@@ -88,7 +88,7 @@ struct ServerContext {
   std::atomic<bool> stopping{false};
   Turns saves_folder_turns{saves_folder_bounds};
   Turns game_turns{game_command_bounds};
-  HeldMemory held_memory{limits.held_bytes, return_free_memory_past_kept};
+  HeldMemory held_memory{limits.held_bytes, [] { return_free_memory_past_kept(); }};
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {

@@ -8,6 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "support/address_sanitizer.h"
+#include "support/kept_free_memory.h"
+
 namespace veldmark {
 namespace {
 
@@ -239,6 +242,17 @@ TEST(HeldMemory, FreeMemoryGoesBackAsHoldingsAreFreedInBulk) {
   EXPECT_EQ(connections.given_back(), 2) << "closed, but not yet gone";
   connections.leave('e');
   EXPECT_EQ(connections.given_back(), 3) << "closed and gone";
+}
+
+// What connections hold for their clients is memory in use: memory that
+// goes back meanwhile is judged without it.
+TEST(HeldMemory, WhatConnectionsHoldIsNotTakenForMemoryKeptFree) {
+  if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+  const auto memory =
+      std::make_shared<HeldMemory>(std::size_t{1} << 30, [] { return_free_memory_past_kept(ReadingEnd::found_no_room); });
+  HeldMemory::Place place(memory, 0, [] {});
+  testing_support::expect_what_work_holds_not_taken_for_kept([&](std::size_t bytes) { place.hold_body(bytes); },
+                                                             [&] { place.release_request(); });
 }
 
 }  // namespace

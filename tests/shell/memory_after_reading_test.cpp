@@ -26,20 +26,16 @@
 #include "shell/game_access.h"
 #include "shell/save_slots.h"
 #include "support/address_sanitizer.h"
+#include "support/kept_free_memory.h"
 #include "support/process_memory.h"
 #include "support/temp_folder.h"
 
 namespace veldmark {
 namespace {
 
+using testing_support::leave_freed_blocks;
 using testing_support::resident_bytes;
-
-// What the process holds once the allocator has given back all it holds
-// free, so that a test measures from there.
-std::size_t settled_resident_bytes() {
-  return_free_memory();
-  return resident_bytes();
-}
+using testing_support::settled_resident_bytes;
 
 // The most that may stay of what reading built once it has ended: what may
 // be kept, and the free top of the reading thread's arena, which no trim
@@ -98,16 +94,6 @@ long minor_faults_on_this_thread() {
   return usage.ru_minflt;
 }
 
-// Leaves twice what may be kept free with the allocator, in small blocks
-// below one made after them, which stays: so none of it is the free top of a
-// heap, which the allocator would give back on its own. Answers that block,
-// to be held while this must hold.
-std::unique_ptr<char[]> leave_freed_blocks() {
-  std::vector<std::unique_ptr<char[]>> blocks(2 * kept_after_reading_bytes / 1024);
-  for (auto& block : blocks) block = std::make_unique<char[]>(1024);
-  return std::move(blocks.back());
-}
-
 // Memory that the process keeps free past what it may keep goes back within
 // its time of the next load, whatever that load built itself, and however
 // many loads follow it meanwhile.
@@ -130,19 +116,6 @@ TEST(MemoryAfterReading, MuchKeptFreeGoesBackWithinItsTimeWhileLoadsGoOn) {
   EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
 }
 
-// Small blocks, twice what may be kept, in use until freed, and then kept
-// free by the allocator below a block made after them, which stays.
-struct PinnedBlocks {
-  std::vector<std::unique_ptr<char[]>> blocks = std::vector<std::unique_ptr<char[]>>(2 * kept_after_reading_bytes / 1024);
-  std::unique_ptr<char[]> pin;
-
-  PinnedBlocks() {
-    for (auto& block : blocks) block = std::make_unique<char[]>(1024);
-    pin = std::make_unique<char[]>(1024);
-  }
-  std::size_t bytes() const { return blocks.size() * 1024; }
-};
-
 // What work in progress holds is memory in use, not memory kept free, both
 // what a reading's memory account holds and what a server's connections
 // tell they hold: memory that goes back while such work holds much beside
@@ -150,27 +123,18 @@ struct PinnedBlocks {
 // work lets its memory go, what it let go of goes back too.
 TEST(MemoryAfterReading, WhatWorkInProgressHoldsIsNotTakenForWhatIsKept) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
-  for (const bool accounted : {true, false}) {
-    SCOPED_TRACE(accounted ? "held under a memory account" : "told as held");
-    const std::size_t before = settled_resident_bytes();
+  {
+    SCOPED_TRACE("held under a memory account");
     std::optional<MemoryAccount> account;
     std::optional<ChargingTo> charging;
-    if (accounted) charging.emplace(account.emplace(std::size_t{1} << 30));
-    PinnedBlocks work;
+    testing_support::expect_what_work_holds_not_taken_for_kept(
+        [&](std::size_t) { charging.emplace(account.emplace(std::size_t{1} << 30)); }, [&] { charging.reset(); });
+  }
+  {
+    SCOPED_TRACE("told as held");
     HeldByWork told;
-    if (!accounted) told.hold(work.bytes());
-    {
-      const auto above_freed = leave_freed_blocks();
-      ASSERT_GT(resident_bytes(), before + work.bytes() + kept_after_reading_bytes);
-      return_free_memory_past_kept(ReadingEnd::found_no_room);
-    }
-    ASSERT_LT(resident_bytes(), before + work.bytes() + kept_after_reading_bytes);
-    work.blocks.clear();
-    told.hold(0);
-    charging.reset();
-    ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the work's blocks stay with the allocator";
-    return_free_memory_past_kept(ReadingEnd::found_no_room);
-    EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
+    testing_support::expect_what_work_holds_not_taken_for_kept([&](std::size_t bytes) { told.hold(bytes); },
+                                                               [&] { told.hold(0); });
   }
 }
 

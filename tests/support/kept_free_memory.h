@@ -1,0 +1,69 @@
+#pragma once
+
+// Memory the allocator keeps free, and memory that work in progress holds,
+// for the tests of the rule by which what reading leaves goes back.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "shell/free_memory.h"
+#include "support/process_memory.h"
+
+namespace veldmark::testing_support {
+
+// What the process holds once the allocator has given back all it holds
+// free, so that a test measures from there.
+inline std::size_t settled_resident_bytes() {
+  return_free_memory();
+  return resident_bytes();
+}
+
+// Small blocks, twice what may be kept, in use until freed, and then kept
+// free by the allocator below a block made after them, which stays: so none
+// of it is the free top of a heap, which the allocator would give back on
+// its own.
+struct PinnedBlocks {
+  static constexpr std::size_t block_bytes = 1024;
+  static constexpr std::size_t bytes = 2 * kept_after_reading_bytes;
+
+  std::vector<std::unique_ptr<char[]>> blocks = std::vector<std::unique_ptr<char[]>>(bytes / block_bytes);
+  std::unique_ptr<char[]> pin;
+
+  PinnedBlocks() {
+    for (auto& block : blocks) block = std::make_unique<char[]>(block_bytes);
+    pin = std::make_unique<char[]>(block_bytes);
+  }
+};
+
+// Leaves twice what may be kept free with the allocator. Answers the block
+// above it, to be held while this must hold.
+inline std::unique_ptr<char[]> leave_freed_blocks() { return std::move(PinnedBlocks().pin); }
+
+// Work in progress holds blocks, as it tells or counts from `hold` (called
+// with their bytes before they are made) on, while much is kept free beside
+// them; memory that goes back then is judged from what the process holds
+// without them, so that once the work lets them go (`let_go`, called once
+// they are freed, which may run the rule itself) what it let go of goes
+// back too.
+inline void expect_what_work_holds_not_taken_for_kept(const std::function<void(std::size_t)>& hold,
+                                                      const std::function<void()>& let_go) {
+  const std::size_t before = settled_resident_bytes();
+  hold(PinnedBlocks::bytes);
+  PinnedBlocks work;
+  {
+    const auto above_freed = leave_freed_blocks();
+    ASSERT_GT(resident_bytes(), before + PinnedBlocks::bytes + kept_after_reading_bytes);
+    return_free_memory_past_kept(ReadingEnd::found_no_room);
+  }
+  ASSERT_LT(resident_bytes(), before + PinnedBlocks::bytes + kept_after_reading_bytes);
+  work.blocks.clear();
+  ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the work's blocks stay with the allocator";
+  let_go();
+  return_free_memory_past_kept(ReadingEnd::found_no_room);
+  EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
+}
+
+}  // namespace veldmark::testing_support
