@@ -22,7 +22,7 @@ export function usePressedControl(): MutableRef<Element | null> {
 
 /**
  * The element that scrolls what a banner heads, as its dock's pin reckons it: the content column on
- * a wide screen, a dialog, or a match's stage, which clips what it cannot show; else the page.
+ * a wide screen, a dialog, or a match's stage; else the page.
  */
 function scrollerAround(element: HTMLElement): Element {
   for (let around = element.parentElement; around !== null; around = around.parentElement) {

@@ -108,6 +108,31 @@ export async function foundClub(page, clubName) {
   await page.locator('.app-shell').waitFor();
 }
 
+/**
+ * A finger's drag through the browser's own touch input, so that the page sees touch pointers and
+ * the browser decides, as on a phone, whether the gesture scrolls: from the first point through each
+ * of the others, in small steps, resting on the last before it lifts. A finger that lifts while it
+ * moves flings, and the browser takes the next tap for the one that stops the fling, with no click.
+ * Each touch carries the time it was sent, so that the browser sees the rest however late it handles
+ * the touches on a loaded machine; a longer rest changes nothing.
+ */
+export async function touchDrag(page, [from, ...through]) {
+  const cdp = await page.context().newCDPSession(page);
+  const touch = (type, points) =>
+    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points, timestamp: Date.now() / 1000 });
+  await touch('touchStart', [from]);
+  let at = from;
+  for (const to of through) {
+    for (let step = 1; step <= 6; step++) {
+      await touch('touchMove', [{ x: at.x + ((to.x - at.x) * step) / 6, y: at.y + ((to.y - at.y) * step) / 6 }]);
+    }
+    at = to;
+  }
+  await page.waitForTimeout(300);
+  await touch('touchEnd', []);
+  await cdp.detach();
+}
+
 /** Waits until what the page has drawn so far has been painted. */
 export function afterPaint(page) {
   return page.evaluate(() => new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn))));

@@ -10,7 +10,7 @@ import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
 import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
-import { launchChromium, namesOnce, newContext, rowNamed, waitForToast } from './harness.mjs';
+import { launchChromium, namesOnce, newContext, rowNamed, touchDrag, waitForToast } from './harness.mjs';
 
 const phone = { width: 390, height: 844 };
 const sizes = [phone, { width: 844, height: 390 }, { width: 768, height: 1024 }];
@@ -124,31 +124,6 @@ async function assertEveryScreenInReach(page) {
     await tapScreen(page, label);
     await assertInReach(page, label);
   }
-}
-
-/**
- * A finger's drag through the browser's own touch input, so that the page sees touch pointers and
- * the browser decides, as on a phone, whether the gesture scrolls: from the first point through each
- * of the others, in small steps, resting on the last before it lifts. A finger that lifts while it
- * moves flings, and the browser takes the next tap for the one that stops the fling, with no click.
- * Each touch carries the time it was sent, so that the browser sees the rest however late it handles
- * the touches on a loaded machine; a longer rest changes nothing.
- */
-async function touchDrag(page, [from, ...through]) {
-  const cdp = await page.context().newCDPSession(page);
-  const touch = (type, points) =>
-    cdp.send('Input.dispatchTouchEvent', { type, touchPoints: points, timestamp: Date.now() / 1000 });
-  await touch('touchStart', [from]);
-  let at = from;
-  for (const to of through) {
-    for (let step = 1; step <= 6; step++) {
-      await touch('touchMove', [{ x: at.x + ((to.x - at.x) * step) / 6, y: at.y + ((to.y - at.y) * step) / 6 }]);
-    }
-    at = to;
-  }
-  await page.waitForTimeout(300);
-  await touch('touchEnd', []);
-  await cdp.detach();
 }
 
 const centreOf = async (locator) => {

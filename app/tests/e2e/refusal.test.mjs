@@ -397,8 +397,9 @@ for (const device of devices) {
   }
 }
 
-// The live match's substitutions are made on a desktop, where the match's stage shows them whole.
-for (const device of devices.filter(({ touch }) => !touch)) {
+// The live match's substitutions on every device: where the match's stage is taller than the
+// screen, it scrolls, and the banner pins at the top of what it shows.
+for (const device of devices) {
   test(`on ${device.name}, a substitution confirmed in the live match once the game has gone is refused in sight and clear of it, where it stood`, { skip }, async () => {
     const host = await startGameServer();
     try {
