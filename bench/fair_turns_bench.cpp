@@ -279,15 +279,21 @@ struct FloodedCall {
     const FloodedCall& call;
     Before before;
   };
+  // The player's figures before, as this benchmark measured them on the
+  // commit before the lines remembered an address past its calls.
   const Case cases[] = {
-      {4, 10, save, {}},  {6, 10, save, {}},  {4, 10, load, {}},  {6, 10, load, {}},  {16, 1, save, {}},
-      {16, 1, list, {}},  {16, 1, load, {}},  {16, 2, save, {}},  {16, 2, list, {}},  {16, 2, load, {}},
-      {40, 1, save, {}},  {40, 1, list, {}},  {40, 1, load, {}},  {40, 2, save, {}},  {40, 2, list, {}},
-      {40, 2, load, {}},  {64, 1, save, {}},  {64, 1, list, {}},  {64, 1, load, {}},  {64, 2, save, {}},
-      {64, 2, list, {}},  {64, 2, load, {}},  {200, 1, save, {}}, {200, 1, list, {}}, {200, 1, load, {}},
-      {200, 2, save, {}}, {200, 2, list, {}}, {200, 2, load, {}},
+      {4, 10, save, {0, 41, 227.6}},   {6, 10, save, {0, 41, 133.0}},   {4, 10, load, {0, 14, 973.6}},
+      {6, 10, load, {0, 13, 1815.3}},  {16, 1, save, {0, 27, 112.8}},   {16, 1, list, {0, 47, 18.2}},
+      {16, 1, load, {0, 2, 2637.0}},   {16, 2, save, {0, 41, 158.9}},   {16, 2, list, {0, 47, 21.0}},
+      {16, 2, load, {0, 17, 483.0}},   {40, 1, save, {47, 49, 14.8}},   {40, 1, list, {15, 48, 14.4}},
+      {40, 1, load, {49, 49, 5.6}},    {40, 2, save, {47, 47, 10.3}},   {40, 2, list, {18, 47, 15.9}},
+      {40, 2, load, {48, 48, 9.3}},    {64, 1, save, {49, 49, 9.3}},    {64, 1, list, {38, 49, 16.2}},
+      {64, 1, load, {49, 49, 7.7}},    {64, 2, save, {47, 48, 18.2}},   {64, 2, list, {35, 48, 14.2}},
+      {64, 2, load, {48, 48, 9.0}},    {200, 1, save, {46, 46, 19.7}},  {200, 1, list, {41, 47, 24.2}},
+      {200, 1, load, {47, 47, 39.4}},  {200, 2, save, {43, 43, 268.2}}, {200, 2, list, {39, 46, 177.0}},
+      {200, 2, load, {43, 43, 331.2}},
   };
-  std::vector<Flood> floods{{"fair_turns/idle", 0, 0, "", {}}};
+  std::vector<Flood> floods{{"fair_turns/idle", 0, 0, "", {0, 43, 232.1}}};
   for (const Case& flood : cases) {
     floods.push_back({fmt::format("fair_turns/{}_addresses_{}_each_{}", flood.addresses, flood.connections_each,
                                   flood.call.name),
