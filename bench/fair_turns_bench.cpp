@@ -1,10 +1,12 @@
-// The player's share of a server that a few addresses flood: attacker
-// addresses each keep 10 connections alive, sending their next call as soon
-// as an answer comes (a plain save_game, or a load_game of a 32 MiB file
-// that is refused once read), while a player at another address saves,
-// lists and loads in turn, and the desktop window does the same through its
-// dispatcher. Printed: the player's refusals, his slowest answer and the
-// window's slowest, each beside its goal, and beside the same with no flood.
+// The player's share of a server that a flood keeps busy: each flooding
+// address keeps its connections alive, sending the next call on each as soon
+// as an answer comes (a plain save_game, a list_saves, or a load_game of a
+// 32 MiB file that is refused once read), while a player at another address
+// saves, lists and loads now and then, and the desktop window does the same
+// through its dispatcher. Printed: the player's refusals, his slowest answer
+// and the window's slowest, each beside its goal, and the player's beside
+// the same case on the tree before the lines remembered an address past its
+// calls.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <fmt/format.h>
 
 #include "desktop/app_state.h"
 #include "desktop/dispatcher.h"
@@ -40,8 +43,12 @@ namespace http = beast::http;
 using tcp = asio::ip::tcp;
 using Clock = std::chrono::steady_clock;
 
-constexpr int connections_per_attacker = 10;
-constexpr auto played_time = std::chrono::seconds(10);
+constexpr auto played_time = std::chrono::seconds(5);
+// How long the player and the window wait between their calls: they ask now
+// and then, as a person clicks.
+constexpr auto pause_between_calls = std::chrono::milliseconds(100);
+// How long the flood may take to fill the server before the player comes.
+constexpr auto filling_patience = std::chrono::seconds(30);
 constexpr double player_refusals_goal = 0;
 constexpr double player_worst_goal_ms = 2000;
 constexpr double window_worst_goal_ms = 500;
@@ -152,6 +159,7 @@ PlayedCalls play_remote(tcp::endpoint server, Clock::time_point until) {
     if (!error) http::read(stream, buffer, response, error);
     const bool refused = response.result() == http::status::service_unavailable;
     played.count(asked, refused, !error && response.body().ends_with(R"("ok":true})"));
+    std::this_thread::sleep_for(pause_between_calls);
   }
   return played;
 }
@@ -164,13 +172,29 @@ PlayedCalls play_in_window(veldmark::AppState& app, Clock::time_point until) {
     const auto asked = Clock::now();
     const auto outcome = veldmark::invoke_handler(app, calls_of_a_player[turn % 3], args);
     played.count(asked, false, outcome && outcome->has_value());
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    std::this_thread::sleep_for(pause_between_calls);
   }
   return played;
 }
 
-// `attackers` addresses from 127.0.0.10 on flood with `attack_body`.
-void fair_turns(benchmark::State& state, int attackers, std::string attack_body) {
+// The player's figures on the tree before the lines remembered an address
+// past its calls, measured by this benchmark there.
+struct Before {
+  double refused;
+  double calls;
+  double worst_ms;
+};
+
+struct Flood {
+  std::string name;
+  int addresses;
+  int connections_each;
+  std::string body;
+  Before before;
+};
+
+// `flood.addresses` addresses from 127.0.0.10 on flood with its body.
+void fair_turns(benchmark::State& state, const Flood& flood) {
   const auto& game = veldmark::bench::late_game();
   if (!game) return state.SkipWithError("the late game could not be built");
   const veldmark::bench::TempFolder folder("veldmark-fair-bench");
@@ -179,40 +203,57 @@ void fair_turns(benchmark::State& state, int attackers, std::string attack_body)
       << std::string(veldmark::save_file_limit - 1, ' ') << 'x';
   veldmark::AppState app(folder.path());
   app.game->with([&](std::optional<veldmark::GameState>& slot) { slot = *game; });
+  // Each slot that is loaded holds a save from the start, so that a load
+  // whose save before it was refused still finds one.
+  for (const std::string_view slot : {"player", "window"}) {
+    const auto saved = veldmark::invoke_handler(app, "save_game", *veldmark::json::parse(slot_args(slot)));
+    if (!saved || !saved->has_value()) return state.SkipWithError("the slots could not be saved");
+  }
   auto host = veldmark::start_remote_server(app.game, folder.path(), 0, "127.0.0.1");
   if (!host) return state.SkipWithError("the server did not start");
   const tcp::endpoint server{asio::ip::address_v4::loopback(), host->port};
-  const auto attack = rpc_request(std::move(attack_body));
+  const auto attack = rpc_request(flood.body);
+  const auto connections = static_cast<std::size_t>(flood.addresses * flood.connections_each);
   AttackTally tally;
   PlayedCalls player;
   PlayedCalls window;
+  bool filled = true;
   for (auto _ : state) {
     asio::io_context io;
-    for (int address = 0; address < attackers; ++address) {
+    for (int address = 0; address < flood.addresses; ++address) {
       const asio::ip::address_v4 source(0x7f00000au + static_cast<std::uint32_t>(address));
-      for (int i = 0; i < connections_per_attacker; ++i) {
+      for (int i = 0; i < flood.connections_each; ++i) {
         std::make_shared<AttackConnection>(io, source, server, attack, tally)->connect();
       }
     }
-    std::thread flood([&] { io.run(); });
-    // The line fills before the player comes.
-    while (attackers > 0 && tally.refused == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    std::thread flood_thread([&] { io.run(); });
+    // The server is full before the player comes: every connection has had
+    // an answer, or the line has refused a call.
+    const auto give_up = Clock::now() + filling_patience;
+    while (tally.answered < connections && tally.refused == 0 && Clock::now() < give_up) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    filled = tally.answered >= connections || tally.refused > 0;
     const auto until = Clock::now() + played_time;
     std::thread window_thread([&] { window = play_in_window(app, until); });
     player = play_remote(server, until);
     window_thread.join();
     tally.over = true;
     io.stop();
-    flood.join();
+    flood_thread.join();
   }
   veldmark::stop_and_wait(*host);
+  if (!filled) return state.SkipWithError("the flood did not fill the server");
   if (player.failed > 0 || player.calls == 0) return state.SkipWithError("a call of the player failed");
   if (window.failed > 0 || window.calls == 0) return state.SkipWithError("a call of the window failed");
   state.counters["player_calls"] = static_cast<double>(player.calls);
   state.counters["player_refused"] = static_cast<double>(player.refused);
   state.counters["goal_player_refused"] = player_refusals_goal;
+  state.counters["before_player_calls"] = flood.before.calls;
+  state.counters["before_player_refused"] = flood.before.refused;
   state.counters["player_worst_ms"] = player.worst_ms;
   state.counters["goal_player_worst_ms"] = player_worst_goal_ms;
+  state.counters["before_player_worst_ms"] = flood.before.worst_ms;
   state.counters["window_calls"] = static_cast<double>(window.calls);
   state.counters["window_worst_ms"] = window.worst_ms;
   state.counters["goal_window_worst_ms"] = window_worst_goal_ms;
@@ -220,30 +261,51 @@ void fair_turns(benchmark::State& state, int attackers, std::string attack_body)
   state.counters["attack_refused"] = static_cast<double>(tally.refused);
 }
 
-}  // namespace
+// What a flood sends on each of its connections, and its name.
+struct FloodedCall {
+  std::string_view name;
+  std::string body;
+};
 
-BENCHMARK_CAPTURE(fair_turns, idle, 0, std::string())
-    ->Name("fair_turns/idle")
-    ->Iterations(1)
-    ->Repetitions(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fair_turns, save_4, 4, rpc_body("save_game"))
-    ->Name("fair_turns/4_addresses_save_game")
-    ->Iterations(1)
-    ->Repetitions(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fair_turns, save_6, 6, rpc_body("save_game"))
-    ->Name("fair_turns/6_addresses_save_game")
-    ->Iterations(1)
-    ->Repetitions(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fair_turns, load_4, 4, rpc_body("load_game", slot_args("refused")))
-    ->Name("fair_turns/4_addresses_load_game_of_a_refused_32_mib_file")
-    ->Iterations(1)
-    ->Repetitions(1)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(fair_turns, load_6, 6, rpc_body("load_game", slot_args("refused")))
-    ->Name("fair_turns/6_addresses_load_game_of_a_refused_32_mib_file")
-    ->Iterations(1)
-    ->Repetitions(1)
-    ->Unit(benchmark::kMillisecond);
+// No flood; a few addresses on ten connections each; and 16 to 200
+// addresses on one and on two connections each, flooding each call.
+[[maybe_unused]] const bool floods_registered = [] {
+  const FloodedCall save{"save_game", rpc_body("save_game")};
+  const FloodedCall list{"list_saves", rpc_body("list_saves")};
+  const FloodedCall load{"load_game_of_a_refused_32_mib_file", rpc_body("load_game", slot_args("refused"))};
+  struct Case {
+    int addresses;
+    int connections_each;
+    const FloodedCall& call;
+    Before before;
+  };
+  // The player's figures before, as this benchmark measured them on the
+  // commit before the lines remembered an address past its calls.
+  const Case cases[] = {
+      {4, 10, save, {0, 41, 227.6}},   {6, 10, save, {0, 41, 133.0}},   {4, 10, load, {0, 14, 973.6}},
+      {6, 10, load, {0, 13, 1815.3}},  {16, 1, save, {0, 27, 112.8}},   {16, 1, list, {0, 47, 18.2}},
+      {16, 1, load, {0, 2, 2637.0}},   {16, 2, save, {0, 41, 158.9}},   {16, 2, list, {0, 47, 21.0}},
+      {16, 2, load, {0, 17, 483.0}},   {40, 1, save, {47, 49, 14.8}},   {40, 1, list, {15, 48, 14.4}},
+      {40, 1, load, {49, 49, 5.6}},    {40, 2, save, {47, 47, 10.3}},   {40, 2, list, {18, 47, 15.9}},
+      {40, 2, load, {48, 48, 9.3}},    {64, 1, save, {49, 49, 9.3}},    {64, 1, list, {38, 49, 16.2}},
+      {64, 1, load, {49, 49, 7.7}},    {64, 2, save, {47, 48, 18.2}},   {64, 2, list, {35, 48, 14.2}},
+      {64, 2, load, {48, 48, 9.0}},    {200, 1, save, {46, 46, 19.7}},  {200, 1, list, {41, 47, 24.2}},
+      {200, 1, load, {47, 47, 39.4}},  {200, 2, save, {43, 43, 268.2}}, {200, 2, list, {39, 46, 177.0}},
+      {200, 2, load, {43, 43, 331.2}},
+  };
+  std::vector<Flood> floods{{"fair_turns/idle", 0, 0, "", {0, 43, 232.1}}};
+  for (const Case& flood : cases) {
+    floods.push_back({fmt::format("fair_turns/{}_addresses_{}_each_{}", flood.addresses, flood.connections_each,
+                                  flood.call.name),
+                      flood.addresses, flood.connections_each, flood.call.body, flood.before});
+  }
+  for (const Flood& flood : floods) {
+    benchmark::RegisterBenchmark(flood.name.c_str(), fair_turns, flood)
+        ->Iterations(1)
+        ->Repetitions(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+
+}  // namespace

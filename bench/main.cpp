@@ -19,6 +19,7 @@
 namespace {
 
 constexpr double mib = 1024.0 * 1024.0;
+constexpr std::string_view fair_turns_prefix = "fair_turns/";
 
 std::string labelled_ms(std::string_view words, double seconds) {
   char figure[32];
@@ -50,6 +51,7 @@ class PairingReporter : public benchmark::ConsoleReporter {
         held_kib_[run.run_name.function_name] = held->second.value;
       }
       for (const auto& [counter, value] : run.counters) counters_[run.run_name.function_name][counter] = value.value;
+      if (run.run_name.function_name.starts_with(fair_turns_prefix)) floods_.push_back(run.run_name.function_name);
       auto slash = name.rfind('/');
       if (slash == std::string::npos) continue;
       std::string figure = name.substr(0, slash);
@@ -201,6 +203,27 @@ class PairingReporter : public benchmark::ConsoleReporter {
     }
     print_command_replies();
     print_crafted_loads();
+    print_fair_turns();
+  }
+
+  // The remote player's refusals and slowest answer beside each flood, in
+  // the order they ran, each beside the same case on the tree before the
+  // lines remembered an address past its calls, and beside its goal.
+  void print_fair_turns() const {
+    if (!floods_.empty()) std::printf("the remote player beside each flood, against the tree before:\n");
+    for (const std::string& name : floods_) {
+      const double* calls = counter(name, "player_calls");
+      if (calls == nullptr) continue;
+      const auto& counters = counters_.at(name);
+      std::printf("%s\n", name.c_str());
+      std::printf("%-28s %8.0f of %-4.0f %8.0f of %-4.0f %8s  none refused\n", "  player refused",
+                  counters.at("player_refused"), *calls, counters.at("before_player_refused"),
+                  counters.at("before_player_calls"), "-");
+      // Before, a refusal, answered at once, counted as an answer too.
+      std::printf("%-28s %13.1f ms %13.1f ms %8s  at most %.0f ms (refusals among them)\n", "  player's slowest answer",
+                  counters.at("player_worst_ms"), counters.at("before_player_worst_ms"), "-",
+                  counters.at("goal_player_worst_ms"));
+    }
   }
 
   // Each command's largest reply on the largest game a save may hold, beside
@@ -347,6 +370,8 @@ class PairingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, double> held_kib_;
   // Every counter of every run, by benchmark name and counter.
   std::map<std::string, std::map<std::string, double>> counters_;
+  // The fair turns floods, in the order they ran.
+  std::vector<std::string> floods_;
 };
 
 }  // namespace

@@ -51,10 +51,12 @@ inline constexpr Turns::Bounds saves_folder_bounds{
 // Game commands wait for their turn in a line of their own, holding no
 // thread, rather than each on a worker at the game lock: a flood of them
 // would otherwise take every worker, and the player's command would wait
-// unread behind all of theirs. One worker is always left to read requests,
-// which then join the line in turns by address. A connection has one call
-// out at a time, so the line holds at most one call of each, and none is
-// ever refused for want of room in it.
+// unread behind all of theirs. Either line alone leaves a worker to read
+// requests, which then join the lines in turns by address; when both run
+// their three calls, all four workers may be taken, and a request is read
+// once one of those calls ends. A connection has one call out at a time, so
+// the line holds at most one call of each, and none is ever refused for
+// want of room in it.
 inline constexpr Turns::Bounds game_command_bounds{.places = server_workers - 1,
                                                    .waiting_per_address = max_connections_per_address,
                                                    .waiting_in_all = max_connections};

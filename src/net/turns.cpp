@@ -19,12 +19,9 @@ std::optional<Turns::Ticket> Turns::enter(const Asker& asker, std::function<void
   {
     const std::lock_guard hold(mutex_);
     if (closed_) return std::nullopt;
-    if (free_places_ == 0) {
-      if (line_.waiting_of(asker) >= bounds_.waiting_per_address) return std::nullopt;
-      if (line_.waiting() >= bounds_.waiting_in_all) {
-        gave_way = line_.give_way_to(asker);
-        if (!gave_way) return std::nullopt;
-      }
+    if (free_places_ == 0 && !make_room(asker, gave_way)) {
+      line_.refuse(asker);
+      return std::nullopt;
     }
     ticket = line_.join(asker, {std::move(start), std::move(turned_away)});
     if (free_places_ > 0) {
@@ -35,6 +32,13 @@ std::optional<Turns::Ticket> Turns::enter(const Asker& asker, std::function<void
   if (gave_way) gave_way->item.turned_away();
   if (start_now) start_now();
   return ticket;
+}
+
+bool Turns::make_room(const Asker& asker, std::optional<FairLine<Work>::Waiting>& gave_way) {
+  if (line_.waiting_of(asker) >= bounds_.waiting_per_address) return false;
+  if (line_.waiting() < bounds_.waiting_in_all) return true;
+  gave_way = line_.give_way_to(asker);
+  return gave_way.has_value();
 }
 
 void Turns::withdraw(Ticket ticket) {

@@ -2,13 +2,16 @@
 
 // Work that takes turns: no more than a number of pieces run at once, and
 // the others wait in line, holding no thread, to start in the order that a
-// FairLine gives them: by asker, not by arrival. The line is bounded for
-// each asker and in all, and a piece whose asker has gone leaves it at once.
+// FairLine gives them: by asker, not by arrival, the one that has weighed
+// least on the line of late first. The line is bounded for each asker and in
+// all, and a piece whose asker has gone leaves it at once.
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include <boost/asio/ip/address.hpp>
 
@@ -34,16 +37,19 @@ class Turns {
   // Names a piece of work that came in, so that its asker can withdraw it.
   using Ticket = std::uint64_t;
 
-  explicit Turns(Bounds bounds) : bounds_(bounds), free_places_(bounds.places) {}
+  // The line reads the time from `now`.
+  explicit Turns(Bounds bounds, LineTime now = std::chrono::steady_clock::now)
+      : bounds_(bounds), free_places_(bounds.places), line_(std::move(now)) {}
   Turns(const Turns&) = delete;
   Turns& operator=(const Turns&) = delete;
 
   // Calls `start` now if a place is free, or else once its turn comes; the
   // work it starts gives its place back with `leave`. Nothing, and both are
   // dropped, when the asker has its whole share of the line waiting, or
-  // when the line is full and the asker holds, running and waiting, as much
-  // as any other. Otherwise a full line makes room: the newest waiting piece
-  // of the asker that holds the most leaves it, and its `turned_away` is
+  // when the line is full and the asker, holding work in it already, weighs
+  // on it as much as any that waits; the refusal weighs on the asker from
+  // then on. Otherwise a full line makes room: the newest waiting piece of
+  // the asker that weighs the most leaves it, and its `turned_away` is
   // called. Both should only hand the work on, since they may run on the
   // thread of other work.
   std::optional<Ticket> enter(const Asker& asker, std::function<void()> start, std::function<void()> turned_away);
@@ -64,6 +70,10 @@ class Turns {
     std::function<void()> start;
     std::function<void()> turned_away;
   };
+
+  // Whether a piece of `asker` may wait while every place is taken, making
+  // room in a full line: `gave_way` then holds the piece that left it.
+  bool make_room(const Asker& asker, std::optional<FairLine<Work>::Waiting>& gave_way);
 
   const Bounds bounds_;
   std::mutex mutex_;

@@ -1,8 +1,9 @@
 #pragma once
 
 // A lock taken in turns by asker, as a FairLine orders them: the window
-// first, then whoever holds it least often of late. Commands from a few
-// busy clients then cannot keep the player's own waiting behind all of theirs.
+// first, then whoever has held it or waited for it least of late. Commands
+// from a few busy clients then cannot keep the player's own waiting behind
+// all of theirs.
 
 #include <cstddef>
 #include <utility>

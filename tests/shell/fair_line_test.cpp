@@ -2,15 +2,24 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "support/askers.h"
+#include "support/counted_allocations.h"
+#include "support/manual_clock.h"
 
 namespace veldmark {
 namespace {
+
+using namespace std::chrono_literals;
+using testing_support::ManualClock;
 
 // The askers of the cases: 'w' the window, 'a' to 'd' client addresses.
 Asker asker_named(char name) {
@@ -19,9 +28,10 @@ Asker asker_named(char name) {
 }
 
 // One step of a case, on pieces named by their asker and a number, "a1":
-// "+a1" puts a1 in line, "> a1" says that a1 starts next, "-a" ends a
-// running piece of a, "!c a3" says that a3 gives way to a piece of c that
-// finds the line full, and "!c" that none does.
+// "+a1" puts a1 in line, "?a" counts an ask of a that was refused, "~" lets
+// a second pass, "> a1" says that a1 starts next, "-a" ends a running piece
+// of a, "!c a3" says that a3 gives way to a piece of c that finds the line
+// full, and "!c" that none does.
 struct Case {
   std::string_view what;
   std::vector<std::string_view> steps;
@@ -34,6 +44,10 @@ class Script {
     const char kind = step.front();
     if (kind == '+') {
       line_.join(asker_named(step[1]), std::string(step.substr(1)));
+    } else if (kind == '?') {
+      line_.refuse(asker_named(step[1]));
+    } else if (kind == '~') {
+      clock_.let_pass(1s);
     } else if (kind == '>') {
       const auto* next = line_.next();
       ASSERT_NE(next, nullptr);
@@ -48,31 +62,87 @@ class Script {
   }
 
  private:
-  FairLine<std::string> line_;
+  ManualClock clock_;
+  FairLine<std::string> line_{clock_.time()};
 };
 
-TEST(FairLine, TurnsGoByAskerAndTheHeaviestGivesWay) {
+TEST(FairLine, TurnsGoToWhoWeighsLeastAndWhoWeighsMostGivesWay) {
   const Case cases[] = {
-      {"one asker's pieces keep the order they came in", {"+a1", "+a2", "+a3", "> a1", "> a2", "> a3"}},
-      {"an asker running nothing goes ahead of one running more",
-       {"+a1", "> a1", "+a2", "+a3", "+b1", "> b1", "> a2"}},
-      {"among askers running as many, the one whose last turn is longest past",
-       {"+a1", "+a2", "+a3", "+b1", "> a1", "-a", "> b1", "-b", "> a2", "-a", "+b2", "> b2", "-b", "> a3"}},
-      {"a newcomer goes ahead of askers that keep the line busy",
-       {"+a1", "+a2", "+b1", "+b2", "> a1", "> b1", "-a", "-b", "+c1", "> c1", "> a2", "> b2"}},
-      {"the window goes first, however much it runs", {"+a1", "+w1", "> w1", "+b1", "+w2", "> w2", "> a1", "> b1"}},
-      {"the newest piece of the asker holding the most gives way",
-       {"+a1", "+a2", "+a3", "+b1", "!c a3", "!b a2", "!a", "> a1", "> b1"}},
-      {"running pieces count towards what an asker holds",
-       {"+a1", "> a1", "+a2", "+b1", "+b2", "+b3", "!c b3", "!c a2", "!b", "> b1"}},
-      {"an asker holding as much as any gives way to none; of those holding as much, the first in line gives way",
-       {"+a1", "+a2", "+b1", "+b2", "!a", "!b", "!c a2", "!d b2"}},
+      {"one asker's pieces keep the order they came in", {"+a1", "+a2", "+a3", "~", "> a1", "> a2", "> a3"}},
+      {"the asker that held least goes first, whether its pieces wait, run or have ended",
+       {"+a1", "> a1", "~", "-a", "+a2", "+b1", "> b1", "> a2"}},
+      {"pieces that wait weigh as much as running ones", {"+a1", "+a2", "~", "+b1", "> b1", "> a1"}},
+      {"refused asks weigh on the asker", {"?a", "?a", "+a1", "+b1", "> b1", "> a1"}},
+      {"the window goes first, however much it holds",
+       {"+a1", "+w1", "~", "> w1", "+b1", "+w2", "> w2", "> b1", "> a1"}},
+      {"the newest piece of the asker that weighs the most gives way",
+       {"+a1", "+a2", "+a3", "~", "+b1", "!c a3", "!b a2", "!a", "> b1", "> a1"}},
+      {"an asker whose pieces have run and ended still weighs what it held",
+       {"+a1", "> a1", "~", "-a", "+a2", "+b1", "+b2", "!c a2"}},
+      {"an asker holding a piece that weighs as much as any that waits gives way itself",
+       {"+a1", "~", "+b1", "!a", "!c a1"}},
+      {"a piece that gives way weighs on its asker as a refused ask",
+       {"+a1", "+a2", "+b1", "!c a2", "> b1", "> a1"}},
+      {"an asker holding none never gives way itself, however much it weighs",
+       {"+a1", "> a1", "~", "-a", "+b1", "!a b1"}},
+      {"the window never gives way, and any other gives way to it", {"+w1", "+w2", "+a1", "~", "!w a1", "!b"}},
   };
   for (const Case& steps : cases) {
     SCOPED_TRACE(steps.what);
     Script script;
     for (const std::string_view step : steps.steps) script.run(step);
   }
+}
+
+// An asker that held much long ago goes ahead of one that has held a
+// little just now.
+TEST(FairLine, WhatAnAskerHeldFades) {
+  struct Fading {
+    int half_lives_since;
+    std::string_view first;
+  };
+  const Fading cases[] = {{0, "b1"}, {10, "a1"}};
+  for (const Fading& fading : cases) {
+    SCOPED_TRACE(fading.half_lives_since);
+    ManualClock clock;
+    FairLine<std::string> line(clock.time());
+    line.start(line.join(asker_named('a'), "long ago"));
+    clock.let_pass(10s);
+    line.finish(asker_named('a'));
+    clock.let_pass(fading.half_lives_since * FairLine<std::string>::half_life);
+    line.join(asker_named('b'), "b1");
+    clock.let_pass(1s);
+    line.join(asker_named('a'), "a1");
+    EXPECT_EQ(line.next()->item, fading.first);
+  }
+}
+
+// Asks from ever more addresses, each refused once, hold no more than the
+// line's bound of them does, and never push out an asker that weighs far more.
+TEST(FairLine, RemembersABoundedNumberOfAskersTheHeaviestFirst) {
+  constexpr std::size_t remembered = FairLine<std::string>::remembered_askers;
+  const Asker heavy = asker_named('a');
+  const auto asks_of_new_addresses = [&](FairLine<std::string>& line, std::size_t addresses) {
+    for (std::uint32_t address = 0; address < addresses; ++address) {
+      line.refuse(testing_support::address_numbered(0x10000u + address));
+    }
+  };
+  ManualClock clock;
+  FairLine<std::string> line(clock.time());
+  for (int ask = 0; ask < 100; ++ask) line.refuse(heavy);
+  asks_of_new_addresses(line, 64 * remembered);
+  line.join(heavy, "a1");
+  line.join(asker_named('b'), "b1");
+  EXPECT_EQ(line.next()->item, "b1") << "the heavy asker was forgotten";
+
+  if (!testing_support::allocations_counted) GTEST_SKIP() << "the sanitizer's own operator new counts nothing";
+  const auto held_after = [&](std::size_t addresses) {
+    return testing_support::peak_held_by([&] {
+      FairLine<std::string> fresh(clock.time());
+      asks_of_new_addresses(fresh, addresses);
+    });
+  };
+  EXPECT_LE(held_after(64 * remembered), 2 * held_after(remembered));
 }
 
 TEST(FairLine, WithdrawnAndForgottenPiecesNeverStart) {
@@ -82,6 +152,7 @@ TEST(FairLine, WithdrawnAndForgottenPiecesNeverStart) {
   line.join(asker_named('b'), "b1");
   EXPECT_EQ(line.withdraw(withdrawn), "a2");
   EXPECT_EQ(line.withdraw(withdrawn), std::nullopt);
+  EXPECT_THROW(line.start(withdrawn), std::logic_error) << "only a waiting piece can start";
   EXPECT_EQ(line.waiting_of(asker_named('a')), 1u);
   EXPECT_EQ(line.take_all_waiting().size(), 2u);
   EXPECT_EQ(line.waiting(), 0u);
