@@ -5,14 +5,15 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "memory/memory_account.h"
 #include "support/askers.h"
-#include "support/counted_allocations.h"
 #include "support/manual_clock.h"
 
 namespace veldmark {
@@ -135,12 +136,12 @@ TEST(FairLine, RemembersABoundedNumberOfAskersTheHeaviestFirst) {
   line.join(asker_named('b'), "b1");
   EXPECT_EQ(line.next()->item, "b1") << "the heavy asker was forgotten";
 
-  if (!testing_support::allocations_counted) GTEST_SKIP() << "the sanitizer's own operator new counts nothing";
   const auto held_after = [&](std::size_t addresses) {
-    return testing_support::peak_held_by([&] {
-      FairLine<std::string> fresh(clock.time());
-      asks_of_new_addresses(fresh, addresses);
-    });
+    MemoryAccount account(std::numeric_limits<std::size_t>::max());
+    const ChargingTo charging(account);
+    FairLine<std::string> fresh(clock.time());
+    asks_of_new_addresses(fresh, addresses);
+    return account.peak();
   };
   EXPECT_LE(held_after(64 * remembered), 2 * held_after(remembered));
 }
