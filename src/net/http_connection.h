@@ -43,8 +43,9 @@ inline constexpr std::size_t server_workers = 4;
 // one address line up a few calls at most, and the players of one game
 // never a few dozen; past that a call is refused at once rather than kept,
 // with its connection, for a turn that may come minutes later. Addresses
-// take turns, and a full line is made room in by the address holding the
-// most, so that a few that keep it full never turn another away.
+// take turns, and a full line is made room in by the address that has
+// weighed most on it of late, so that a few that keep it full never turn
+// away one that asks now and then.
 inline constexpr Turns::Bounds saves_folder_bounds{
     .places = server_workers - 1, .waiting_per_address = 8, .waiting_in_all = 32};
 
