@@ -26,6 +26,7 @@
 #include "support/temp_folder.h"
 #include "window/mouse_clicks.h"
 #include "window/page_waits.h"
+#include "window/refused_press.h"
 
 namespace veldmark {
 namespace {
@@ -225,20 +226,12 @@ TEST_F(HostingFromTheWindow, ARefusedStartLeavesTheButtonWhereItStood) {
   const auto refused = run(R"(
     const sentence = )" + Json(refusal->error()).dump() + R"(;
     const banner = await until(() => [...document.querySelectorAll('.error-banner')].find((b) => b.textContent.includes(sentence)));
-    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
-    const cover = banner.getBoundingClientRect();
-    const used = button('Start hosting').getBoundingClientRect();
-    return JSON.stringify({
-      top: used.top,
-      shown: cover.top >= 0 && cover.bottom <= innerHeight,
-      covers: used.top < cover.bottom && cover.top < used.bottom,
-    });)");
+    await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));)" +
+                            banner_beside_pressed("button('Start hosting')"));
   ASSERT_TRUE(refused.has_value()) << refused.error();
   const auto after = json::parse(*refused);
   ASSERT_TRUE(after.has_value()) << *refused;
-  EXPECT_EQ((*after)["top"], (*before)["top"]) << "Start hosting moved";
-  EXPECT_EQ((*after)["shown"], true) << "the banner is out of sight";
-  EXPECT_EQ((*after)["covers"], false) << "the banner covers Start hosting";
+  expect_pressed_kept_clear(*before, *after, "Start hosting");
 }
 
 }  // namespace

@@ -26,6 +26,7 @@
 #include "window/mouse_clicks.h"
 #include "window/navigation_decisions.h"
 #include "window/page_waits.h"
+#include "window/refused_press.h"
 
 namespace veldmark {
 namespace {
@@ -395,22 +396,13 @@ TEST_F(MainWindowTest, ARefusalLeavesThePressedButtonWhereItStood) {
         await new Promise((resolve) => setTimeout(resolve, 50));
       }
       await new Promise((drawn) => requestAnimationFrame(() => requestAnimationFrame(drawn)));
-      const banner = document.querySelector('.error-banner');
-      const cover = banner.getBoundingClientRect();
-      const used = document.getElementById('pressed-sign').getBoundingClientRect();
-      return JSON.stringify({
-        text: banner.querySelector('span').textContent,
-        top: used.top,
-        shown: cover.top >= 0 && cover.bottom <= innerHeight,
-        covers: used.top < cover.bottom && cover.top < used.bottom,
-      });)");
+      const banner = document.querySelector('.error-banner');)" +
+                              banner_beside_pressed("document.getElementById('pressed-sign')"));
     ASSERT_TRUE(refused.has_value()) << refused.error();
     const auto after = json::parse(*refused);
     ASSERT_TRUE(after.has_value()) << *refused;
     EXPECT_EQ((*after)["text"], "⚠ Finish the match in progress first.");
-    EXPECT_EQ((*after)["top"], (*before)["top"]) << "the Sign moved";
-    EXPECT_EQ((*after)["shown"], true) << "the banner is out of sight";
-    EXPECT_EQ((*after)["covers"], false) << "the banner covers the Sign";
+    expect_pressed_kept_clear(*before, *after, "the Sign");
   }
 }
 
