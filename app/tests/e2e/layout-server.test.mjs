@@ -3,10 +3,11 @@
 // a player from the bottom of the list. One club on the real game server serves the whole file,
 // and the tests run in order on it: the first finds the Founder Draft open, the second takes it.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { clubName, openScreen, serverBackend } from './club-flows.mjs';
-import { skipWithoutServer as skip, startGameServer, windowBridge } from './game-server.mjs';
-import { foundClub, launchChromium, newContext, waitForToast } from './harness.mjs';
+import { test } from 'node:test';
+import { clubName, openScreen } from './club-flows.mjs';
+import { skipWithoutServer as skip, windowBridge } from './game-server.mjs';
+import { foundClub, newContext, waitForToast } from './harness.mjs';
+import { serverAndBrowserPerFile } from './page-hooks.mjs';
 
 const sizes = [
   { width: 1000, height: 680 },
@@ -25,25 +26,12 @@ const narrowestPitch = 340;
 // Long enough to push a table past its card, with no place to break a line.
 const longSlot = 'Vardle_Athletic_after_the_gateway_and_the_first_senior_season';
 
-let server;
-let backend;
-let browser;
 let page;
-
-before(async () => {
-  if (skip) return;
-  server = await startGameServer();
-  backend = serverBackend(server.url);
-  browser = await launchChromium();
+const shared = serverAndBrowserPerFile(async ({ browser, backend }) => {
   page = await (await newContext(browser, { viewport: sizes[1] })).newPage();
   await page.goto(backend.url);
   await foundClub(page, clubName);
   await backend.clearGateway(page);
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
 });
 
 /**
@@ -112,8 +100,8 @@ test('every screen leaves its controls in reach and its cards within their colum
   }
   await page.getByRole('button', { name: '⚙ Auto-build squad' }).click();
   await waitForToast(page, 'Senior squad assembled — welcome to the primary division!');
-  await backend.data('scout_search', { focus: 'youth' });
-  await backend.data('save_game', { slot: longSlot });
+  await shared.backend.data('scout_search', { focus: 'youth' });
+  await shared.backend.data('save_game', { slot: longSlot });
   await page.reload();
   await page.locator('.app-shell').waitFor();
 
@@ -124,7 +112,7 @@ test('every screen leaves its controls in reach and its cards within their colum
 });
 
 test('the slot-name field keeps 12 px below it, and a long slot name is cut short with the whole in its tooltip', { skip }, async () => {
-  await backend.data('save_game', { slot: longSlot });
+  await shared.backend.data('save_game', { slot: longSlot });
   await openScreen(page, 'Dashboard');
   await openScreen(page, 'Saves');
   const field = page.locator('.field', { has: page.getByLabel('Slot name') });
@@ -136,7 +124,7 @@ test('the slot-name field keeps 12 px below it, and a long slot name is cut shor
 
 test('a new screen opens at its top, and a day played on the same screen keeps the place scrolled to', { skip }, async () => {
   // The draft leaves the club on a match day, which a single day cannot pass.
-  await backend.data('advance_day', { mode: 'play' });
+  await shared.backend.data('advance_day', { mode: 'play' });
   await page.setViewportSize(sizes[0]);
   await page.reload();
   await page.locator('.app-shell').waitFor();
@@ -267,10 +255,10 @@ test('in a short browser window the pitch keeps its width and a full eleven stan
 });
 
 test('in the desktop window, which shows no badge, the sidebar scrolls as a whole', { skip }, async () => {
-  const desktopWindow = await newContext(browser, { viewport: sizes[0] });
+  const desktopWindow = await newContext(shared.browser, { viewport: sizes[0] });
   const desktop = await desktopWindow.newPage();
   await desktop.addInitScript(windowBridge);
-  await desktop.goto(backend.url);
+  await desktop.goto(shared.backend.url);
   await desktop.locator('.app-shell').waitFor();
   assert.equal(await desktop.locator('.remote-badge').count(), 0);
   const scrolled = await desktop.locator('.sidebar').evaluate((sidebar) => {
@@ -315,7 +303,7 @@ const longestNames = ['Koninklijke Sportvereniging Oosterwolden', 'Hoogeveensche
 for (const longestName of longestNames) {
   test(`with the club name ${longestName}, the next fixture's names keep clear of "vs" and within its card`, { skip }, async () => {
     assert.equal(longestName.length, 40);
-    await backend.data('new_game', { opts: { club_name: longestName, country: '', difficulty: 'medium', seed: 7 } });
+    await shared.backend.data('new_game', { opts: { club_name: longestName, country: '', difficulty: 'medium', seed: 7 } });
     await page.setViewportSize({ width: 1000, height: 700 });
     await page.reload();
     await openScreen(page, 'Dashboard');

@@ -56,3 +56,25 @@ export function serverPagePerTest(ready = async () => {}) {
     close: () => server.stop(),
   });
 }
+
+/**
+ * The hooks of a test file whose tests share one game server and one browser, started before the
+ * first test and closed after the last: returns the `server`, its `backend` and the `browser` once
+ * they are there, and `ready(shared)` readies them further before any test runs. Without a server
+ * to run, nothing starts.
+ */
+export function serverAndBrowserPerFile(ready = async () => {}) {
+  const shared = {};
+  before(async () => {
+    if (skipWithoutServer) return;
+    shared.server = await startGameServer();
+    shared.backend = serverBackend(shared.server.url);
+    shared.browser = await launchChromium();
+    await ready(shared);
+  });
+  after(async () => {
+    await shared.browser?.close();
+    await shared.server?.stop();
+  });
+  return shared;
+}

@@ -7,41 +7,28 @@
 // a club named with one long word keeps it within its cards. One club serves the whole file but the
 // last test's, and the tests run in order on it.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
+import { test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
-import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
-import { launchChromium, namesOnce, newContext, rowNamed, touchDrag, waitForToast } from './harness.mjs';
+import { skipWithoutServer as skip } from './game-server.mjs';
+import { namesOnce, newContext, rowNamed, touchDrag, waitForToast } from './harness.mjs';
+import { serverAndBrowserPerFile } from './page-hooks.mjs';
 
 const phone = { width: 390, height: 844 };
 const sizes = [phone, { width: 844, height: 390 }, { width: 768, height: 1024 }];
 
-let server;
-let backend;
-let browser;
-
-before(async () => {
-  if (skip) return;
-  server = await startGameServer();
-  backend = serverBackend(server.url);
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const shared = serverAndBrowserPerFile();
 
 /**
  * A fresh touch device of the given size on the game, whose uncaught page errors fail the test. Its
  * waits allow for a machine busy with other work; one that fails still fails, only later.
  */
 async function openDevice(size) {
-  const context = await newContext(browser, { viewport: size, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
+  const context = await newContext(shared.browser, { viewport: size, isMobile: true, hasTouch: true, deviceScaleFactor: 2 });
   context.setDefaultTimeout(120_000);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(backend.url);
+  await page.goto(shared.backend.url);
   return {
     page,
     async close() {
@@ -173,7 +160,7 @@ test('on a phone a club is founded, its eleven set by touch, the calendar moved,
   // The page confirms the save once the host has answered it, so the host holds the tactics by then.
   await page.getByRole('button', { name: 'Save tactics' }).tap();
   await waitForToast(page, 'XI and shape saved.');
-  const { tactics } = (await backend.data('get_state')).squads[0];
+  const { tactics } = (await shared.backend.data('get_state')).squads[0];
   assert.equal(tactics.lineup.length, 11);
   assert.deepEqual(tactics.positions[9], [30, 36]);
 
@@ -197,12 +184,12 @@ test('on a phone a club is founded, its eleven set by touch, the calendar moved,
   const inViewer = '.mx-overlay :is(button, input, select)';
   await assertInReach(page, 'the live match', inViewer);
   // The host plays the rest of the match at once; the viewer catches up and shows the result.
-  await backend.data('sim_to', { minute: 90 });
+  await shared.backend.data('sim_to', { minute: 90 });
   await stage.locator('.mx-panel', { hasText: 'Player ratings' }).waitFor();
   await assertInReach(page, 'the finished match', inViewer);
   await stage.getByRole('button', { name: 'Close', exact: true }).tap();
   await stage.waitFor({ state: 'detached' });
-  assert.ok((await backend.data('get_state')).fixtures.some((fixture) => fixture.played && fixture.is_player));
+  assert.ok((await shared.backend.data('get_state')).fixtures.some((fixture) => fixture.played && fixture.is_player));
 
   await page.locator('.topbar').getByRole('button', { name: 'Save / Load' }).tap();
   await page.getByLabel('Slot name').fill('pocket');
@@ -213,14 +200,14 @@ test('on a phone a club is founded, its eleven set by touch, the calendar moved,
 
 test('the draft is taken on a phone, and then every screen keeps its controls in reach on a phone, sideways and on a tablet', { skip }, async () => {
   const { page: setup, close: closeSetup } = await openDevice(phone);
-  await backend.clearGateway(setup);
+  await shared.backend.clearGateway(setup);
   await tapScreen(setup, 'Founder Draft');
   await assertRowsInSight(setup, 'Candidates');
   await assertInReach(setup, 'the Founder Draft');
   await setup.getByRole('button', { name: '⚙ Auto-build squad' }).tap();
   await waitForToast(setup, 'Senior squad assembled — welcome to the primary division!');
   await closeSetup();
-  await backend.data('scout_search', { focus: 'youth' });
+  await shared.backend.data('scout_search', { focus: 'youth' });
   for (const size of sizes) {
     const { page, close } = await openDevice(size);
     await page.locator('.app-shell').waitFor();
@@ -304,9 +291,9 @@ async function tapLoad(page, title, slot) {
 
 test('on a phone a saved game is loaded from the first screen, and another from the Saves screen, with no sideways swipe', { skip }, async () => {
   // "pocket" holds the club before its gateway was played; this slot holds it in the division.
-  await backend.data('save_game', { slot: 'senior' });
-  await server.restart();
-  backend = serverBackend(server.url);
+  await shared.backend.data('save_game', { slot: 'senior' });
+  await shared.server.restart();
+  shared.backend = serverBackend(shared.server.url);
   const { page, close } = await openDevice(phone);
   await tapLoad(page, 'Continue a saved game', 'pocket');
   assert.deepEqual(await page.locator('.tb-chip .cap').allTextContents(), ['Balance', 'Currency', 'Gateway']);
@@ -319,10 +306,10 @@ test('on a phone a saved game is loaded from the first screen, and another from 
 
 test('on a phone an incoming bid is accepted, a bid offered, a contract renewal opened and a prospect signed, each button tapped where it stands', { skip }, async () => {
   // Rival clubs bid for the squad's players when a senior season ends.
-  const offered = async () => (await backend.data('transfer_market')).incoming;
-  for (let step = 0; step < 200 && (await offered()).length === 0; step++) await backend.data('advance_day', { mode: 'play' });
+  const offered = async () => (await shared.backend.data('transfer_market')).incoming;
+  for (let step = 0; step < 200 && (await offered()).length === 0; step++) await shared.backend.data('advance_day', { mode: 'play' });
   assert.ok((await offered()).length > 0, 'a rival club bid for a player within a season');
-  await backend.data('scout_search', { focus: 'domestic' });
+  await shared.backend.data('scout_search', { focus: 'domestic' });
   const { page, close } = await openDevice(phone);
   await page.locator('.app-shell').waitFor();
 
@@ -339,7 +326,7 @@ test('on a phone an incoming bid is accepted, a bid offered, a contract renewal 
   await rowNamed(offers, bid.player_name).waitFor({ state: 'detached' });
 
   await assertRowsInSight(page, 'Transfer market');
-  const { budget, targets } = await backend.data('transfer_market');
+  const { budget, targets } = await shared.backend.data('transfer_market');
   const market = tableRows(page, 'Transfer market');
   const marketOnce = await namesOnce(market);
   const target = targets.find((candidate) => candidate.value <= budget * 3 && marketOnce.includes(candidate.name));
@@ -361,7 +348,7 @@ test('on a phone an incoming bid is accepted, a bid offered, a contract renewal 
   await assertRowsInSight(page, 'Squad contracts');
   const contracts = tableRows(page, 'Squad contracts');
   const contractsOnce = await namesOnce(contracts);
-  const { rows } = await backend.data('contracts');
+  const { rows } = await shared.backend.data('contracts');
   const renewable = rows.find((contract) => contract.renewable && contractsOnce.includes(contract.name));
   assert.ok(renewable, 'a contract in its renewal window whose name no other row shows');
   const contract = rowNamed(contracts, renewable.name);
@@ -401,7 +388,7 @@ function scoreboardNameFaults() {
 
 test('on a phone, upright or sideways, the live scoreboard shows both teams\' names', { skip }, async () => {
   // To Match stops on the club's next match day, which may be today.
-  const { message } = await backend.data('advance_day', { mode: 'match' });
+  const { message } = await shared.backend.data('advance_day', { mode: 'match' });
   assert.match(message, /^(Matchday reached|You have a match today)/);
   for (const size of [phone, { width: 360, height: 740 }, { width: 844, height: 390 }]) {
     const { page, close } = await openDevice(size);
@@ -410,8 +397,8 @@ test('on a phone, upright or sideways, the live scoreboard shows both teams\' na
     assert.deepEqual(await page.evaluate(scoreboardNameFaults), [], `the scoreboard at ${size.width}×${size.height}`);
     await close();
   }
-  await backend.data('sim_to', { minute: 90 });
-  await backend.data('finish_match');
+  await shared.backend.data('sim_to', { minute: 90 });
+  await shared.backend.data('finish_match');
 });
 
 /**
@@ -442,9 +429,9 @@ function wordFaults(word) {
 test('a club named with one long word keeps its name within each card on every screen of a phone, and in its live match', { skip }, async () => {
   const longName = 'Hoogeveenschevaartwegvoetbalvereniging19';
   assert.equal(longName.length, 40, 'the longest name the form takes');
-  await backend.data('new_game', { opts: { club_name: longName, country: '', difficulty: 'medium' } });
+  await shared.backend.data('new_game', { opts: { club_name: longName, country: '', difficulty: 'medium' } });
   // Two match days put the name in the results and the news as well.
-  for (let day = 0; day < 2; day++) await backend.data('advance_day', { mode: 'play' });
+  for (let day = 0; day < 2; day++) await shared.backend.data('advance_day', { mode: 'play' });
   for (const size of [phone, { width: 360, height: 740 }]) {
     const { page, close } = await openDevice(size);
     await page.locator('.app-shell').waitFor();

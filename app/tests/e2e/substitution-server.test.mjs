@@ -4,10 +4,11 @@
 // page scrolling on its own, and presses it where it then shows; a control that no swipe brings
 // into sight cannot be pressed. Each size plays a new club's first match.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { clubName, serverBackend } from './club-flows.mjs';
-import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
-import { afterPaint, launchChromium, newContext, touchDrag } from './harness.mjs';
+import { test } from 'node:test';
+import { clubName } from './club-flows.mjs';
+import { skipWithoutServer as skip } from './game-server.mjs';
+import { afterPaint, newContext, touchDrag } from './harness.mjs';
+import { serverAndBrowserPerFile } from './page-hooks.mjs';
 
 const devices = [
   { name: 'a phone', viewport: { width: 390, height: 844 }, touch: true },
@@ -25,21 +26,7 @@ const devices = [
 // More swipes than the tallest match on the smallest screen needs.
 const swipesAllowed = 12;
 
-let server;
-let backend;
-let browser;
-
-before(async () => {
-  if (skip) return;
-  server = await startGameServer();
-  backend = serverBackend(server.url);
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const shared = serverAndBrowserPerFile();
 
 /**
  * Where the control shows: its middle, whether the player sees it there (on the screen, neither
@@ -66,12 +53,12 @@ function sightOf(control) {
 /** A fresh device on the game that presses as the player does, whose uncaught page errors fail the test. */
 async function openDevice(device) {
   const { viewport, touch } = device;
-  const context = await newContext(browser, { viewport, isMobile: touch, hasTouch: touch });
+  const context = await newContext(shared.browser, { viewport, isMobile: touch, hasTouch: touch });
   context.setDefaultTimeout(120_000);
   const page = await context.newPage();
   const problems = [];
   page.on('pageerror', (error) => problems.push(error.message));
-  await page.goto(backend.url);
+  await page.goto(shared.backend.url);
   const cdp = await context.newCDPSession(page);
   const at = `on ${device.name} at ${viewport.width}×${viewport.height}`;
 
@@ -118,7 +105,7 @@ const sorted = (names) => [...names].sort();
 
 for (const device of devices) {
   test(`on ${device.name}, a player picked off and one picked on are swapped by Confirm substitution in the live match`, { skip }, async () => {
-    await backend.data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
+    await shared.backend.data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
     const { page, press, at, close } = await openDevice(device);
     await press(page.locator('.topbar').getByRole('button', { name: '▸ Play Next' }));
     const stage = page.locator('.mx-stage.interactive');

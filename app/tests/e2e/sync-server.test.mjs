@@ -1,23 +1,12 @@
 // Two browsers on one real game server: what one of them does reaches the other through the
 // page's sync poll, which a page served with the remote flag runs from the start.
 import assert from 'node:assert/strict';
-import { after, before, test } from 'node:test';
-import { foundClub, launchChromium, newContext } from './harness.mjs';
-import { skipWithoutServer as skip, startGameServer } from './game-server.mjs';
+import { test } from 'node:test';
+import { skipWithoutServer as skip } from './game-server.mjs';
+import { foundClub, newContext } from './harness.mjs';
+import { serverAndBrowserPerFile } from './page-hooks.mjs';
 
-let server;
-let browser;
-
-before(async () => {
-  if (skip) return;
-  server = await startGameServer();
-  browser = await launchChromium();
-});
-
-after(async () => {
-  await browser?.close();
-  await server?.stop();
-});
+const shared = serverAndBrowserPerFile();
 
 const dayOf = (page) => page.locator('.tb-date .sub').textContent();
 
@@ -64,7 +53,7 @@ async function shownWithinOnePoll(page, day, asksBefore) {
 const gameAsksSent = (page) => page.evaluate(() => window.gameAsks.sent);
 
 test('a game started through /rpc on one page reaches a second page within one poll', { skip }, async () => {
-  const context = await newContext(browser, { viewport: { width: 1400, height: 900 } });
+  const context = await newContext(shared.browser, { viewport: { width: 1400, height: 900 } });
   const problems = [];
   const [first, second] = [await context.newPage(), await context.newPage()];
   const commands = [];
@@ -75,7 +64,7 @@ test('a game started through /rpc on one page reaches a second page within one p
 
   await numberGameAsks(second);
   for (const page of [first, second]) {
-    await page.goto(server.url);
+    await page.goto(shared.server.url);
     assert.equal(await page.evaluate(() => window.__VELDMARK_REMOTE__), true);
     await page.getByRole('button', { name: 'Start Club' }).waitFor();
   }
