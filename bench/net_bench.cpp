@@ -33,6 +33,7 @@
 #include <chrono>
 #include <cstdint>
 #include <fstream>
+#include <functional>
 #include <limits>
 #include <map>
 #include <memory>
@@ -617,6 +618,31 @@ constexpr auto flood_time = std::chrono::seconds(20);
 constexpr double flood_memory_goal_mib = 64;
 constexpr double flood_player_goal_ms = 2000;
 
+// Floods the server from `connections` new connections, the i-th from
+// `source_of(i)`, each sending `request` again as soon as an answer comes, for
+// flood_time: the resident memory at the flood's height, from `idle` up.
+double flood_height(tcp::endpoint server, const std::string& request, int connections,
+                    const std::function<asio::ip::address_v4(int)>& source_of, FloodConnection::Tally& tally,
+                    double idle) {
+  double height = idle;
+  asio::io_context io;
+  std::vector<std::shared_ptr<FloodConnection>> flood;
+  for (int i = 0; i < connections; ++i) {
+    flood.push_back(std::make_shared<FloodConnection>(io, source_of(i), server, request, tally));
+    flood.back()->start();
+  }
+  std::thread client([&] { io.run(); });
+  const auto until = Clock::now() + flood_time;
+  while (Clock::now() < until) {
+    height = std::max(height, resident_bytes());
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  tally.over = true;
+  io.stop();
+  client.join();
+  return height;
+}
+
 // From 127.0.0.2 to 127.0.0.7, new connections that each send `request` for
 // 20 s: the resident memory above the server idle at the flood's height and
 // once it has gone and the player has saved, and how long the player's
@@ -646,27 +672,11 @@ void saves_folder_flood(benchmark::State& state, std::string request_body, bool 
     }
     malloc_trim(0);
     idle = resident_bytes();
-    height = idle;
-    {
-      asio::io_context io;
-      std::vector<std::shared_ptr<FloodConnection>> flood;
-      for (int address = 0; address < flood_addresses; ++address) {
-        const asio::ip::address_v4 source(0x7f000002u + static_cast<std::uint32_t>(address));
-        for (int i = 0; i < flood_connections_per_address; ++i) {
-          flood.push_back(std::make_shared<FloodConnection>(io, source, server.endpoint(), request, tally));
-          flood.back()->start();
-        }
-      }
-      std::thread client([&] { io.run(); });
-      const auto until = Clock::now() + flood_time;
-      while (Clock::now() < until) {
-        height = std::max(height, resident_bytes());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      tally.over = true;
-      io.stop();
-      client.join();
-    }
+    const auto address_of = [](int i) {
+      return asio::ip::address_v4(0x7f000002u + static_cast<std::uint32_t>(i / flood_connections_per_address));
+    };
+    height = flood_height(server.endpoint(), request, flood_addresses * flood_connections_per_address, address_of,
+                          tally, idle);
     player_ms = player_call_ms(server.endpoint(), rpc_body("save_game", R"({"slot":"player"})"));
     if (!player_ms) return state.SkipWithError("the player's save_game failed after the flood");
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
@@ -710,25 +720,9 @@ void small_values_flood(benchmark::State& state) {
     if (!server.running()) return state.SkipWithError("the server did not start");
     malloc_trim(0);
     idle = resident_bytes();
-    height = idle;
-    {
-      asio::io_context io;
-      std::vector<std::shared_ptr<FloodConnection>> flood;
-      for (int i = 0; i < small_values_connections; ++i) {
-        const asio::ip::address_v4 source(0x7f000014u + static_cast<std::uint32_t>(i % 4));
-        flood.push_back(std::make_shared<FloodConnection>(io, source, server.endpoint(), request, tally));
-        flood.back()->start();
-      }
-      std::thread client([&] { io.run(); });
-      const auto until = Clock::now() + flood_time;
-      while (Clock::now() < until) {
-        height = std::max(height, resident_bytes());
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      }
-      tally.over = true;
-      io.stop();
-      client.join();
-    }
+    height = flood_height(
+        server.endpoint(), request, small_values_connections,
+        [](int i) { return asio::ip::address_v4(0x7f000014u + static_cast<std::uint32_t>(i % 4)); }, tally, idle);
     std::this_thread::sleep_for(small_values_gone_after);
     gone = resident_bytes();
   }
