@@ -36,6 +36,9 @@ constexpr std::chrono::milliseconds leave_margin{600};
 // How long to wait before accepting again after a failed accept, so that it
 // does not spin a worker.
 constexpr std::chrono::milliseconds accept_retry{50};
+// The most connections taken in at one turn of the acceptor: the system's
+// own default for how many it holds ready.
+constexpr std::size_t admitted_per_turn = 4096;
 
 // Whether an accept failed for want of a descriptor, for this process or the system.
 bool out_of_descriptors(const boost::system::error_code& error) {
@@ -69,6 +72,8 @@ class RemoteServer {
     }
     if (!error) acceptor_.bind(endpoint, error);
     if (!error) acceptor_.listen(asio::socket_base::max_listen_connections, error);
+    // So that taking in the connections the system holds ready never waits for the next.
+    if (!error) acceptor_.non_blocking(true, error);
     const tcp::endpoint bound = error ? tcp::endpoint() : acceptor_.local_endpoint(error);
     if (error) return std::unexpected(io_error_text(error));
     return bound.port();
@@ -121,20 +126,37 @@ class RemoteServer {
       return;
     }
     admit(std::move(socket));
+    admit_those_ready();
+    accept();
+  }
+
+  // Takes in the connections the system holds ready all in one turn: one
+  // turn each would put a client behind a flood of connections once for
+  // every one ahead of it, each time after all the work their requests give
+  // the workers. A bounded number, so that the watch, which shares the
+  // acceptor's strand, still has its turns while connections keep coming.
+  void admit_those_ready() {
+    for (std::size_t taken = 0; taken < admitted_per_turn; ++taken) {
+      tcp::socket socket(asio::make_strand(io_));
+      boost::system::error_code error;
+      acceptor_.accept(socket, error);
+      // None ready; a failure is met again, and answered, by the next accept.
+      if (error) return;
+      admit(std::move(socket));
+    }
   }
 
   // Serves a new connection if a place is free or can be made for it; a
-  // refused one closes at once. Either way accepting goes on.
+  // refused one closes at once.
   void admit(tcp::socket socket) {
     std::erase_if(connections_, [](const Admitted& known) { return known.connection.expired(); });
     boost::system::error_code error;
     const asio::ip::address peer = socket.remote_endpoint(error).address();
     // A client gone already, or one that finds no place.
-    if (error || !make_room_for(peer)) return accept();
+    if (error || !make_room_for(peer)) return;
     auto connection = std::make_shared<HttpConnection>(std::move(socket), peer, context_);
     connections_.push_back({peer, connection});
     connection->start();
-    accept();
   }
 
   // Whether a new client from `peer` may have a place, making one when
