@@ -287,7 +287,7 @@ class PairingReporter : public benchmark::ConsoleReporter {
         {"save_reading/migrations_listing", "one first listing", 128,
          "8 files of an older schema whose metadata lists 297,113 migrations"},
         {"save_reading/grown_career_listing", "one first listing", 128,
-         "8 three-season careers with 6,000 more players and a full inbox, as the game saves them"},
+         "8 three-season careers with as many more players as a save holds and a full inbox, as the game saves them"},
         {"save_reading/grown_career_as_arrays_listing", "one first listing", 128,
          "the same with every record an array and no white space"},
         {"save_reading/career_as_arrays_listing", "one first listing", 128,

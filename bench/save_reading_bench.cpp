@@ -44,6 +44,7 @@
 #include "shell/game_access.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
+#include "state/play_limits.h"
 #include "support/bounded_game.h"
 
 namespace {
@@ -295,12 +296,14 @@ std::string migrations_save() {
 }
 
 // The three-season career grown within every bound a load holds it to:
-// 6,000 more players, and its inbox full of long items.
+// up to 6,000 more players, as many as a save may hold, and its inbox full
+// of long items.
 std::optional<veldmark::GameState> grown_career() {
   auto game = veldmark::bench::three_seasons_game();
   if (!game) return std::nullopt;
   const veldmark::Player model = game->players.front();
-  for (int added = 0; added < 6'000; ++added) {
+  const std::size_t room = veldmark::players_limit - std::min(veldmark::players_limit, game->players.size());
+  for (std::size_t added = 0; added < std::min<std::size_t>(6'000, room); ++added) {
     veldmark::Player player = model;
     player.id = game->ids.next++;
     player.team.reset();
