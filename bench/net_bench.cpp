@@ -697,15 +697,20 @@ constexpr int small_values_connections = 64;
 constexpr double small_values_held_goal_mib = 256;
 constexpr double small_values_gone_goal_mib = 64;
 constexpr auto small_values_gone_after = std::chrono::seconds(10);
+// How often the player saves and lists his saves after the flood, where he does.
+constexpr auto player_reads_every = std::chrono::milliseconds(1'500);
 
 // From 127.0.0.20 to 127.0.0.23, 64 connections that each send get_state
 // with an argument no command reads, 1 MiB of `{}`, and send it again on a
 // new connection as soon as an answer comes, for 20 s, on the late game: the
 // resident memory above the server idle at the flood's height and 10 s after
-// it has gone, each beside its goal.
-void small_values_flood(benchmark::State& state) {
+// it has gone, each beside its goal. With `player_reads`, the player saves
+// and lists his saves every 1.5 s for those 10 s, each of which reads
+// outside input again.
+void small_values_flood(benchmark::State& state, bool player_reads) {
   const auto& game = veldmark::bench::late_game();
   if (!game) return state.SkipWithError("the late game could not be built");
+  const veldmark::bench::TempFolder folder("veldmark-net-bench");
   std::string body = R"({"command":"get_state","args":{"unused":[)";
   while (body.size() + 5 < veldmark::max_body_bytes) body += "{},";
   body += "{}]}}";
@@ -716,14 +721,22 @@ void small_values_flood(benchmark::State& state) {
   double gone = 0;
   FloodConnection::Tally tally;
   for (auto _ : state) {
-    BenchServer server(*game);
+    BenchServer server(*game, folder.path());
     if (!server.running()) return state.SkipWithError("the server did not start");
     malloc_trim(0);
     idle = resident_bytes();
     height = flood_height(
         server.endpoint(), request, small_values_connections,
         [](int i) { return asio::ip::address_v4(0x7f000014u + static_cast<std::uint32_t>(i % 4)); }, tally, idle);
-    std::this_thread::sleep_for(small_values_gone_after);
+    const auto until = Clock::now() + small_values_gone_after;
+    while (player_reads && Clock::now() + player_reads_every < until) {
+      if (!player_call_ms(server.endpoint(), rpc_body("save_game", R"({"slot":"player"})")) ||
+          !player_call_ms(server.endpoint(), rpc_body("list_saves", "{}"))) {
+        return state.SkipWithError("the player's save or listing failed");
+      }
+      std::this_thread::sleep_for(player_reads_every);
+    }
+    std::this_thread::sleep_until(until);
     gone = resident_bytes();
   }
   if (tally.sent == 0) return state.SkipWithError("the flood sent no request");
@@ -1252,7 +1265,8 @@ BENCHMARK_CAPTURE(saves_folder_flood, load_game_refused, rpc_body("load_game", R
   }
   return true;
 }();
-BENCHMARK(small_values_flood)->Name("small_values_flood")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(small_values_flood, player_idle, false)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(small_values_flood, player_saves_and_lists, true)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(announced_bodies)->Name("announced_bodies/140")->Arg(140)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(announced_bodies)->Name("announced_bodies/1000")->Arg(1000)->Iterations(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(remote_reply_ours)->Name("remote_reply_text/ours")->Unit(benchmark::kMicrosecond);
