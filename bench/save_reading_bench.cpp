@@ -372,17 +372,20 @@ struct Building {
   std::string_view name;
   std::string (*make)();
   bool listing;
+  // Whether the file is a save that loads, as it is meant to be: a file
+  // refused on another bound would measure that refusal instead.
+  bool loads;
 };
 
 const Building buildings[] = {
-    {"zeros_10_mib_listing", [] { return zeros_save(10 << 20); }, true},
-    {"zeros_10_mib_load", [] { return zeros_save(10 << 20); }, false},
-    {"zeros_31_mib_listing", [] { return zeros_save(31 << 20); }, true},
-    {"migrations_listing", migrations_save, true},
-    {"grown_career_listing", [] { return saved(grown_career(), false); }, true},
-    {"grown_career_as_arrays_listing", [] { return saved(grown_career(), true); }, true},
-    {"career_as_arrays_listing", [] { return saved(veldmark::bench::three_seasons_game(), true); }, true},
-    {"most_records_as_arrays_listing", [] { return saved(most_records(), true); }, true},
+    {"zeros_10_mib_listing", [] { return zeros_save(10 << 20); }, true, true},
+    {"zeros_10_mib_load", [] { return zeros_save(10 << 20); }, false, true},
+    {"zeros_31_mib_listing", [] { return zeros_save(31 << 20); }, true, false},
+    {"migrations_listing", migrations_save, true, false},
+    {"grown_career_listing", [] { return saved(grown_career(), false); }, true, true},
+    {"grown_career_as_arrays_listing", [] { return saved(grown_career(), true); }, true, true},
+    {"career_as_arrays_listing", [] { return saved(veldmark::bench::three_seasons_game(), true); }, true, true},
+    {"most_records_as_arrays_listing", [] { return saved(most_records(), true); }, true, true},
 };
 
 void read_building(benchmark::State& state, const Building& building) {
@@ -392,6 +395,9 @@ void read_building(benchmark::State& state, const Building& building) {
   const veldmark::bench::TempFolder folder("veldmark-reading-bench");
   const Filled filled = fill(folder.path(), "building", text, building.listing ? 8 : 1);
   if (!filled.written) return state.SkipWithError("the files could not be written");
+  if ((filled.listed > 0) != building.loads) {
+    return state.SkipWithError(building.loads ? "the file does not load" : "the file loads");
+  }
   state.counters["file_mib"] = static_cast<double>(text.size()) / mib;
   read_beside_player(state, server_folder.path(),
                      {building.listing ? listing(folder.path(), filled.listed)
