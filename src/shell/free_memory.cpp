@@ -80,10 +80,12 @@ class GivingBack {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // Within the lock.
+  // Within the lock. A giving back that was due is done with it.
   void give_back() {
     ::malloc_trim(0);
     least_ = resident_beyond_work();
+    due_.reset();
+    changed_.notify_one();
   }
 
   bool start() {
@@ -101,7 +103,10 @@ class GivingBack {
     std::unique_lock hold(mutex_);
     for (;;) {
       changed_.wait(hold, [&] { return due_.has_value(); });
-      while (Clock::now() < *due_) changed_.wait_until(hold, *due_);
+      // Given back meanwhile, at once, nothing is due any more; a time
+      // once set is never put off.
+      const Clock::time_point due = *due_;
+      if (changed_.wait_until(hold, due, [&] { return !due_.has_value(); })) continue;
       due_.reset();
       if (resident_beyond_work() > least_ + kept_after_reading_bytes) give_back();
     }
