@@ -27,15 +27,11 @@ ByteBudget::Share ByteBudget::reserve(std::size_t bytes) {
   const Asker asker = current_asker();
   std::unique_lock hold(mutex_);
   const Line::Ticket ticket = line_.join(asker, bytes);
-  changed_.wait(hold, [&] {
-    if (whose_turn()->ticket != ticket) return false;
-    if (fits(bytes)) return true;
-    if (!asker.is_window()) kept_turn_ = ticket;
-    return false;
-  });
-  if (kept_turn_ == ticket) kept_turn_.reset();
+  hand_over_turn();
+  changed_.wait(hold, [&] { return turn_ == ticket && fits(bytes); });
   line_.start(ticket);
   held_ += bytes;
+  hand_over_turn();
   // The next in line may fit beside this share.
   changed_.notify_all();
   return Share(this, asker, bytes);
@@ -53,10 +49,16 @@ bool ByteBudget::fits(std::size_t bytes) const {
   return held_ == 0 || (held_ <= capacity_ && bytes <= capacity_ - held_);
 }
 
-const ByteBudget::Line::Waiting* ByteBudget::whose_turn() const {
+void ByteBudget::hand_over_turn() {
   const Line::Waiting* next = line_.next();
-  if (!kept_turn_ || next->asker.is_window()) return next;
-  return line_.find(*kept_turn_);
+  if (next != nullptr && next->asker.is_window()) {
+    turn_ = next->ticket;
+    return;
+  }
+  if (!kept_turn_ || line_.find(*kept_turn_) == nullptr) {
+    kept_turn_ = next == nullptr ? std::nullopt : std::optional(next->ticket);
+  }
+  turn_ = kept_turn_;
 }
 
 std::size_t ByteBudget::waiting() const {

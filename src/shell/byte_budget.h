@@ -5,10 +5,12 @@
 // has come back, so that reading many large files at once holds no more
 // memory than reading one.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include "shell/asker.h"
 #include "shell/fair_line.h"
@@ -39,7 +41,9 @@ class ByteBudget {
     std::size_t bytes_ = 0;
   };
 
-  explicit ByteBudget(std::size_t capacity) : capacity_(capacity) {}
+  // The line reads the time from `now`.
+  explicit ByteBudget(std::size_t capacity, LineTime now = std::chrono::steady_clock::now)
+      : capacity_(capacity), line_(std::move(now)) {}
   ByteBudget(const ByteBudget&) = delete;
   ByteBudget& operator=(const ByteBudget&) = delete;
 
@@ -65,8 +69,12 @@ class ByteBudget {
   using Line = FairLine<std::size_t>;
 
   bool fits(std::size_t bytes) const;
-  // The waiting request that goes ahead once it fits.
-  const Line::Waiting* whose_turn() const;
+  // Names the waiting request that goes ahead once it fits. The line's
+  // order drifts with the clock, so it is read here, once for each change
+  // of the line, and never by the waiters themselves: two of them reading
+  // it a moment apart could each find the other first, and both sleep
+  // while the budget is free.
+  void hand_over_turn();
   void give_back(const Asker& asker, std::size_t bytes);
 
   const std::size_t capacity_;
@@ -74,7 +82,10 @@ class ByteBudget {
   std::condition_variable changed_;
   std::size_t held_ = 0;
   Line line_;
-  // The request whose turn came while it did not fit.
+  // The request whose turn it is.
+  std::optional<Line::Ticket> turn_;
+  // The request other than the window's whose turn came, which keeps it
+  // until it fits.
   std::optional<Line::Ticket> kept_turn_;
 };
 

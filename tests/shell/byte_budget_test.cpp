@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
+#include <memory>
 #include <numeric>
 #include <mutex>
 #include <optional>
@@ -144,6 +146,62 @@ TEST(ByteBudget, AShareGrowsOnlyIntoRoomThatNoRequestWaitsFor) {
   held.reset();
   waiting.join();
   EXPECT_TRUE(went_ahead);
+}
+
+// The line's order drifts with the clock: what an asker held of late fades,
+// and what it holds now grows. Here a held the budget for 10 s, and b has two
+// requests waiting beside a's one, so that b goes first now and a after a
+// couple of seconds. b's waiters read the clock 10 s after a's waiter does,
+// as if each looked at the line once the other had: each then finds the
+// other's request first, and if the waiters judged whose turn it is for
+// themselves, both would sleep while the budget is free.
+TEST(ByteBudget, EveryRequestGoesAheadWhenTheOrderChangesBetweenTheWaitersLooks) {
+  using namespace std::chrono_literals;
+  const Asker a = address_ending_in(2);
+  const Asker b = address_ending_in(3);
+  const Asker other = address_ending_in(4);
+  // Shared with the waiters, which a budget that never wakes them leaves waiting past the test.
+  struct Scene {
+    std::atomic<std::chrono::steady_clock::duration> since_start{};
+    std::atomic<bool> b_reads_later{false};
+    Asker b;
+    ByteBudget budget{1, [this] {
+                        const auto read_later = b_reads_later && current_asker() == b ? 10s : 0s;
+                        return std::chrono::steady_clock::time_point() + since_start.load() + read_later;
+                      }};
+    std::atomic<std::size_t> went_ahead{0};
+  };
+  const auto scene = std::make_shared<Scene>();
+  scene->b = b;
+  {
+    const AskingFor asking(a);
+    const ByteBudget::Share share = scene->budget.reserve(1);
+    scene->since_start = 10s;
+  }
+  std::optional<ByteBudget::Share> held = scene->budget.reserve(1);
+  std::vector<std::thread> waiters;
+  for (const Asker& asker : {other, a, b, b}) {
+    waiters.emplace_back([scene, asker] {
+      const AskingFor asking(asker);
+      { const ByteBudget::Share share = scene->budget.reserve(1); }
+      ++scene->went_ahead;
+    });
+    while (scene->budget.waiting() < waiters.size()) std::this_thread::yield();
+  }
+  scene->b_reads_later = true;
+  held.reset();
+  const auto give_up = std::chrono::steady_clock::now() + 30s;
+  while (scene->went_ahead < waiters.size() && std::chrono::steady_clock::now() < give_up) {
+    std::this_thread::sleep_for(10ms);
+  }
+  EXPECT_EQ(scene->went_ahead, waiters.size()) << "requests still wait while the budget is free";
+  for (std::thread& waiter : waiters) {
+    if (scene->went_ahead == waiters.size()) {
+      waiter.join();
+    } else {
+      waiter.detach();
+    }
+  }
 }
 
 }  // namespace
