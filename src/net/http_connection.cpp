@@ -51,13 +51,17 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, asio::ip::address p
 }
 
 void HttpConnection::start() {
-  held_ = HeldMemory::Place(std::shared_ptr<HeldMemory>(context_, &context_->held_memory), socket_bytes(),
+  held_ = HeldMemory::Place(std::shared_ptr<HeldMemory>(context_, &context_->held_memory), asker_, socket_bytes(),
                             [connection = weak_from_this()] {
                               if (auto self = connection.lock()) {
                                 asio::dispatch(self->stream_.get_executor(), [self] { self->drop(); });
                               }
                             });
   asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpConnection::read_head, shared_from_this()));
+}
+
+HttpConnection::~HttpConnection() {
+  if (context_->newcomer_waits && !context_->stopping) context_->place_may_be_free();
 }
 
 void HttpConnection::close_now() {
@@ -75,6 +79,11 @@ bool HttpConnection::close_if_idle(std::function<void()> closed) {
   return true;
 }
 
+std::optional<std::chrono::steady_clock::time_point> HttpConnection::idle_since() const {
+  if (!idle_ || request_waiting_unread()) return std::nullopt;
+  return idle_from_.load();
+}
+
 void HttpConnection::read_head() {
   if (context_->stopping) return close();
   phase_ = Phase::receiving;
@@ -84,7 +93,9 @@ void HttpConnection::read_head() {
   stream_.expires_after(context_->limits.head_time);
   // A request sent behind the last one is in hand already.
   if (buffer_.size() > 0) return read_rest_of_head();
+  idle_from_ = std::chrono::steady_clock::now();
   idle_ = true;
+  if (context_->newcomer_waits) context_->place_may_be_free();
   stream_.async_read_some(buffer_.prepare(beast::read_size(buffer_, 64 * 1024)),
                           beast::bind_front_handler(&HttpConnection::on_first_bytes, shared_from_this()));
 }
@@ -133,7 +144,7 @@ void HttpConnection::on_head(beast::error_code error, std::size_t) {
 }
 
 void HttpConnection::read_body() {
-  // The deadline is for the whole body.
+  // The deadline is for the whole body, or what is left of it.
   stream_.expires_after(context_->limits.body_time);
   read_more_body();
 }
@@ -154,13 +165,15 @@ void HttpConnection::on_body_bytes(beast::error_code error, std::size_t) {
   held_.hold_body(parser_->get().body().capacity());
   if (parser_->is_done()) return answer();
   // Past the held total, a body that holds much is read no further until
-  // room comes; meanwhile its client sends nothing, and so makes no progress.
-  const bool room = held_.may_take_more([connection = weak_from_this()] {
-    if (auto self = connection.lock()) {
-      asio::dispatch(self->stream_.get_executor(), [self] { self->read_more_body(); });
-    }
+  // room comes, and its client then has the time for the rest of it: it was
+  // the server that waited.
+  if (room_for_request(&HttpConnection::read_body)) read_more_body();
+}
+
+bool HttpConnection::room_for_request(void (HttpConnection::*then)()) {
+  return held_.may_take_more([self = shared_from_this(), then] {
+    asio::dispatch(self->stream_.get_executor(), [self, then] { (self.get()->*then)(); });
   });
-  if (room) read_more_body();
 }
 
 // Once read into its call, the body goes, rather than with the next
@@ -176,6 +189,8 @@ void HttpConnection::forget_call() {
 }
 
 void HttpConnection::answer() {
+  // Closed while its body waited for room.
+  if (phase_ == Phase::closing) return;
   phase_ = Phase::answering;
   const HttpRequest& request = parser_->get();
   const After after = request.keep_alive() ? After::next_request : After::close;
@@ -183,6 +198,9 @@ void HttpConnection::answer() {
     forget_request_body();
     return send(handle_request(request, *context_->game, context_->saves_dir), after);
   }
+  // Past the held total, the body of an address that holds much is parsed
+  // only once room comes, since its call may take many times its bytes.
+  if (!room_for_request(&HttpConnection::answer)) return;
   auto call = read_rpc_call(request.body());
   if (!call) {
     forget_request_body();
@@ -337,6 +355,7 @@ void HttpConnection::drop() {
 
 void HttpConnection::close() {
   phase_ = Phase::closing;
+  held_.stop_waiting();
   // What the call in line holds, this connection first of all, goes now.
   if (in_line_) {
     const InLine leaving = *std::exchange(in_line_, std::nullopt);

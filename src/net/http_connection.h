@@ -6,6 +6,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -82,6 +83,7 @@ inline constexpr int connection_receive_buffer_bytes = 64 * 1024;
 
 // What every connection of one server shares.
 struct ServerContext {
+
   SharedGame game;
   std::filesystem::path saves_dir;
   ConnectionLimits limits;
@@ -89,9 +91,20 @@ struct ServerContext {
   std::string machine_name;
   // Set once the workers have noticed the stop flag.
   std::atomic<bool> stopping{false};
-  Turns saves_folder_turns{saves_folder_bounds};
-  Turns game_turns{game_command_bounds};
-  HeldMemory held_memory{limits.held_bytes, [] { return_free_memory_past_kept(); }};
+  // Set while a new client waits for a place; a connection that goes idle
+  // or ends then calls `place_may_be_free`, on its own thread.
+  std::atomic<bool> newcomer_waits{false};
+  std::function<void()> place_may_be_free;
+  // Past what connections may hold, a call waits in its line for room
+  // before it builds its reply.
+  Turns saves_folder_turns{saves_folder_bounds, std::chrono::steady_clock::now,
+                           [this] { return held_memory.room_for_replies(); }};
+  Turns game_turns{game_command_bounds, std::chrono::steady_clock::now,
+                   [this] { return held_memory.room_for_replies(); }};
+  HeldMemory held_memory{limits.held_bytes, [] { return_free_memory_past_kept(); }, [this] {
+                           saves_folder_turns.room_came();
+                           game_turns.room_came();
+                         }};
 };
 
 class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
@@ -112,6 +125,14 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // nothing has arrived yet, to make room for a new client, and then calls
   // `closed`; false when a request has begun.
   bool close_if_idle(std::function<void()> closed = [] {});
+  // Since when the connection has been idle; nothing while a request is
+  // under way or waits unread.
+  std::optional<std::chrono::steady_clock::time_point> idle_since() const;
+  // Whether its client has stalled of its own accord in the middle of a
+  // request or a reply: it has sent or taken nothing for a while, and waits
+  // for nothing from the server.
+  bool stalled() const { return held_.stalled(); }
+  ~HttpConnection();
 
  private:
   enum class Phase { receiving, answering, closing };
@@ -125,6 +146,10 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void read_body();
   void read_more_body();
   void on_body_bytes(boost::beast::error_code error, std::size_t);
+  // Whether the request may be taken in further now; if not, it is once
+  // room comes, with `then`. Meanwhile the wait keeps the connection, until
+  // it closes.
+  bool room_for_request(void (HttpConnection::*then)());
   void forget_request_body();
   void forget_call();
   // A call waiting in one of the server's lines for its turn.
@@ -167,6 +192,7 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // Waiting for a request of which no byte has been read yet; read from the
   // acceptor's strand too.
   std::atomic<bool> idle_{false};
+  std::atomic<std::chrono::steady_clock::time_point> idle_from_{};
   // The socket's descriptor, which the acceptor's strand asks whether a
   // request waits unread; the number stays this socket's while it is open.
   const int descriptor_;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -28,7 +29,8 @@ using asio::ip::tcp;
 namespace {
 
 // The only periodic wake-up: how soon the workers notice the stop flag, and
-// how often what the connections hold is looked at for clients that stalled.
+// how often what the connections hold, and a new client that waits for a
+// place, are looked at for clients that stalled.
 constexpr std::chrono::milliseconds stop_poll{400};
 // Beyond one look at the stop flag, how long a worker may take to finish
 // the command in hand when the program waits for it to leave.
@@ -56,7 +58,11 @@ class RemoteServer {
         watch_(acceptor_.get_executor()),
         retry_(acceptor_.get_executor()),
         context_(std::move(context)),
-        stop_(std::move(stop)) {}
+        stop_(std::move(stop)) {
+    context_->place_may_be_free = [this] {
+      asio::post(acceptor_.get_executor(), [this] { admit_newcomer(); });
+    };
+  }
 
   // Binds every IPv4 interface at `port`; answers the port bound.
   std::expected<std::uint16_t, std::string> listen(std::uint16_t port) {
@@ -114,10 +120,10 @@ class RemoteServer {
 
   void on_accept(boost::system::error_code error, tcp::socket socket) {
     if (context_->stopping) return;
-    // Out of descriptors, the oldest idle connection gives way, of whatever
+    // Out of descriptors, the longest idle connection gives way, of whatever
     // address, since the client waiting for a place is not known yet;
     // accepting goes on once it has closed.
-    if (out_of_descriptors(error) && close_oldest_idle(any, resume_accepting())) return;
+    if (out_of_descriptors(error) && close_longest_idle(any, resume_accepting())) return;
     if (error) {
       retry_.expires_after(accept_retry);
       retry_.async_wait([this](boost::system::error_code) {
@@ -127,7 +133,6 @@ class RemoteServer {
     }
     admit(std::move(socket));
     admit_those_ready();
-    accept();
   }
 
   // Takes in the connections the system holds ready all in one turn: one
@@ -135,83 +140,133 @@ class RemoteServer {
   // every one ahead of it, each time after all the work their requests give
   // the workers. A bounded number, so that the watch, which shares the
   // acceptor's strand, still has its turns while connections keep coming.
+  // A client that must wait for a place stops the taking in, and leaves the
+  // others waiting in the system's queue behind it.
   void admit_those_ready() {
-    for (std::size_t taken = 0; taken < admitted_per_turn; ++taken) {
+    for (std::size_t taken = 0; taken < admitted_per_turn && !newcomer_; ++taken) {
       tcp::socket socket(asio::make_strand(io_));
       boost::system::error_code error;
       acceptor_.accept(socket, error);
       // None ready; a failure is met again, and answered, by the next accept.
-      if (error) return;
+      if (error) break;
       admit(std::move(socket));
+    }
+    if (!newcomer_) accept();
+  }
+
+  // Serves a new connection if a place is free or can be made for it; one
+  // refused closes at once, and one that must wait for a place waits in hand.
+  void admit(tcp::socket socket) {
+    boost::system::error_code error;
+    const asio::ip::address peer = socket.remote_endpoint(error).address();
+    // A client gone already.
+    if (error) return;
+    switch (make_room_for(peer)) {
+      case Room::made:
+        return serve(std::move(socket), peer);
+      case Room::refused:
+        return;
+      case Room::none_yet:
+        newcomer_.emplace(Admitted{peer, {}}, std::move(socket));
+        context_->newcomer_waits = true;
+        return;
     }
   }
 
-  // Serves a new connection if a place is free or can be made for it; a
-  // refused one closes at once.
-  void admit(tcp::socket socket) {
-    std::erase_if(connections_, [](const Admitted& known) { return known.connection.expired(); });
-    boost::system::error_code error;
-    const asio::ip::address peer = socket.remote_endpoint(error).address();
-    // A client gone already, or one that finds no place.
-    if (error || !make_room_for(peer)) return;
+  void serve(tcp::socket socket, const asio::ip::address& peer) {
     auto connection = std::make_shared<HttpConnection>(std::move(socket), peer, context_);
     connections_.push_back({peer, connection});
     connection->start();
   }
 
+  // Gives the client that waits for a place one if there is one now, and
+  // then takes in the clients behind it.
+  void admit_newcomer() {
+    if (context_->stopping || !newcomer_) return;
+    const Room room = make_room_for(newcomer_->first.peer);
+    if (room == Room::none_yet) return;
+    auto [admitted, socket] = *std::exchange(newcomer_, std::nullopt);
+    context_->newcomer_waits = false;
+    if (room == Room::made) serve(std::move(socket), admitted.peer);
+    admit_those_ready();
+  }
+
+  enum class Room { made, refused, none_yet };
+
   // Whether a new client from `peer` may have a place, making one when
   // needed. An address that holds its share already makes room among its
-  // own idle connections, or is refused. At the cap, the address that holds
-  // the most places gives way to an address that holds fewer: its oldest
-  // idle connection, or else its oldest, in the middle of a request too; an
-  // address that holds the most itself makes room among its own idle
-  // connections, or is refused. So however a few addresses fill the server,
-  // a client of another address has a place at once.
-  bool make_room_for(const asio::ip::address& peer) {
+  // own idle connections, or is refused. At the cap, an address that holds
+  // more places than the client's gives way, the one that holds the most
+  // first: its longest idle connection closes, or else, of the address that
+  // holds the most, the oldest one whose client has stalled; one that holds
+  // as many itself makes room among its own idle connections, or is
+  // refused. Otherwise the client waits until a place frees.
+  Room make_room_for(const asio::ip::address& peer) {
+    std::erase_if(connections_, [](const Admitted& known) { return known.connection.expired(); });
     const auto of_peer = [&](const Admitted& known) { return known.peer == peer; };
     const auto held = static_cast<std::size_t>(std::ranges::count_if(connections_, of_peer));
-    if (held >= max_connections_per_address) return close_oldest_idle(of_peer);
-    if (connections_.size() < max_connections) return true;
-    const auto [heaviest, most] = address_holding_most();
-    if (most <= held) return close_oldest_idle(of_peer);
-    const auto of_heaviest = [&](const Admitted& known) { return known.peer == heaviest; };
-    if (!close_oldest_idle(of_heaviest)) close_oldest(of_heaviest);
-    return true;
+    const auto own_idle_or_refused = [&] { return close_longest_idle(of_peer) ? Room::made : Room::refused; };
+    if (held >= max_connections_per_address) return own_idle_or_refused();
+    if (connections_.size() < max_connections) return Room::made;
+    const std::map<asio::ip::address, std::size_t> places = places_by_address();
+    const auto heaviest = std::ranges::max_element(places, {}, &std::pair<const asio::ip::address, std::size_t>::second);
+    if (heaviest->second <= held) return own_idle_or_refused();
+    const auto of_heavier = [&](const Admitted& known) { return places.at(known.peer) > held; };
+    const auto of_heaviest = [&](const Admitted& known) { return known.peer == heaviest->first; };
+    if (close_longest_idle(of_heavier) || close_stalled(of_heaviest)) return Room::made;
+    return Room::none_yet;
   }
 
-  // The address that holds the most places, and how many; of addresses that
-  // hold as many, the one whose connection is oldest.
-  std::pair<asio::ip::address, std::size_t> address_holding_most() const {
+  std::map<asio::ip::address, std::size_t> places_by_address() const {
     std::map<asio::ip::address, std::size_t> held;
     for (const Admitted& known : connections_) ++held[known.peer];
-    std::pair<asio::ip::address, std::size_t> most;
-    for (const Admitted& known : connections_) {
-      if (held[known.peer] > most.second) most = {known.peer, held[known.peer]};
-    }
-    return most;
+    return held;
   }
 
-  // Closes the oldest idle connection that `matches`, whose place is free
-  // from then on, and calls `closed` once it has closed.
+  // Closes the longest idle connection that `matches` of the address that
+  // holds the most places, whose place is free from then on, and calls
+  // `closed` once it has closed.
   template <class Matches>
-  bool close_oldest_idle(Matches matches, std::function<void()> closed = [] {}) {
-    for (auto known = connections_.begin(); known != connections_.end(); ++known) {
-      if (!matches(*known)) continue;
-      if (auto connection = known->connection.lock(); connection && connection->close_if_idle(closed)) {
-        connections_.erase(known);
+  bool close_longest_idle(Matches matches, std::function<void()> closed = [] {}) {
+    const std::map<asio::ip::address, std::size_t> places = places_by_address();
+    struct Idle {
+      std::size_t fewer_places;
+      std::chrono::steady_clock::time_point since;
+      std::size_t index;
+      auto operator<=>(const Idle&) const = default;
+    };
+    std::vector<Idle> idle;
+    for (std::size_t index = 0; index < connections_.size(); ++index) {
+      if (!matches(connections_[index])) continue;
+      if (auto connection = connections_[index].connection.lock()) {
+        if (const auto since = connection->idle_since()) {
+          idle.push_back({max_connections - places.at(connections_[index].peer), *since, index});
+        }
+      }
+    }
+    std::ranges::sort(idle);
+    for (const auto& [fewer_places, since, index] : idle) {
+      auto connection = connections_[index].connection.lock();
+      if (connection && connection->close_if_idle(closed)) {
+        connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
         return true;
       }
     }
     return false;
   }
 
-  // Closes the oldest connection that `matches`, idle or not.
+  // Closes the oldest connection that `matches` whose client has stalled.
   template <class Matches>
-  void close_oldest(Matches matches) {
-    const auto oldest = std::ranges::find_if(connections_, matches);
-    if (oldest == connections_.end()) return;
-    if (auto connection = oldest->connection.lock()) connection->close_now();
-    connections_.erase(oldest);
+  bool close_stalled(Matches matches) {
+    for (auto known = connections_.begin(); known != connections_.end(); ++known) {
+      if (!matches(*known)) continue;
+      if (auto connection = known->connection.lock(); connection && connection->stalled()) {
+        connection->close_now();
+        connections_.erase(known);
+        return true;
+      }
+    }
+    return false;
   }
 
   // Accepts again, on the acceptor's strand, from wherever it is called.
@@ -230,6 +285,7 @@ class RemoteServer {
         // Clients stall without a word: only time tells when one has made
         // no progress long enough to be closed past the held total.
         context_->held_memory.close_stalled();
+        admit_newcomer();
         return keep_watch();
       }
       // The port is free at once, and every connection closes, even one
@@ -245,6 +301,7 @@ class RemoteServer {
         if (auto connection = known.connection.lock()) connection->close_now();
       }
       connections_.clear();
+      newcomer_.reset();
     });
   }
 
@@ -257,6 +314,8 @@ class RemoteServer {
   std::shared_ptr<std::atomic<bool>> stop_;
   // Oldest first; touched only on the acceptor's strand.
   std::vector<Admitted> connections_;
+  // A client that waits for a place, accepted but not yet served.
+  std::optional<std::pair<Admitted, tcp::socket>> newcomer_;
 };
 
 void remote_worker_loop(std::shared_ptr<RemoteServer> server, std::shared_ptr<RunningWorkers> workers) {

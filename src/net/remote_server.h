@@ -56,11 +56,16 @@ struct ConnectionLimits {
   std::size_t held_bytes = held_for_clients_bytes;
 };
 
-// Connections served at once: each may hold a request body of up to 1 MiB.
-inline constexpr std::size_t max_connections = 256;
+// Connections served at once. A new client past it takes the place of an
+// idle connection, or of one whose client stalled, and otherwise waits for
+// one: a connection in the middle of a request or a reply is never cut off
+// to make room. So it leaves room for a player beside a few addresses that
+// fill their own shares with clients that read slowly; what they hold is
+// bounded by the held total, not by their number.
+inline constexpr std::size_t max_connections = 512;
 // Connections served at once from one peer address: a browser opens at most
 // six per host, so this leaves room for several behind one address, yet no
-// address can hold more than a quarter of the server.
+// address can hold more than an eighth of the server.
 inline constexpr std::size_t max_connections_per_address = 64;
 
 // A request body larger than this is refused unread.

@@ -1,6 +1,7 @@
 #include "net/turns.h"
 
 #include <deque>
+#include <vector>
 #include <utility>
 
 namespace veldmark {
@@ -14,23 +15,21 @@ Asker remote_asker(const boost::asio::ip::address& peer) {
 std::optional<Turns::Ticket> Turns::enter(const Asker& asker, std::function<void()> start,
                                           std::function<void()> turned_away) {
   std::optional<FairLine<Work>::Waiting> gave_way;
-  std::function<void()> start_now;
+  std::vector<std::function<void()>> starts;
   Ticket ticket = 0;
   {
     const std::lock_guard hold(mutex_);
     if (closed_) return std::nullopt;
-    if (free_places_ == 0 && !make_room(asker, gave_way)) {
+    const bool waits = line_.waiting() > 0 || !may_start();
+    if (waits && !make_room(asker, gave_way)) {
       line_.refuse(asker);
       return std::nullopt;
     }
     ticket = line_.join(asker, {std::move(start), std::move(turned_away)});
-    if (free_places_ > 0) {
-      --free_places_;
-      start_now = line_.start(ticket).start;
-    }
+    starts = start_those_due();
   }
   if (gave_way) gave_way->item.turned_away();
-  if (start_now) start_now();
+  for (const auto& start_now : starts) start_now();
   return ticket;
 }
 
@@ -52,17 +51,32 @@ void Turns::withdraw(Ticket ticket) {
 }
 
 void Turns::leave(const Asker& asker) {
-  std::function<void()> next;
+  std::vector<std::function<void()>> starts;
   {
     const std::lock_guard hold(mutex_);
     line_.finish(asker);
-    if (const auto* waiting = line_.next()) {
-      next = line_.start(waiting->ticket).start;
-    } else {
-      ++free_places_;
-    }
+    ++free_places_;
+    starts = start_those_due();
   }
-  if (next) next();
+  for (const auto& start : starts) start();
+}
+
+void Turns::room_came() {
+  std::vector<std::function<void()>> starts;
+  {
+    const std::lock_guard hold(mutex_);
+    starts = start_those_due();
+  }
+  for (const auto& start : starts) start();
+}
+
+std::vector<std::function<void()>> Turns::start_those_due() {
+  std::vector<std::function<void()>> starts;
+  while (line_.waiting() > 0 && may_start()) {
+    --free_places_;
+    starts.push_back(line_.start(line_.next()->ticket).start);
+  }
+  return starts;
 }
 
 void Turns::close() {

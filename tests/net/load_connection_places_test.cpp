@@ -1,0 +1,373 @@
+// The places the server keeps for connections: faulty and idle clients,
+// each address's share of the places, idle connections that give way to a
+// newcomer, and a server out of descriptors.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <array>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "http_test_client.h"
+#include "loopback_attack.h"
+#include "playing_browser.h"
+#include "remote_load.h"
+#include "running_server.h"
+#include "slow_reader.h"
+#include "support/descriptor_limit.h"
+
+namespace veldmark {
+namespace {
+
+using namespace net_testing;
+
+TEST_F(RemoteLoad, FaultyAndIdleClientsDoNotStopTheServer) {
+  // Short enough that the idle clients are closed well within their own
+  // deadline, and long enough that a busy machine sends a fresh
+  // connection's request in time; a request that finds a kept-alive
+  // connection closed goes again, as a browser's does.
+  RunningServer server(game_, folder_.path(),
+                       ConnectionLimits{.head_time = std::chrono::seconds(2), .body_time = std::chrono::seconds(2)});
+  const std::uint16_t port = server.port();
+  std::vector<std::unique_ptr<HttpTestClient>> idle;
+  for (int i = 0; i < 8; ++i) idle.push_back(std::make_unique<HttpTestClient>(port));
+  for (int i = 0; i < 4; ++i) {
+    idle.push_back(std::make_unique<HttpTestClient>(port));
+    idle.back()->write_raw("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+  }
+  for (int i = 0; i < 8; ++i) {
+    HttpTestClient mid_body(port);
+    mid_body.write_raw("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n{\"command\"");
+    mid_body.close();
+    HttpTestClient mid_reply(port);
+    Request request = rpc_request(rpc_body("get_state"));
+    request.set(http::field::host, "127.0.0.1");
+    request.prepare_payload();
+    mid_reply.write(request);
+    mid_reply.close();
+  }
+  // Twelve sockets sit idle or half-sent, yet every call of another client
+  // is answered, and the server closes all twelve. How soon a new client is
+  // answered beside idle sockets is a figure of the benchmarks.
+  const ClientTally browser = play_as_browser(port, 0, 50, 5);
+  EXPECT_EQ(browser.failures, 0);
+  EXPECT_EQ(browser.ok_replies, 50);
+  for (auto& client : idle) EXPECT_TRUE(client->closed_by_server());
+  EXPECT_FALSE(game_->poisoned());
+  EXPECT_TRUE(is_ok_reply(fetch(port, rpc_request(rpc_body("get_state")))));
+}
+
+// Whether the server has closed the connection: reading would not block.
+bool closed_by_server(tcp::socket& socket) {
+  char byte;
+  boost::system::error_code error;
+  socket.non_blocking(true);
+  socket.read_some(asio::buffer(&byte, 1), error);
+  return error != asio::error::would_block;
+}
+
+// Whether the server answers one request on the connection, within the
+// client's deadline. The answer to OPTIONS is a head alone.
+bool answered_once(tcp::socket& socket) {
+  constexpr std::string_view request = "OPTIONS /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+  boost::system::error_code error;
+  asio::write(socket, asio::buffer(request), error);
+  std::string answer;
+  while (!error && !answer.ends_with("\r\n\r\n")) {
+    pollfd readable{socket.native_handle(), POLLIN, 0};
+    constexpr int deadline_ms = std::chrono::milliseconds(client_deadline).count();
+    if (poll(&readable, 1, deadline_ms) != 1) return false;
+    std::array<char, 256> bytes;
+    answer.append(bytes.data(), socket.read_some(asio::buffer(bytes), error));
+  }
+  return !error && answer.starts_with("HTTP/1.1 204 ");
+}
+
+TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
+  constexpr int idle_count = 1000;
+  // All from this process's own address, which holds 64 places at most, well
+  // within the 512 of the whole server.
+  constexpr int kept = 64;
+  // This process holds both ends of every connection the server keeps.
+  testing_support::DescriptorLimit limit(4096);
+  if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
+  RunningServer server(game_, folder_.path(), patient_limits);
+  // Accepting is asynchronous: a connect returns before the server has taken
+  // the connection in, let alone marked it idle. So each is answered once
+  // and kept alive, as a browser's is, before the next connects: the server
+  // has taken them in one by one in this order, which makes the first the
+  // oldest, and each has waited idle for its next request since 64 answers
+  // before the newcomer that takes its place, however busy the machine.
+  asio::io_context io;
+  std::vector<tcp::socket> idle;
+  for (int i = 0; i < idle_count; ++i) {
+    idle.emplace_back(io);
+    boost::system::error_code error;
+    idle.back().connect(loopback(server.port()), error);
+    ASSERT_FALSE(error) << i << ": " << error.message();
+    ASSERT_TRUE(answered_once(idle.back())) << i;
+  }
+
+  // Each newcomer past the address's 64 took the place of one of them, the
+  // oldest idle one: the first 936 have closed, and the newest 64 are still
+  // served.
+  const auto closed_of = [&](int from, int to) {
+    return std::count_if(idle.begin() + from, idle.begin() + to, closed_by_server);
+  };
+  EXPECT_TRUE(within(patience, [&] { return closed_of(0, idle_count) >= idle_count - kept; }))
+      << closed_of(0, idle_count) << " closed";
+  EXPECT_EQ(closed_of(0, idle_count - kept), idle_count - kept) << "of the oldest " << idle_count - kept;
+  EXPECT_EQ(closed_of(idle_count - kept, idle_count), 0) << "of the newest " << kept;
+
+  // With the server full of idle connections, a new client still gets its
+  // answer, long before any of them reaches its deadline, and the oldest
+  // gives way to it once more. How soon is a figure of the benchmarks.
+  EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
+  EXPECT_TRUE(within(patience, [&] { return closed_of(0, idle_count) >= idle_count - kept + 1; }));
+  EXPECT_EQ(closed_of(idle_count - kept, idle_count - kept + 1), 1) << "the oldest of the newest " << kept;
+}
+
+TEST_F(RemoteLoad, SlowSendersFromOneAddressLeaveRoomForAnother) {
+  testing_support::DescriptorLimit limit(4096);
+  if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
+  RunningServer server(game_, folder_.path(), patient_limits);
+  asio::io_context io;
+  std::vector<tcp::socket> slow;
+  // Each announces a body and sends one byte of it: the body deadline runs
+  // for the whole body, so this holds its place as long as a trickle would.
+  // Bytes that wait unread already tell the server the connection is not
+  // idle, so none needs to have been read before the player comes.
+  const std::string started = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 1000\r\n\r\n{";
+  for (int i = 0; i < 256; ++i) {
+    slow.emplace_back(io);
+    ASSERT_FALSE(connect_from(slow.back(), "127.0.0.2", server.port())) << i;
+    // Refused connections fail to take it; that is for the server to decide.
+    boost::system::error_code ignored;
+    asio::write(slow.back(), asio::buffer(started), ignored);
+  }
+  EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
+}
+
+TEST_F(RemoteLoad, AFewAddressesCannotTakeEveryPlace) {
+  testing_support::DescriptorLimit limit(4096);
+  if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
+  using std::chrono::milliseconds;
+  const AttackCase attacks[] = {
+      {"4 addresses, 64 trickling bodies each", 4, 64, Opening::trickling_body},
+      {"8 addresses, 64 trickling bodies each", 8, 64, Opening::trickling_body},
+      {"16 addresses, 32 trickling bodies each", 16, 32, Opening::trickling_body},
+      {"4 addresses, 64 slow readers each", 4, 64, Opening::unread_replies},
+      {"8 addresses, 64 slow readers each", 8, 64, Opening::unread_replies},
+      {"8 addresses, 64 idle connections each", 8, 64, Opening::nothing},
+      {"9 addresses, 64 idle connections each, the player's request 100 ms late", 9, 64, Opening::nothing,
+       milliseconds(100)},
+  };
+  // Answered at all: a server that let the attack take every place refuses
+  // the player, and one that kept him waiting for a place until a busy
+  // connection ended would do so until an attacker's patient deadline, long
+  // past his own; an attacker's connection gives way once it is idle or its
+  // client has stalled. How soon he is answered is a figure of the
+  // benchmarks.
+  const auto answered = [](HttpTestClient& client, milliseconds late) {
+    std::this_thread::sleep_for(late);
+    Response response;
+    return !client.round_trip(rpc_request(rpc_body("get_state")), response) && is_ok_reply(response);
+  };
+  for (const AttackCase& attack : attacks) {
+    RunningServer server(game_, folder_.path(), patient_limits);
+    HttpTestClient keep_alive(server.port());
+    ASSERT_TRUE(answered(keep_alive, milliseconds(0))) << attack.what;
+    Attack attacker(server.port(), attack);
+    ASSERT_TRUE(attacker.in_place()) << attack.what;
+    HttpTestClient player(server.port());
+    EXPECT_TRUE(answered(player, attack.player_late)) << attack.what;
+    EXPECT_TRUE(answered(keep_alive, milliseconds(0))) << attack.what;
+  }
+}
+
+// A new client past the cap never costs a connection its reply: with every
+// place taken by idle connections from as many addresses, each of which
+// connects again as soon as the server closes it, the idle ones give way,
+// the longest idle first, and the player's connection, the oldest of all,
+// keeps its place while it takes its replies, as a phone does or one after
+// another at full speed.
+TEST_F(RemoteLoad, ANewClientPastTheCapNeverCutsAReply) {
+  testing_support::DescriptorLimit limit(4096);
+  if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
+  lengthen_the_inbox(*game_, 250 * 1024);
+  const AttackCase idle_past_the_cap{"", static_cast<int>(max_connections) + 88, 1, Opening::nothing};
+  {
+    RunningServer server(game_, folder_.path(), patient_limits);
+    asio::io_context io;
+    tcp::socket phone = slow_reader_socket(io);
+    boost::system::error_code error;
+    phone.connect(loopback(server.port()), error);
+    ASSERT_FALSE(error);
+    ASSERT_TRUE(send_get_state(phone));
+    Attack attacker(server.port(), idle_past_the_cap);
+    ASSERT_TRUE(attacker.in_place());
+    const std::optional<std::string> reply = read_reply(phone, phone_pace);
+    ASSERT_TRUE(reply.has_value()) << "the phone's reply was cut";
+    EXPECT_TRUE(is_ok_body(*reply));
+  }
+  RunningServer server(game_, folder_.path(), patient_limits);
+  asio::io_context io;
+  tcp::socket player = slow_reader_socket(io);
+  boost::system::error_code error;
+  player.connect(loopback(server.port()), error);
+  ASSERT_FALSE(error);
+  std::atomic<int> answered = 0;
+  std::atomic<bool> cut = false;
+  std::atomic<bool> enough = false;
+  std::thread playing([&] {
+    while (!enough && !cut) {
+      const auto reply = send_get_state(player) ? read_reply(player, full_speed) : std::nullopt;
+      if (!reply || !is_ok_body(*reply)) cut = true;
+      ++answered;
+    }
+  });
+  ASSERT_TRUE(within(patience, [&] { return answered > 0; }));
+  {
+    Attack attacker(server.port(), idle_past_the_cap);
+    EXPECT_TRUE(attacker.in_place());
+    const int answered_in_place = answered;
+    EXPECT_TRUE(within(patience, [&] { return answered >= answered_in_place + 20 || cut; }));
+  }
+  enough = true;
+  playing.join();
+  EXPECT_FALSE(cut) << "a reply was cut after " << answered << " came whole";
+}
+
+TEST_F(RemoteLoad, AConnectionWhoseRequestHasBegunIsNotIdle) {
+  RunningServer server(game_, folder_.path(), patient_limits);
+  const auto source = asio::ip::make_address_v4("127.0.0.2");
+  // The oldest of the address's connections begins a request; the rest wait idle.
+  HttpTestClient begun(server.port(), source);
+  ASSERT_FALSE(begun.write_raw("POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+  // Each is answered once and kept alive, as a browser's is, one after
+  // another: so the server has taken each in and has waited for its next
+  // request since well before the newcomer, the oldest longest of all,
+  // however busy the machine.
+  std::vector<std::unique_ptr<HttpTestClient>> idle;
+  for (int i = 1; i < 64; ++i) {
+    idle.push_back(std::make_unique<HttpTestClient>(server.port(), source));
+    Response response;
+    ASSERT_FALSE(idle.back()->round_trip(make_request(http::verb::get, "/"), response)) << i;
+  }
+
+  // One more from the address that holds its share: the oldest idle one
+  // gives way, and the one whose request has begun, older still, does not.
+  HttpTestClient newcomer(server.port(), source);
+  ASSERT_TRUE(newcomer.connected());
+  EXPECT_TRUE(idle.front()->closed_by_server());
+  // Only the oldest gave way: the newest is still served.
+  Response response;
+  EXPECT_FALSE(idle.back()->round_trip(make_request(http::verb::get, "/"), response));
+  const std::string body = rpc_body("get_state");
+  ASSERT_FALSE(begun.write_raw("Content-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body));
+  ASSERT_FALSE(begun.read(response));
+  EXPECT_TRUE(is_ok_reply(response));
+}
+
+// Idle connections to the server from a child process, so that this
+// process's descriptor limit binds the server alone. They come from several
+// loopback addresses, fewer from each than one address may hold. The child
+// connects once it is told the port, and ends with this value.
+class IdleCrowd {
+ public:
+  static constexpr int addresses = 32;
+
+  explicit IdleCrowd(int count) : sources_(static_cast<std::size_t>(count)) {
+    // The child only makes system calls: whatever it needs is made before the fork.
+    for (int i = 0; i < count; ++i) {
+      sockaddr_in& source = sources_[static_cast<std::size_t>(i)];
+      source.sin_family = AF_INET;
+      source.sin_addr.s_addr = htonl(0x7f000100u + 1u + static_cast<std::uint32_t>(i % addresses));
+    }
+    if (pipe(to_child_) != 0 || pipe(from_child_) != 0) return;
+    child_ = fork();
+    if (child_ == 0) run_child();
+    close(to_child_[0]);
+    close(from_child_[1]);
+  }
+  IdleCrowd(const IdleCrowd&) = delete;
+  IdleCrowd& operator=(const IdleCrowd&) = delete;
+  ~IdleCrowd() {
+    close(to_child_[1]);
+    close(from_child_[0]);
+    if (child_ > 0) waitpid(child_, nullptr, 0);
+  }
+
+  // Has the child connect every socket to `port`; true once all are connected.
+  bool connect_to(std::uint16_t port) {
+    if (child_ <= 0 || write(to_child_[1], &port, sizeof port) != sizeof port) return false;
+    char connected = 0;
+    return read(from_child_[0], &connected, 1) == 1 && connected == 1;
+  }
+
+ private:
+  [[noreturn]] void run_child() {
+    close(to_child_[1]);
+    close(from_child_[0]);
+    std::uint16_t port = 0;
+    char connected = read(to_child_[0], &port, sizeof port) == sizeof port ? 1 : 0;
+    sockaddr_in server{};
+    server.sin_family = AF_INET;
+    server.sin_port = htons(port);
+    server.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    for (const sockaddr_in& source : sources_) {
+      const int socket_fd = socket(AF_INET, SOCK_STREAM, 0);
+      if (socket_fd < 0 || bind(socket_fd, reinterpret_cast<const sockaddr*>(&source), sizeof source) != 0 ||
+          ::connect(socket_fd, reinterpret_cast<const sockaddr*>(&server), sizeof server) != 0) {
+        connected = 0;
+      }
+    }
+    (void)!write(from_child_[1], &connected, 1);
+    // Until the parent closes its end.
+    (void)!read(to_child_[0], &port, sizeof port);
+    _exit(0);
+  }
+
+  std::vector<sockaddr_in> sources_;
+  int to_child_[2] = {-1, -1};
+  int from_child_[2] = {-1, -1};
+  pid_t child_ = -1;
+};
+
+TEST_F(RemoteLoad, OutOfDescriptorsIdleConnectionsGiveWay) {
+  if (testing_support::runtime_needs_descriptors) GTEST_SKIP() << "the sanitizers need descriptors of their own";
+  IdleCrowd crowd(1000);
+  RunningServer server(game_, folder_.path(), patient_limits);
+  HttpTestClient client(server.port(), HttpTestClient::unconnected);
+  ASSERT_TRUE(client.connected());
+  // Lifted again before the server stops, which needs descriptors for that.
+  testing_support::DescriptorLimit limit(256);
+  ASSERT_TRUE(limit.applied());
+  // The server takes in what its descriptors allow; the rest wait in the
+  // listening socket's queue, ahead of the client, which a server that
+  // waited for a descriptor to come free would leave there until a crowd's
+  // patient deadline.
+  ASSERT_TRUE(crowd.connect_to(server.port()));
+
+  client.connect();
+  Response response;
+  ASSERT_FALSE(client.round_trip(rpc_request(rpc_body("get_state")), response));
+  EXPECT_TRUE(is_ok_reply(response));
+}
+
+}  // namespace
+}  // namespace veldmark
