@@ -1,17 +1,20 @@
 #pragma once
 
-// What work that reads outside input (a save file, a request) allocates,
-// counted by the allocator itself as it allocates. A few bytes of a file can
-// stand for many times their size in memory, and every estimate of that
-// cost from the bytes was slipped past by the next shape of input; the
-// account counts the cost itself. The allocator only counts: the work asks
-// its account at each step whether it may go on, and stops with an error of
-// its own past the account's limit, so that nothing that must not fail is
-// ever made to fail by an allocation.
+// What work that reads outside input (a save file, a request) holds of the
+// system's memory, counted by the allocator itself: the work's allocations
+// come from a pool of its own, and the account is charged with every chunk
+// the pool takes. A few bytes of a file can stand for many times their size
+// in memory, and every estimate of that cost from the bytes was slipped past
+// by the next shape of input; the account counts the cost itself. The
+// allocator only counts: the work asks its account at each step whether it
+// may go on, and stops with an error of its own past the account's limit,
+// so that nothing that must not fail is ever made to fail by an allocation.
 
 #include <atomic>
 #include <cstddef>
 #include <functional>
+
+#include "memory/memory_pool.h"
 
 namespace veldmark {
 
@@ -24,11 +27,9 @@ class MemoryAccount {
   explicit MemoryAccount(std::size_t limit, Grow grow = {});
   MemoryAccount(const MemoryAccount&) = delete;
   MemoryAccount& operator=(const MemoryAccount&) = delete;
-  ~MemoryAccount();
 
-  // What the work has allocated and not yet freed while it was charged, on
-  // its own thread; what it freed of memory from before counts against it.
-  // Other threads may read it, a moment late.
+  // What the work's pool holds of the system; other threads may read it, a
+  // moment late.
   std::ptrdiff_t held() const { return held_.load(std::memory_order_relaxed); }
   // The most it held at once.
   std::size_t peak() const { return peak_; }
@@ -47,6 +48,9 @@ class MemoryAccount {
            grow_to_cover(bytes);
   }
 
+  // Where the work's allocations come from while it is charged.
+  MemoryPool& pool() { return pool_; }
+
   // The allocator's side, on the account's own thread alone.
   void charge(std::size_t bytes) {
     const std::ptrdiff_t held = this->held() + static_cast<std::ptrdiff_t>(bytes);
@@ -58,8 +62,6 @@ class MemoryAccount {
   }
 
  private:
-  friend std::size_t held_by_accounts();
-
   bool grow_to_cover(std::size_t bytes);
 
   std::atomic<std::ptrdiff_t> held_ = 0;
@@ -67,14 +69,9 @@ class MemoryAccount {
   std::size_t limit_;
   bool stopped_ = false;
   Grow grow_;
-  // The accounts that exist now, linked through each other.
-  MemoryAccount* previous_ = nullptr;
-  MemoryAccount* next_ = nullptr;
+  // Last, so that it ends, and gives its chunks back, first.
+  MemoryPool pool_{*this};
 };
-
-// What every account that exists now holds, summed: the memory that work
-// reading outside input has in use at this moment.
-std::size_t held_by_accounts();
 
 // The account that this thread's allocations are charged to; none outside
 // accounted work.

@@ -1,8 +1,9 @@
-// Every allocation of the program is charged to the account of its thread,
-// if it has one, as the allocator itself holds it. Under the address
-// sanitizer, whose own operator new allocates, its allocation hooks do the
-// charging; elsewhere this replaces operator new and delete, and sets
-// glibc's allocator up before the program's own code runs.
+// Every allocation of the program made while an account is charged on its
+// thread comes from that account's pool, which charges it with what it
+// takes. Under the address sanitizer, whose own operator new allocates, its
+// allocation hooks charge each block as it holds it instead; elsewhere this
+// replaces operator new and delete, and sets glibc's allocator up before the
+// program's own code runs.
 
 #include "memory/program_allocator.h"
 
@@ -48,6 +49,8 @@ void credit_release(const volatile void* block) {
 
 #include <malloc.h>
 
+#include "memory/chunk_store.h"
+
 namespace {
 
 [[maybe_unused]] const bool glibc_set_up = [] {
@@ -56,16 +59,10 @@ namespace {
   return true;
 }();
 
-// A block as the allocator holds it: what it may be used for, and the word
-// before it that the allocator keeps its size in.
-std::size_t footprint(void* block) { return ::malloc_usable_size(block) + sizeof(std::size_t); }
-
+// Work charged to an account draws from its pool; all else from glibc.
 void* allocate(std::size_t bytes) noexcept {
-  void* block = std::malloc(bytes == 0 ? 1 : bytes);
-  if (block != nullptr) {
-    if (veldmark::MemoryAccount* account = veldmark::charged_account) account->charge(footprint(block));
-  }
-  return block;
+  if (veldmark::MemoryAccount* account = veldmark::charged_account) return account->pool().allocate(bytes);
+  return std::malloc(bytes == 0 ? 1 : bytes);
 }
 
 void* allocate_or_throw(std::size_t bytes) {
@@ -79,8 +76,9 @@ void* allocate_or_throw(std::size_t bytes) {
 
 void release(void* block) noexcept {
   if (block == nullptr) return;
-  if (veldmark::MemoryAccount* account = veldmark::charged_account) account->credit(footprint(block));
-  std::free(block);
+  if (!veldmark::chunk_store::holds(block)) return std::free(block);
+  veldmark::MemoryAccount* account = veldmark::charged_account;
+  veldmark::MemoryPool::release(block, account != nullptr ? &account->pool() : nullptr);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include <system_error>
 #include <thread>
 
-#include "memory/memory_account.h"
+#include "memory/chunk_store.h"
 
 namespace veldmark {
 
@@ -41,10 +41,12 @@ std::size_t resident_bytes() {
 
 std::atomic<std::size_t> held_by_work = 0;
 
-// What the process holds beyond what work in progress holds.
+// What the process holds beyond what work in progress holds, and beyond
+// the chunk store, whose chunks are in use by pools or kept for the next
+// reading, and are not the allocator's to give back.
 std::size_t resident_beyond_work() {
   const std::size_t resident = resident_bytes();
-  const std::size_t in_use = held_by_accounts() + held_by_work.load();
+  const std::size_t in_use = held_by_work.load() + chunk_store::taken_bytes() + chunk_store::kept_bytes();
   return resident > in_use ? resident - in_use : 0;
 }
 
@@ -52,16 +54,15 @@ std::size_t resident_beyond_work() {
 // for what may wait.
 class GivingBack {
  public:
-  void after_reading(ReadingEnd end) {
+  void after_work() {
     std::unique_lock hold(mutex_);
     const std::size_t resident = resident_beyond_work();
-    if (resident <= least_ + kept_after_reading_bytes) {
+    if (resident <= least_ + kept_after_work_bytes) {
       least_ = std::min(least_, resident);
       return;
     }
-    if (end == ReadingEnd::found_no_room) return give_back();
-    // A trim due already is not put off: readings that keep coming would
-    // otherwise keep what they left for as long as they come.
+    // A trim due already is not put off: work that keeps ending would
+    // otherwise keep what it left for as long as it ends.
     if (due_) return;
     due_ = Clock::now() + kept_at_most_for;
     if (!started_) started_ = start();
@@ -91,7 +92,7 @@ class GivingBack {
   bool start() {
     try {
       // It waits for as long as the process lives, never destroyed, so
-      // that a reading that ends while the program exits still finds it.
+      // that work that ends while the program exits still finds it.
       std::thread([this] { run(); }).detach();
       return true;
     } catch (const std::system_error&) {
@@ -108,7 +109,7 @@ class GivingBack {
       const Clock::time_point due = *due_;
       if (changed_.wait_until(hold, due, [&] { return !due_.has_value(); })) continue;
       due_.reset();
-      if (resident_beyond_work() > least_ + kept_after_reading_bytes) give_back();
+      if (resident_beyond_work() > least_ + kept_after_work_bytes) give_back();
     }
   }
 
@@ -138,8 +139,8 @@ void return_free_memory() {
   if (allocator_is_glibcs) giving_back().now();
 }
 
-void return_free_memory_past_kept(ReadingEnd end) {
-  if (allocator_is_glibcs) giving_back().after_reading(end);
+void return_free_memory_past_kept() {
+  if (allocator_is_glibcs) giving_back().after_work();
 }
 
 }  // namespace veldmark

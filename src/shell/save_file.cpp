@@ -9,7 +9,6 @@
 
 #include "memory/memory_account.h"
 #include "shell/file_handle.h"
-#include "shell/free_memory.h"
 
 namespace veldmark {
 
@@ -79,13 +78,8 @@ std::expected<void, SaveFileRefusal> read_save_file(const std::filesystem::path&
   const auto size = static_cast<std::size_t>(status.st_size);
   if (size > save_file_limit) return std::unexpected(SaveFileRefusal::too_large);
   const auto attempt_with = [&](std::size_t share_bytes, bool grows) {
-    Attempt attempt = Attempt::stopped;
-    {
-      ByteBudget::Share share = budget.reserve(share_bytes);
-      attempt = read_and_decode(file.get(), size, budget, share, grows, decode, discard);
-    }
-    return_free_memory_past_kept(attempt == Attempt::stopped ? ReadingEnd::found_no_room : ReadingEnd::ordinary);
-    return attempt;
+    ByteBudget::Share share = budget.reserve(share_bytes);
+    return read_and_decode(file.get(), size, budget, share, grows, decode, discard);
   };
   Attempt attempt = attempt_with(first_share(size), true);
   if (attempt == Attempt::stopped) attempt = attempt_with(budget.capacity(), false);

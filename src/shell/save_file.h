@@ -48,7 +48,9 @@ ByteBudget& save_reading_budget();
 // `budget` that a save of the game's own making fits, and growing from it
 // while it has room. Decoding that finds no more room stops, and what it
 // built goes (`discard` lets go of what `decode` kept); the file is then
-// read again alone, with the whole budget, and refused past that.
+// read again alone, with the whole budget, and refused past that. What the
+// reading built comes from the account's pool and goes back whole as the
+// reading ends; what `decode` kept keeps its chunks until it is freed.
 std::expected<void, SaveFileRefusal> read_save_file(const std::filesystem::path& path, ByteBudget& budget,
                                                     const std::function<void(std::string_view bytes)>& decode,
                                                     const std::function<void()>& discard);

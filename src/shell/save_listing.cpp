@@ -211,7 +211,10 @@ ListedSave SaveListing::read_and_summarize(const std::string& path, const std::s
   // A file that decoded past the whole budget was read, and holds no save
   // that can be listed, until it changes.
   if (!summary) return {.read = summary.error() == SaveFileRefusal::builds_too_much, .summary = std::nullopt};
-  return {.read = true, .summary = std::move(*summary)};
+  // Copied out of the chunks its reading drew from, which then go back
+  // whole, rather than kept there for as long as the listing keeps it.
+  std::optional<SaveSlotSummary> kept = *summary;
+  return {.read = true, .summary = std::move(kept)};
 }
 
 }  // namespace veldmark

@@ -1,14 +1,15 @@
-// An account is charged what its own thread allocates while it is charged,
-// as the allocator holds it, and credited what that thread frees; work asks
-// it whether it may go on, and it grows its limit while its source gives
-// room.
+// An account is charged with what its own thread builds while it is
+// charged, as the system holds it; work asks it whether it may go on, and
+// it grows its limit while its source gives room.
 
 #include "memory/memory_account.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -17,9 +18,8 @@ namespace {
 
 constexpr std::size_t mib = std::size_t{1} << 20;
 
-TEST(MemoryAccount, IsChargedWhatItsThreadHoldsWhileCharged) {
+TEST(MemoryAccount, IsChargedWhatItsThreadBuildsWhileCharged) {
   MemoryAccount account(64 * mib);
-  std::vector<char> before_charging(mib);
   std::unique_ptr<std::vector<char>> built;
   {
     const ChargingTo charging(account);
@@ -28,7 +28,7 @@ TEST(MemoryAccount, IsChargedWhatItsThreadHoldsWhileCharged) {
     std::thread([] { std::vector<char> elsewhere(8 * mib); }).join();
     std::vector<char> passing(5 * mib);
   }
-  // Held: what was built and kept, as the allocator holds it; at its most,
+  // Held: what was built and kept, as the system holds it; at its most,
   // that and what passed through beside it.
   EXPECT_GE(account.held(), static_cast<std::ptrdiff_t>(3 * mib));
   EXPECT_LT(account.held(), static_cast<std::ptrdiff_t>(3 * mib + mib / 2));
@@ -37,13 +37,32 @@ TEST(MemoryAccount, IsChargedWhatItsThreadHoldsWhileCharged) {
   // Freed once the account is no longer charged, it is not credited.
   built.reset();
   EXPECT_GE(account.held(), static_cast<std::ptrdiff_t>(3 * mib));
-  {
-    const ChargingTo charging(account);
-    // What was held before charging counts against it once freed.
-    std::vector<char>().swap(before_charging);
-  }
-  EXPECT_LT(account.held(), static_cast<std::ptrdiff_t>(2 * mib + mib / 2));
   EXPECT_EQ(charged_account, nullptr);
+}
+
+// Every form of operator new that work may use is charged.
+TEST(MemoryAccount, EveryFormOfNewIsCharged) {
+  struct Form {
+    std::string_view name;
+    void* (*allocate)(std::size_t);
+    void (*release)(void*);
+  };
+  const Form forms[] = {
+      {"new", [](std::size_t bytes) { return ::operator new(bytes); }, [](void* block) { ::operator delete(block); }},
+      {"new[]", [](std::size_t bytes) { return ::operator new[](bytes); },
+       [](void* block) { ::operator delete[](block); }},
+      {"new, not throwing", [](std::size_t bytes) { return ::operator new(bytes, std::nothrow); },
+       [](void* block) { ::operator delete(block); }},
+      {"new[], not throwing", [](std::size_t bytes) { return ::operator new[](bytes, std::nothrow); },
+       [](void* block) { ::operator delete[](block); }},
+  };
+  for (const Form& form : forms) {
+    MemoryAccount account(64 * mib);
+    const ChargingTo charging(account);
+    void* block = form.allocate(4 * mib);
+    EXPECT_GE(account.held(), static_cast<std::ptrdiff_t>(4 * mib)) << form.name;
+    form.release(block);
+  }
 }
 
 TEST(MemoryAccount, AnInnerAccountIsChargedInPlaceOfTheOuterUntilItEnds) {

@@ -1,8 +1,9 @@
-// What a load or a listing builds goes back to the system as it ends, when
-// the process holds much more than before, however small its file: a file
-// of a few MB can build many times its size on the reading thread's arena,
-// which would otherwise keep it. An ordinary save's load gives nothing back,
-// so that the next one reuses its pages.
+// What a load or a listing builds goes back to the system as it ends,
+// however small its file and however many threads read: a file of a few MB
+// can build many times its size, and the arena of each reading thread would
+// otherwise keep it. An ordinary save's load gives nothing back, so that the
+// next one reuses its pages. What work for a hosted game's clients leaves
+// free goes back within its time, however much such work keeps ending.
 
 #include <gtest/gtest.h>
 
@@ -20,8 +21,8 @@
 
 #include "api/save_commands.h"
 #include "rules/new_game.h"
+#include "memory/chunk_store.h"
 #include "memory/memory_account.h"
-#include "memory/program_allocator.h"
 #include "shell/free_memory.h"
 #include "shell/game_access.h"
 #include "shell/save_slots.h"
@@ -37,10 +38,10 @@ using testing_support::leave_freed_blocks;
 using testing_support::resident_bytes;
 using testing_support::settled_resident_bytes;
 
-// The most that may stay of what reading built once it has ended: what may
-// be kept, and the free top of the reading thread's arena, which no trim
-// gives back.
-std::size_t may_stay(std::size_t before) { return before + kept_after_reading_bytes + kept_arena_top_bytes; }
+// The most that may stay of what reading built once it has ended: what the
+// chunk store keeps for the next reading, and a few MB for what the threads
+// that read leave of their own.
+std::size_t may_stay(std::size_t before) { return before + chunk_store::kept_free_bytes + (std::size_t{8} << 20); }
 
 // An older game of as many empty texts as its reading allows: 2.4 MB that
 // the general route builds whole, about 60 MB, before it is refused.
@@ -63,8 +64,8 @@ TEST(MemoryAfterReading, ALoadOfASmallFileThatBuildsMuchGivesItBack) {
   EXPECT_LT(resident_bytes(), may_stay(before)) << "held " << (resident_bytes() - before) / 1024 << " KiB more";
 }
 
-// Each of the listing's threads decodes such a file in turn, on its own
-// arena: none of them keeps what it built.
+// Each of the listing's threads decodes such a file in turn: none of them
+// keeps what it built.
 TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
   testing_support::TempFolder folder;
@@ -74,7 +75,7 @@ TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
   }
   const std::size_t before = settled_resident_bytes();
   EXPECT_TRUE(list_save_slots(folder.path(), 4).empty());
-  EXPECT_LT(resident_bytes(), may_stay(before) + 3 * kept_arena_top_bytes)
+  EXPECT_LT(resident_bytes(), may_stay(before))
       << "held " << (resident_bytes() - before) / 1024 << " KiB more";
 }
 
@@ -95,25 +96,21 @@ long minor_faults_on_this_thread() {
 }
 
 // Memory that the process keeps free past what it may keep goes back within
-// its time of the next load, whatever that load built itself, and however
-// many loads follow it meanwhile.
-TEST(MemoryAfterReading, MuchKeptFreeGoesBackWithinItsTimeWhileLoadsGoOn) {
+// its time of work ending, however often work keeps ending meanwhile, as
+// the requests of a hosted game's clients do.
+TEST(MemoryAfterReading, MuchKeptFreeGoesBackWithinItsTimeWhileWorkKeepsEnding) {
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
-  testing_support::TempFolder folder;
-  save_a_career(folder.path());
-  GameSlot game;
-  ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
   const std::size_t before = settled_resident_bytes();
   const auto above_freed = leave_freed_blocks();
-  ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the freed blocks stay with the allocator";
+  ASSERT_GT(resident_bytes(), before + kept_after_work_bytes) << "the freed blocks stay with the allocator";
   // A machine busy with other work may start the giving back late; a rule
-  // that waits for loads to pause never does while they go on.
+  // that waits for work to pause never does while it goes on.
   const auto deadline = std::chrono::steady_clock::now() + kept_at_most_for + std::chrono::seconds(20);
-  while (resident_bytes() >= before + kept_after_reading_bytes && std::chrono::steady_clock::now() < deadline) {
-    ASSERT_TRUE(load_game_slot(game, folder.path(), "career").has_value());
+  while (resident_bytes() >= before + kept_after_work_bytes && std::chrono::steady_clock::now() < deadline) {
+    return_free_memory_past_kept();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
+  EXPECT_LT(resident_bytes(), before + kept_after_work_bytes);
 }
 
 // What work in progress holds is memory in use, not memory kept free, both
@@ -128,7 +125,11 @@ TEST(MemoryAfterReading, WhatWorkInProgressHoldsIsNotTakenForWhatIsKept) {
     std::optional<MemoryAccount> account;
     std::optional<ChargingTo> charging;
     testing_support::expect_what_work_holds_not_taken_for_kept(
-        [&](std::size_t) { charging.emplace(account.emplace(std::size_t{1} << 30)); }, [&] { charging.reset(); });
+        [&](std::size_t) { charging.emplace(account.emplace(std::size_t{1} << 30)); },
+        [&] {
+          charging.reset();
+          account.reset();
+        });
   }
   {
     SCOPED_TRACE("told as held");

@@ -6,6 +6,8 @@
 #include <sanitizer/allocator_interface.h>
 #else
 #include <malloc.h>
+
+#include "memory/chunk_store.h"
 #endif
 
 namespace veldmark::testing_support {
@@ -14,8 +16,9 @@ std::size_t allocated_bytes() {
 #if VELDMARK_ADDRESS_SANITIZER
   return __sanitizer_get_current_allocated_bytes();
 #else
+  // Work charged to an account holds chunks of the store instead.
   const struct mallinfo2 info = ::mallinfo2();
-  return info.uordblks + info.hblkhd;
+  return info.uordblks + info.hblkhd + chunk_store::taken_bytes();
 #endif
 }
 

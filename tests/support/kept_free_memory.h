@@ -5,10 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "memory/chunk_store.h"
+#include "memory/memory_account.h"
 #include "shell/free_memory.h"
 #include "support/process_memory.h"
 
@@ -27,7 +32,7 @@ inline std::size_t settled_resident_bytes() {
 // its own.
 struct PinnedBlocks {
   static constexpr std::size_t block_bytes = 1024;
-  static constexpr std::size_t bytes = 2 * kept_after_reading_bytes;
+  static constexpr std::size_t bytes = 2 * kept_after_work_bytes;
 
   std::vector<std::unique_ptr<char[]>> blocks = std::vector<std::unique_ptr<char[]>>(bytes / block_bytes);
   std::unique_ptr<char[]> pin;
@@ -42,28 +47,41 @@ struct PinnedBlocks {
 // above it, to be held while this must hold.
 inline std::unique_ptr<char[]> leave_freed_blocks() { return std::move(PinnedBlocks().pin); }
 
+// Whether what the process holds, beside what the chunk store keeps for
+// the next reading, falls below `bound` within the time memory may be kept
+// free, and some to spare for a busy machine, once work has ended.
+inline bool falls_below(std::size_t bound) {
+  return_free_memory_past_kept();
+  const auto give_up = std::chrono::steady_clock::now() + kept_at_most_for + std::chrono::seconds(20);
+  while (resident_bytes() - chunk_store::kept_bytes() >= bound) {
+    if (std::chrono::steady_clock::now() > give_up) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
+}
+
 // Work in progress holds blocks, as it tells or counts from `hold` (called
 // with their bytes before they are made) on, while much is kept free beside
 // them; memory that goes back then is judged from what the process holds
 // without them, so that once the work lets them go (`let_go`, called once
-// they are freed, which may run the rule itself) what it let go of goes
-// back too.
+// they are freed) what it let go of goes back too.
 inline void expect_what_work_holds_not_taken_for_kept(const std::function<void(std::size_t)>& hold,
                                                       const std::function<void()>& let_go) {
   const std::size_t before = settled_resident_bytes();
   hold(PinnedBlocks::bytes);
-  PinnedBlocks work;
   {
-    const auto above_freed = leave_freed_blocks();
-    ASSERT_GT(resident_bytes(), before + PinnedBlocks::bytes + kept_after_reading_bytes);
-    return_free_memory_past_kept(ReadingEnd::found_no_room);
+    PinnedBlocks work;
+    {
+      // Kept free by the allocator, whatever account the work is charged to.
+      MemoryAccount* const charged = std::exchange(charged_account, nullptr);
+      const auto above_freed = leave_freed_blocks();
+      charged_account = charged;
+      ASSERT_GT(resident_bytes(), before + PinnedBlocks::bytes + kept_after_work_bytes);
+      ASSERT_TRUE(falls_below(before + PinnedBlocks::bytes + kept_after_work_bytes));
+    }
   }
-  ASSERT_LT(resident_bytes(), before + PinnedBlocks::bytes + kept_after_reading_bytes);
-  work.blocks.clear();
-  ASSERT_GT(resident_bytes(), before + kept_after_reading_bytes) << "the work's blocks stay with the allocator";
   let_go();
-  return_free_memory_past_kept(ReadingEnd::found_no_room);
-  EXPECT_LT(resident_bytes(), before + kept_after_reading_bytes);
+  EXPECT_TRUE(falls_below(before + kept_after_work_bytes));
 }
 
 }  // namespace veldmark::testing_support

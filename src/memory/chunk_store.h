@@ -1,0 +1,85 @@
+#pragma once
+
+// The memory that pools draw from: chunks of one size, aligned to it, in
+// one range of addresses reserved when the program starts, so that a block
+// is known for a pool's by its address alone. The store keeps a bounded
+// amount of freed chunks resident for the next pool, which would otherwise
+// fault every page of them in again (a fault costs some 20 µs here, against
+// under 1 µs a page for faulting many at once); past that bound, freed
+// chunks go back to the system as they are freed. So whatever many pools on
+// many threads drew at once, what stays is the bound, not an arena's top
+// for each thread.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+
+namespace veldmark::chunk_store {
+
+// One chunk: large enough that a pool asks the store seldom, small enough
+// that a small reading takes little.
+inline constexpr std::size_t chunk_bytes = std::size_t{64} << 10;
+
+// What the store keeps resident of freed chunks for the next pool: what an
+// ordinary load or save of a late career draws, with room to spare.
+inline constexpr std::size_t kept_free_bytes = std::size_t{32} << 20;
+
+// The range reserved: far more than the readings of a process ever hold at
+// once, which their budgets bound to some hundred MB, and costing nothing
+// but addresses until used.
+inline constexpr std::size_t range_bytes = std::size_t{4} << 30;
+inline constexpr std::size_t chunk_count = range_bytes / chunk_bytes;
+
+// Whether `address` lies in the store's range.
+inline bool holds(const void* address);
+
+// `count` chunks side by side, every page of them resident; null when the
+// range could not be reserved or is used up.
+void* take(std::size_t count);
+
+// Chunks side by side, by their places in the range.
+struct Run {
+  std::size_t first;
+  std::size_t count;
+};
+
+// Gives the chunks of `runs` back, each taken together or not. Given back
+// past what is kept, they go back to the system with a call for each run,
+// which costs far more than the pages it gives back, so a pool gives back
+// what it held in as few runs as it can.
+void give_back(const Run* runs, std::size_t count);
+
+// The place in the range of the chunk that holds `address`, which it holds.
+inline std::size_t index_of(const void* address);
+inline void* chunk_at(std::size_t index);
+
+// What pools hold of the store now, the chunks of ended pools that blocks
+// still use among them.
+std::size_t taken_bytes();
+
+// What the store keeps resident of freed chunks now.
+std::size_t kept_bytes();
+
+namespace detail {
+// Set once, by the first pool that takes a chunk, before any address in it
+// is handed out; empty until then.
+extern std::atomic<std::uintptr_t> range_begin;
+extern std::atomic<std::uintptr_t> range_end;
+}  // namespace detail
+
+inline bool holds(const void* address) {
+  const std::uintptr_t begin = detail::range_begin.load(std::memory_order_relaxed);
+  return reinterpret_cast<std::uintptr_t>(address) - begin <
+         detail::range_end.load(std::memory_order_relaxed) - begin;
+}
+
+inline std::size_t index_of(const void* address) {
+  return (reinterpret_cast<std::uintptr_t>(address) - detail::range_begin.load(std::memory_order_relaxed)) /
+         chunk_bytes;
+}
+
+inline void* chunk_at(std::size_t index) {
+  return reinterpret_cast<void*>(detail::range_begin.load(std::memory_order_relaxed) + index * chunk_bytes);
+}
+
+}  // namespace veldmark::chunk_store

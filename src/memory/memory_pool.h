@@ -1,0 +1,76 @@
+#pragma once
+
+// The memory of one piece of work that reads outside input, drawn from the
+// chunk store rather than from the allocator's arenas. Decoding a crafted
+// file builds many times its size in blocks of every size, and an arena
+// keeps what it once held: glibc keeps up to its trim threshold of free top
+// in the arena of every thread that read, and frees nothing in the middle
+// of its heap while a block above is in use. A pool's chunks go back whole
+// when the work ends, and the store keeps a bounded amount of them for the
+// next piece of work, whatever thread it runs on.
+//
+// The work's account is charged with each chunk the pool takes, so that it
+// counts what the work holds of the system, not what it asked for; a block
+// freed anywhere is never credited to an account, so one account cannot be
+// credited with what another was charged.
+//
+// A block that outlives the work (what it answers, or a value something
+// kept) keeps its chunk until it is freed, on whatever thread; the chunk
+// goes back then.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+namespace veldmark {
+
+class MemoryAccount;
+
+class MemoryPool {
+ public:
+  // Blocks larger than this, with their header, take chunks of their own:
+  // half a chunk, so that what a chunk cannot fit at its end is little
+  // beside what it holds, and goes to smaller blocks.
+  static constexpr std::size_t largest_shared_block = std::size_t{32} << 10;
+
+  explicit MemoryPool(MemoryAccount& account);
+  MemoryPool(const MemoryPool&) = delete;
+  MemoryPool& operator=(const MemoryPool&) = delete;
+  // Gives back every chunk that holds no block any more.
+  ~MemoryPool();
+
+  // A block of at least `bytes`, aligned for any object; on the pool's own
+  // thread only, while its work is charged there.
+  void* allocate(std::size_t bytes) noexcept;
+
+  // Frees a block of any pool, `active` being the pool charged on this
+  // thread, if any; its own blocks it reuses.
+  static void release(void* block, MemoryPool* active) noexcept;
+
+  struct Chunk;
+
+ private:
+  static constexpr std::size_t size_classes = 44;
+
+  void* allocate_shared(std::size_t size_class) noexcept;
+  void put_rest_aside() noexcept;
+  void* allocate_large(std::size_t bytes) noexcept;
+  void* allocate_apart(std::size_t bytes) noexcept;
+  Chunk* take_chunks(std::size_t count, bool large) noexcept;
+  void release_own(void* block, Chunk& chunk) noexcept;
+  void unlink(Chunk& chunk) noexcept;
+
+  MemoryAccount& account_;
+  // Tells this pool's chunks apart from those of pools before it, which
+  // may have lived at the same address.
+  const std::uint64_t id_;
+  // The chunks taken, newest first.
+  Chunk* chunks_ = nullptr;
+  // Where the next block of the chunk in hand starts, and where it ends.
+  char* cursor_ = nullptr;
+  char* end_ = nullptr;
+  // Blocks freed on this thread, by size class, each holding the next.
+  std::array<void*, size_classes> free_{};
+};
+
+}  // namespace veldmark
