@@ -4,10 +4,10 @@ import { errorText } from '../client/errors';
 import type { CountryTemplateView, SaveSlotSummary } from '../client/types';
 import { useGame } from '../state/GameProvider';
 import { BadgeChip } from '../widgets/BadgeChip';
+import { BusyButton } from '../widgets/BusyButton';
 import { useBannerInSight } from '../widgets/bannerInSight';
 import { Card } from '../widgets/Card';
 import { PageLoading } from '../widgets/PageLoading';
-import { Spinner } from '../widgets/Spinner';
 import {
   badgeInitials,
   countryHint,
@@ -185,14 +185,14 @@ export function NewGameScreen({ pressed }: { pressed: MutableRef<Element | null>
       </div>
       <div class="row spread ng-foot">
         <span class="faint">Your U16 academy squad and a 12-game Youth Gateway will be generated.</span>
-        <button
-          type="button"
+        <BusyButton
+          busy={starting}
           class="btn primary ng-start"
           disabled={starting || countriesLoading || loadingSlot}
           onClick={start}
         >
-          {starting ? <Spinner /> : '★ '}Start Club
-        </button>
+          ★ Start Club
+        </BusyButton>
       </div>
     </div>
   );

@@ -4,7 +4,7 @@ import type { AdvanceMode } from '../client/types';
 import { currencies, type CurrencyCode } from '../state/currency';
 import { useGame } from '../state/GameProvider';
 import { Money } from '../widgets/Money';
-import { Spinner } from '../widgets/Spinner';
+import { BusyButton } from '../widgets/BusyButton';
 
 const calendarSteps: readonly { label: string; title: string; mode: AdvanceMode }[] = [
   { label: '+1 Day', title: 'Advance a single day', mode: 'day' },
@@ -126,10 +126,9 @@ export function TopBar() {
             {step.label}
           </button>
         ))}
-        <button type="button" class="btn primary" title="Play your next match" disabled={disabled} onClick={play}>
-          {busy ? <Spinner /> : '▸ '}
-          {hasNextMatch ? 'Play Next' : 'Advance'}
-        </button>
+        <BusyButton busy={busy} class="btn primary" title="Play your next match" disabled={disabled} onClick={play}>
+          ▸ {hasNextMatch ? 'Play Next' : 'Advance'}
+        </BusyButton>
       </div>
       <button type="button" class="btn ghost sm" onClick={() => setScreen('saves')}>
         Save / Load

@@ -1,4 +1,5 @@
 export { BadgeChip } from './BadgeChip';
+export { BusyButton } from './BusyButton';
 export { Card, PageHead } from './Card';
 export { Money } from './Money';
 export { formatMoney } from './money';

@@ -7,14 +7,16 @@
 // the real game server, where one club whose match is under way behind the page refuses each
 // signing and bid; Start hosting pressed in the desktop window on a port that another program
 // holds; and, after the game server has gone, a day's advance pressed over the Dashboard, Tactics
-// and the Squad, whose headings' controls stay clear, a contract's Offer, Scout pressed in a
-// player's card, open over the Squad, whose Close stays in sight and can be pressed, and a
-// substitution confirmed in the live match.
+// and the Squad, whose headings' controls stay clear, Play Next, Save tactics, an Upgrade, a scouts'
+// search, a save, the draft's Commit and a contract's Offer, Scout pressed in a player's card, open
+// over the Squad, whose Close stays in sight and can be pressed, and a substitution confirmed in the
+// live match. Where the game is asked, its answer is held back for a while: a slow game leaves the
+// control, and the rows after it, where they stood while the control shows the call pending.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
 import { clubName, serverBackend } from './club-flows.mjs';
 import { refusalOfATakenPort, skipWithoutServer as skip, startGameServer, windowBridge } from './game-server.mjs';
-import { afterPaint, launchChromium, newContext, serveDist } from './harness.mjs';
+import { afterPaint, holdCommand, launchChromium, newContext, serveDist } from './harness.mjs';
 
 // Each device tells whether the new-club form, with no saved game above it, is longer than its
 // screen and scrolls.
@@ -173,18 +175,20 @@ function bannerFaults(button, [sentence, selector]) {
 }
 
 // The list screens, each with the button of a row that is placed on the screen, and the button
-// then pressed for the game to refuse: a Sign is pressed where it was placed, while a Bid opens its
-// row's editor, whose Offer of a fee within the budget is pressed.
+// then pressed for the game to refuse, with the command it sends: a Sign is pressed where it was
+// placed, while a Bid opens its row's editor, whose Offer of a fee within the budget is pressed.
 const lists = [
   {
     screen: 'Scouting',
     button: 'Sign',
+    command: 'sign_player',
     placed: 'button:enabled',
     pressed: async (row) => row.getByRole('button', { name: 'Sign' }),
   },
   {
     screen: 'Transfers',
     button: 'Offer',
+    command: 'make_offer',
     placed: 'button[title="Make an offer"]:enabled',
     async pressed(row, press) {
       await press(row.getByRole('button', { name: 'Bid' }));
@@ -195,14 +199,64 @@ const lists = [
 ];
 
 /**
+ * Where the control stands, and where what follows its row in the page stands, if anything does: the
+ * next row of its table, or what comes after the group that holds it.
+ */
+function layoutAround(control) {
+  let row = control.closest('tr') ?? control.parentElement;
+  while (row.nextElementSibling === null && row.parentElement !== null) row = row.parentElement;
+  const boxes = { control, 'what follows its row': row.nextElementSibling };
+  return Object.fromEntries(
+    Object.entries(boxes)
+      .filter(([, element]) => element !== null)
+      .map(([name, element]) => {
+        const { left, top, width, height } = element.getBoundingClientRect();
+        return [name, { left, top, width, height }];
+      }),
+  );
+}
+
+/** Each side of `stood` that lies a pixel or more from where it stood, in `now`, and by how far. */
+function movedSince(stood, now) {
+  return Object.entries(stood).flatMap(([name, box]) =>
+    Object.entries(box)
+      .map(([side, was]) => [side, now[name][side] - was])
+      .filter(([, pixels]) => Math.abs(pixels) >= 1)
+      .map(([side, pixels]) => `${name}: ${side} by ${pixels} px`),
+  );
+}
+
+/**
+ * Presses the control with the game's answer to `command` held back, and checks that, while the page
+ * shows the call pending on a spinner, the control and what follows its row stay where they stood: a
+ * second press, made while the game is slow to answer, lands on the control again.
+ */
+async function pressWhileHeld({ page, press }, control, device, command) {
+  // The element itself, however the page names it while the call runs.
+  const pressed = await control.elementHandle();
+  const stood = await pressed.evaluate(layoutAround);
+  const answer = await holdCommand(page, command);
+  await press(control);
+  await answer.held;
+  await afterPaint(page);
+  const at = `while ${command} runs at ${JSON.stringify(device.viewport)}`;
+  assert.deepEqual(movedSince(stood, await pressed.evaluate(layoutAround)), [], at);
+  await page.locator('[aria-busy="true"] > .spinner').first().waitFor();
+  await answer.release();
+}
+
+/**
  * Presses the control, waits for a banner to show the refusal's sentence, and checks that it shows
  * in sight and clear of the control, and that the control stands to the pixel where it was pressed.
+ * With a `command` named, the control keeps its place while that call runs as well.
  */
-async function pressForRefusal({ page, press }, control, device, sentence) {
+async function pressForRefusal(opened, control, device, sentence, command = null) {
+  const { page, press } = opened;
   await control.scrollIntoViewIfNeeded();
   await afterPaint(page);
   const stood = await control.evaluate(boxOf);
-  await press(control);
+  if (command === null) await press(control);
+  else await pressWhileHeld(opened, control, device, command);
   await page.locator(banners, { hasText: sentence }).first().waitFor();
   await afterPaint(page);
   const at = `at ${JSON.stringify(device.viewport)}`;
@@ -225,7 +279,7 @@ for (const device of devices) {
   for (const list of lists) {
     for (const placement of placements) {
       const pressedWhere = `${list.button} pressed low on the ${list.screen} list at the ${placement} of the screen`;
-      test(`on ${device.name}, ${pressedWhere} is refused in sight and clear of it, where it stood`, { skip }, async () => {
+      test(`on ${device.name}, ${pressedWhere} is refused in sight and clear of it, where it stood while the call ran and after`, { skip }, async () => {
         const opened = await openDevice(device, backend.url);
         const { page, press, close } = opened;
         await openScreenOn(opened, device, list.screen);
@@ -235,7 +289,7 @@ for (const device of devices) {
         const { row, headingShown } = await page.evaluate(placeLowest, [list.placed, placement]);
         const at = `at ${JSON.stringify(device.viewport)}`;
         assert.ok(row >= 0 && !headingShown, `row ${row} placed with the heading in sight ${at}`);
-        await pressForRefusal(opened, await list.pressed(rows.nth(row), press), device, refusal);
+        await pressForRefusal(opened, await list.pressed(rows.nth(row), press), device, refusal, list.command);
         assert.equal(await page.locator('.error-banner span').textContent(), `⚠ ${refusal}`);
         await close();
       });
@@ -265,12 +319,16 @@ async function gameGone(page) {
   return gone;
 }
 
-// The top bar's day's advance, pressed over any screen, refused with the page's own sentence.
+// The top bar's day's advance, pressed over any screen, refused with the page's own sentence. Its
+// call shows pending on Play Next, beside it.
 const daysAdvance = {
   control: "a day's advance",
   pressed: async (page) => page.getByRole('button', { name: '+1 Day' }),
+  command: 'advance_day',
   refusal: () => 'Failed to advance.',
 };
+
+const noSteps = async () => {};
 
 /** Brings the game behind the page to its senior squad, drafted by the staff, in three teams. */
 async function seniorSquad(game) {
@@ -279,11 +337,12 @@ async function seniorSquad(game) {
 }
 
 // Screens whose control a game that has gone refuses: the steps that bring the game there behind
-// the page, the control readied and pressed, the refusal shown for the reason the call failed, and
-// how many controls the screen's heading holds, which the banner leaves clear too.
+// the page, the control readied and pressed, the command it sends, the refusal shown for the reason
+// the call failed, and how many controls the screen's heading holds, which the banner leaves clear
+// too.
 const screensRefusing = [
-  { screen: 'Dashboard', before: async () => {}, ...daysAdvance, headingControls: 0 },
-  { screen: 'Tactics', before: async () => {}, ...daysAdvance, headingControls: 1 },
+  { screen: 'Dashboard', before: noSteps, ...daysAdvance, headingControls: 0 },
+  { screen: 'Tactics', before: noSteps, ...daysAdvance, headingControls: 1 },
   { screen: 'Squad', before: seniorSquad, ...daysAdvance, headingControls: 3 },
   {
     screen: 'Contracts',
@@ -296,14 +355,89 @@ const screensRefusing = [
       await press(page.locator('.tbl tbody button:enabled', { hasText: 'Renew' }).first());
       return page.getByRole('button', { name: 'Offer' });
     },
+    command: 'offer_renewal',
+    refusal: (gone) => gone,
+    headingControls: 0,
+  },
+  {
+    screen: 'Dashboard',
+    control: 'Play Next',
+    before: noSteps,
+    pressed: async (page) => page.getByRole('button', { name: /Play Next/ }),
+    // The live match that cannot start is played through the calendar, which cannot answer either.
+    command: 'start_match',
+    refusal: () => 'Failed to advance.',
+    headingControls: 0,
+  },
+  {
+    screen: 'Tactics',
+    control: 'Save tactics',
+    before: noSteps,
+    pressed: async (page) => page.getByRole('button', { name: 'Save tactics' }),
+    command: 'set_tactics',
+    refusal: (gone) => gone,
+    headingControls: 1,
+  },
+  {
+    screen: 'Stadium & Facilities',
+    control: "a facility's Upgrade",
+    before: noSteps,
+    async pressed(page) {
+      const cards = page.locator('.card.facility');
+      const upgradable = cards.filter({ has: page.locator('button:enabled', { hasText: 'Upgrade' }) });
+      const name = await upgradable.first().locator('b').first().textContent();
+      // Pinned by the facility's name: once pressed, no Upgrade is enabled until the game answers.
+      return cards.filter({ has: page.locator('b', { hasText: name }) }).getByRole('button', { name: /Upgrade/ });
+    },
+    command: 'upgrade_facility',
+    refusal: (gone) => gone,
+    headingControls: 0,
+  },
+  {
+    screen: 'Scouting',
+    control: "the youth scouts' search",
+    before: noSteps,
+    pressed: async (page) => page.getByRole('button', { name: /^◎ Scout Youth/ }),
+    command: 'scout_search',
+    refusal: (gone) => gone,
+    headingControls: 0,
+  },
+  {
+    screen: 'Saves',
+    control: 'Save to a slot',
+    before: noSteps,
+    async pressed(page) {
+      // The listing answers first: its own refusal would read as the save's does.
+      await page.locator('.content .spinner').waitFor({ state: 'detached' });
+      return page.getByRole('button', { name: /^💾 Save to/ });
+    },
+    command: 'save_game',
+    refusal: (gone) => gone,
+    headingControls: 0,
+  },
+  {
+    screen: 'Founder Draft',
+    control: 'Commit',
+    before: (game) => game.clearGatewayBehindThePage(),
+    async pressed(page, press) {
+      await press(page.locator('.tbl tbody tr').first());
+      return page.getByRole('button', { name: /^★ Commit/ });
+    },
+    command: 'founder_draft_commit',
     refusal: (gone) => gone,
     headingControls: 0,
   },
 ];
 
-for (const device of phoneAndDesktop) {
+// The screens' controls are pressed at a desktop browser's usual size as well, where a row has less
+// room for its controls than on the wide one.
+const phoneAndBothDesktops = devices.filter(({ name }) =>
+  ['a phone', 'a desktop browser', 'a wide desktop browser'].includes(name),
+);
+
+for (const device of phoneAndBothDesktops) {
   for (const refusing of screensRefusing) {
-    test(`on ${device.name}, ${refusing.control} pressed on ${refusing.screen} once the game has gone is refused in sight and clear of it and of the heading's controls, where it stood`, { skip }, async () => {
+    test(`on ${device.name}, ${refusing.control} pressed on ${refusing.screen} once the game has gone is refused in sight and clear of it and of the heading's controls, where it stood while the call ran and after`, { skip }, async () => {
       const host = await startGameServer();
       try {
         const game = serverBackend(host.url);
@@ -315,7 +449,7 @@ for (const device of phoneAndDesktop) {
         const control = await refusing.pressed(opened.page, opened.press);
         await control.waitFor();
         await host.stop();
-        await pressForRefusal(opened, control, device, refusing.refusal(await gameGone(opened.page)));
+        await pressForRefusal(opened, control, device, refusing.refusal(await gameGone(opened.page)), refusing.command);
         const heading = await opened.page.locator('.page-head').first().locator('button').all();
         assert.equal(heading.length, refusing.headingControls, "the controls in the screen's heading");
         for (const next of heading) {
@@ -359,7 +493,7 @@ const cardScrolls = ['at its top', 'scrolled to the Scout'];
 
 for (const device of devices) {
   for (const cardScroll of cardScrolls) {
-    test(`on ${device.name}, Scout pressed in a player's card ${cardScroll} once the game has gone is refused in sight and clear of it and of the card's Close, where it stood`, { skip }, async () => {
+    test(`on ${device.name}, Scout pressed in a player's card ${cardScroll} once the game has gone is refused in sight and clear of it and of the card's Close, where it stood while the call ran and after`, { skip }, async () => {
       const host = await startGameServer();
       try {
         await serverBackend(host.url).data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
@@ -377,7 +511,7 @@ for (const device of devices) {
         }
         await host.stop();
         const gone = await gameGone(page);
-        await pressForRefusal(opened, scout, device, gone);
+        await pressForRefusal(opened, scout, device, gone, 'scout_player');
         for (const shown of await page.locator('.error-banner span').allTextContents()) assert.equal(shown, `⚠ ${gone}`);
         const at = `at ${JSON.stringify(device.viewport)}`;
         assert.deepEqual(await card.evaluate(shownAbovePin), [], at);
@@ -400,7 +534,7 @@ for (const device of devices) {
 // The live match's substitutions on every device: where the match's stage is taller than the
 // screen, it scrolls, and the banner pins at the top of what it shows.
 for (const device of devices) {
-  test(`on ${device.name}, a substitution confirmed in the live match once the game has gone is refused in sight and clear of it, where it stood`, { skip }, async () => {
+  test(`on ${device.name}, a substitution confirmed in the live match once the game has gone is refused in sight and clear of it, where it stood while the call ran and after`, { skip }, async () => {
     const host = await startGameServer();
     try {
       await serverBackend(host.url).data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
@@ -412,7 +546,8 @@ for (const device of devices) {
       await press(stage.getByRole('button', { name: /Substitutions/ }));
       for (const column of [0, 1]) await press(stage.locator('.mx-sub-col').nth(column).locator('.mx-player:enabled').first());
       await host.stop();
-      await pressForRefusal(opened, stage.getByRole('button', { name: 'Confirm substitution' }), device, await gameGone(page));
+      const confirm = stage.getByRole('button', { name: 'Confirm substitution' });
+      await pressForRefusal(opened, confirm, device, await gameGone(page), 'make_sub');
       await close();
     } finally {
       await host.stop();

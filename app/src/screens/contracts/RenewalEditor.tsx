@@ -3,7 +3,7 @@ import { api } from '../../client/api';
 import { errorText } from '../../client/errors';
 import type { ContractRowView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
-import { Spinner } from '../../widgets/Spinner';
+import { BusyButton } from '../../widgets/BusyButton';
 import { initialOffer, renewalYears, wageFromField } from './renewal';
 
 // The offer is set once, when the row first appears, and survives reloads of the same row.
@@ -72,9 +72,9 @@ export function RenewalEditor({ row, onDone }: { row: ContractRowView; onDone: (
           </option>
         ))}
       </select>
-      <button type="button" class="btn primary sm" disabled={busy} onClick={send}>
-        {busy ? <Spinner /> : 'Offer'}
-      </button>
+      <BusyButton busy={busy} class="btn primary sm" disabled={busy} onClick={send}>
+        Offer
+      </BusyButton>
       <button type="button" class="btn ghost sm" title="Close" onClick={() => setOpen(false)}>
         ✕
       </button>

@@ -3,6 +3,7 @@ import { api } from '../../client/api';
 import { errorText } from '../../client/errors';
 import type { FounderDraftPoolView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
+import { BusyButton } from '../../widgets/BusyButton';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
 import { ProfileCells, ProfileHeads } from '../../widgets/ProfileCells';
@@ -140,10 +141,14 @@ export function FounderDraftScreen() {
           <button type="button" class="btn" disabled={committing} onClick={() => commit(true)}>
             ⚙ Auto-build squad
           </button>
-          <button type="button" class="btn primary" disabled={committing || picks.length === 0} onClick={() => commit(false)}>
-            {committing ? <Spinner /> : '★ '}
-            {commitLabel(picks.length)}
-          </button>
+          <BusyButton
+            busy={committing}
+            class="btn primary"
+            disabled={committing || picks.length === 0}
+            onClick={() => commit(false)}
+          >
+            ★ {commitLabel(picks.length)}
+          </BusyButton>
         </div>
       )}
     </div>

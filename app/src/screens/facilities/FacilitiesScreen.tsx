@@ -3,10 +3,10 @@ import { api } from '../../client/api';
 import { errorText } from '../../client/errors';
 import type { FacilityKindKey, FacilityView, GameView, StadiumView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
+import { BusyButton } from '../../widgets/BusyButton';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
 import { Pill } from '../../widgets/Pill';
-import { Spinner } from '../../widgets/Spinner';
 import { StatTile } from '../../widgets/stats';
 import { LevelMeter } from './LevelMeter';
 import { affordable, facilityButtonTitle } from './upgrades';
@@ -102,15 +102,15 @@ function StadiumCard({ stadium, balance, color, busy, onExpand }: StadiumCardPro
               <div class="expand-cost">
                 <Money amount={cost} />
               </div>
-              <button
-                type="button"
+              <BusyButton
+                busy={busy === 'stadium'}
                 class="btn primary"
                 disabled={busy !== null || !canPay}
                 title={canPay ? 'Expand the stadium' : 'Not enough funds'}
                 onClick={onExpand}
               >
-                {busy === 'stadium' ? <Spinner /> : '＋ '}Expand
-              </button>
+                ＋ Expand
+              </BusyButton>
               {!canPay && <div class="faint caption-xs">Not enough funds</div>}
             </>
           )}
@@ -149,15 +149,15 @@ function FacilityCard({ facility, balance, color, busy, onUpgrade }: FacilityCar
             Next level: <Money amount={facility.upgrade_cost} />
           </span>
         )}
-        <button
-          type="button"
+        <BusyButton
+          busy={busy === facility.kind}
           class="btn ghost sm"
           disabled={busy !== null || maxed || !canPay}
           title={facilityButtonTitle(maxed, canPay)}
           onClick={onUpgrade}
         >
-          {busy === facility.kind ? <Spinner /> : '▲ '}Upgrade
-        </button>
+          ▲ Upgrade
+        </BusyButton>
       </div>
     </div>
   );

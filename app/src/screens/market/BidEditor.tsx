@@ -3,7 +3,7 @@ import { api } from '../../client/api';
 import { errorText } from '../../client/errors';
 import type { DealResult, TransferTargetView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
-import { Spinner } from '../../widgets/Spinner';
+import { BusyButton } from '../../widgets/BusyButton';
 
 /** A target worth more than three budgets is out of reach. */
 export function canBidFor(target: TransferTargetView, budget: number): boolean {
@@ -68,9 +68,9 @@ export function BidEditor({ target, budget, announce }: BidEditorProps) {
         value={fee}
         onInput={(event) => setFee(typedEuros(event.currentTarget.value))}
       />
-      <button type="button" class="btn primary sm" disabled={sending || fee > budget} onClick={offer}>
-        {sending ? <Spinner /> : 'Offer'}
-      </button>
+      <BusyButton busy={sending} class="btn primary sm" disabled={sending || fee > budget} onClick={offer}>
+        Offer
+      </BusyButton>
       <button type="button" class="btn ghost sm" onClick={() => setOpen(false)}>
         ✕
       </button>

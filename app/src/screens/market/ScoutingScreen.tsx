@@ -3,10 +3,10 @@ import { api } from '../../client/api';
 import { errorText } from '../../client/errors';
 import type { ProspectView, ScoutFocus, ScoutingView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
+import { BusyButton } from '../../widgets/BusyButton';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
 import { ProfileCells, ProfileHeads } from '../../widgets/ProfileCells';
-import { Spinner } from '../../widgets/Spinner';
 
 export const scoutMissions: readonly { key: ScoutFocus; label: string; blurb: string }[] = [
   { key: 'youth', label: 'Scout Youth', blurb: 'Teenage prospects for the academy' },
@@ -76,23 +76,20 @@ export function ScoutingScreen() {
       <Card title="Send the scouts" tag={<Money amount={cost} />} class="mb">
         <div class="row" style={{ flexWrap: 'wrap', gap: 10 }}>
           {scoutMissions.map((mission) => (
-            <button
-              type="button"
+            <BusyButton
+              busy={busy === `scout:${mission.key}`}
               key={mission.key}
               class="btn ghost"
-              style={{ display: 'flex', flexDirection: 'column', alignItems: 'flex-start', padding: '10px 14px' }}
+              style={{ textAlign: 'left', padding: '10px 14px' }}
               disabled={busy !== null || short}
               title={short ? 'Not enough funds' : mission.blurb}
               onClick={() => scout(mission.key)}
             >
-              <b>
-                {busy === `scout:${mission.key}` ? <Spinner /> : '◎ '}
-                {mission.label}
-              </b>
-              <span class="faint" style={{ fontSize: 11 }}>
+              <b>◎ {mission.label}</b>
+              <span class="faint" style={{ display: 'block', fontSize: 11 }}>
                 {mission.blurb}
               </span>
-            </button>
+            </BusyButton>
           ))}
           <div class="push-right" style={{ textAlign: 'right' }}>
             <div class="faint" style={{ fontSize: 12 }}>
@@ -140,15 +137,15 @@ export function ScoutingScreen() {
                       <Money amount={prospect.asking_wage} />
                     </td>
                     <td class="num act">
-                      <button
-                        type="button"
+                      <BusyButton
+                        busy={busy === `sign:${prospect.player_id}`}
                         class="btn primary sm"
                         disabled={busy !== null || !prospect.can_sign || balance < prospect.asking_fee}
                         title={signTitle(prospect, balance)}
                         onClick={() => sign(prospect)}
                       >
-                        {busy === `sign:${prospect.player_id}` ? <Spinner /> : 'Sign'}
-                      </button>
+                        Sign
+                      </BusyButton>
                     </td>
                   </tr>
                 ))}

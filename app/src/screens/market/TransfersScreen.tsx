@@ -3,11 +3,11 @@ import { api } from '../../client/api';
 import { errorText } from '../../client/errors';
 import type { IncomingOfferView, TransferMarketView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
+import { BusyButton } from '../../widgets/BusyButton';
 import { Card, PageHead } from '../../widgets/Card';
 import { Money } from '../../widgets/Money';
 import { Pill } from '../../widgets/Pill';
 import { ProfileCells, ProfileHeads } from '../../widgets/ProfileCells';
-import { Spinner } from '../../widgets/Spinner';
 import { BidEditor } from './BidEditor';
 
 export function TransfersScreen() {
@@ -105,14 +105,14 @@ export function TransfersScreen() {
                     </td>
                     <td class="act">
                       <div class="row" style={{ justifyContent: 'flex-end' }}>
-                        <button
-                          type="button"
+                        <BusyButton
+                          busy={answering === offer.offer_id}
                           class="btn primary sm"
                           disabled={answering !== null}
                           onClick={() => answer(offer, true)}
                         >
-                          {answering === offer.offer_id ? <Spinner /> : 'Accept'}
-                        </button>
+                          Accept
+                        </BusyButton>
                         <button
                           type="button"
                           class="btn ghost sm"

@@ -1,5 +1,6 @@
 import { useEffect, useState } from 'preact/hooks';
 import type { LineupPlayerView, LiveMatchView } from '../../client/types';
+import { BusyButton } from '../../widgets/BusyButton';
 import { AttrChips, PlayerVitals } from '../../widgets/match';
 
 interface SubstitutionPanelProps {
@@ -107,9 +108,9 @@ export function SubstitutionPanel({ view, substitute, done, busy }: Substitution
         </div>
       </div>
       <div class="mx-sub-actions">
-        <button type="button" class="btn primary" disabled={off === null || on === null || none || busy} onClick={confirm}>
-          {busy ? 'Making sub…' : 'Confirm substitution'}
-        </button>
+        <BusyButton busy={busy} class="btn primary" disabled={off === null || on === null || none || busy} onClick={confirm}>
+          Confirm substitution
+        </BusyButton>
         <button type="button" class="btn ghost" disabled={busy} onClick={done}>
           Done
         </button>

@@ -4,9 +4,9 @@ import { errorText } from '../../client/errors';
 import type { PlayerView, ScoutReportView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
 import { usePressedControl } from '../../widgets/bannerInSight';
+import { BusyButton } from '../../widgets/BusyButton';
 import { Card } from '../../widgets/Card';
 import { ErrorBanner } from '../../widgets/ErrorBanner';
-import { Spinner } from '../../widgets/Spinner';
 import { AttrRow, GatedValue, MeterBar, StatTile } from '../../widgets/stats';
 import { useDismiss } from '../../widgets/useDismiss';
 import { weeksOut } from './fitness';
@@ -71,9 +71,9 @@ export function PlayerModal({ player, onClose }: { player: PlayerView; onClose: 
               <div class="injury-line">⚕ Injured — out ~{weeksOut(player.return_in_days)} week(s)</div>
             )}
             <div class="faint caption gap-y">Season minutes: {player.season_minutes}</div>
-            <button type="button" class="btn blue full mt" disabled={busy} onClick={scout}>
-              {busy ? <Spinner /> : '🔍 '}Scout this player
-            </button>
+            <BusyButton busy={busy} class="btn blue full mt" disabled={busy} onClick={scout}>
+              🔍 Scout this player
+            </BusyButton>
             {report && (
               <div class="mt">
                 <Card title="Scout report">

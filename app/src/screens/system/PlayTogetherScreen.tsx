@@ -4,6 +4,7 @@ import { errorText } from '../../client/errors';
 import { isRemote } from '../../client/mode';
 import type { HostStatus } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
+import { BusyButton } from '../../widgets/BusyButton';
 import { Card, PageHead } from '../../widgets/Card';
 import { shareAddress, withoutScheme } from './hostAddresses';
 
@@ -78,10 +79,6 @@ function HostingControls() {
   }
 
   const share = shareAddress(status.urls);
-  let buttonLabel: string;
-  if (status.hosting) buttonLabel = busy ? '…' : 'Stop hosting';
-  else buttonLabel = busy ? 'Starting…' : 'Start hosting';
-
   return (
     <div class="content-inner">
       <PageHead title="Play Together" sub="Host this game on your PC and continue it from your phone on the same Wi-Fi." />
@@ -96,14 +93,14 @@ function HostingControls() {
                 : 'Start hosting to open your game to other devices on this network.'}
             </div>
           </div>
-          <button
-            type="button"
+          <BusyButton
+            busy={busy}
             class={status.hosting ? 'btn ghost push-right' : 'btn primary push-right'}
             disabled={busy}
             onClick={toggleHosting}
           >
-            {buttonLabel}
-          </button>
+            {status.hosting ? 'Stop hosting' : 'Start hosting'}
+          </BusyButton>
         </div>
       </Card>
       {status.hosting && (

@@ -4,6 +4,7 @@ import { errorText } from '../../client/errors';
 import { mode } from '../../client/mode';
 import type { SaveSlotSummary } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
+import { BusyButton } from '../../widgets/BusyButton';
 import { Card, PageHead } from '../../widgets/Card';
 import { Spinner } from '../../widgets/Spinner';
 import { SaveSlotTable } from './SaveSlotTable';
@@ -81,10 +82,9 @@ export function SavesScreen() {
               onInput={(event) => setSlotName(event.currentTarget.value)}
             />
           </div>
-          <button type="button" class="btn primary fit" title={slotName} disabled={busy} onClick={save}>
-            {busy ? <Spinner /> : '💾 '}
-            Save to “{slotName === '' ? '…' : slotName}”
-          </button>
+          <BusyButton busy={busy} class="btn primary fit" title={slotName} disabled={busy} onClick={save}>
+            💾 Save to “{slotName === '' ? '…' : slotName}”
+          </BusyButton>
         </Card>
       )}
       <Card title="Saved games" tag={`${slots.length} slots`}>

@@ -4,7 +4,7 @@ import { errorText } from '../../client/errors';
 import type { PlayerView, SquadView, TacticsInput } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
 import { Card, PageHead } from '../../widgets/Card';
-import { Spinner } from '../../widgets/Spinner';
+import { BusyButton } from '../../widgets/BusyButton';
 import {
   benchSlot,
   clearSlots,
@@ -225,10 +225,9 @@ function TacticsEditor({ squad, clubColor }: { squad: SquadView; clubColor: stri
         title="Tactics"
         sub={`Set up the ${squad.level.toUpperCase()} side — drag players onto the pitch and move them anywhere`}
         right={
-          <button type="button" class="btn primary" disabled={saving} onClick={save}>
-            {saving && <Spinner />}
+          <BusyButton busy={saving} class="btn primary" disabled={saving} onClick={save}>
             Save tactics
-          </button>
+          </BusyButton>
         }
       />
       <div class="grid dash">
