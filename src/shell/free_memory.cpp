@@ -64,29 +64,19 @@ class GivingBack {
     // A trim due already is not put off: work that keeps ending would
     // otherwise keep what it left for as long as it ends.
     if (due_) return;
-    due_ = Clock::now() + kept_at_most_for;
     if (!started_) started_ = start();
-    if (started_) {
-      changed_.notify_one();
-    } else {
-      give_back();
-    }
-  }
-
-  void now() {
-    const std::lock_guard hold(mutex_);
-    give_back();
+    if (!started_) return give_back();
+    due_ = Clock::now() + kept_at_most_for;
+    changed_.notify_one();
   }
 
  private:
   using Clock = std::chrono::steady_clock;
 
-  // Within the lock. A giving back that was due is done with it.
+  // Within the lock.
   void give_back() {
     ::malloc_trim(0);
     least_ = resident_beyond_work();
-    due_.reset();
-    changed_.notify_one();
   }
 
   bool start() {
@@ -104,10 +94,9 @@ class GivingBack {
     std::unique_lock hold(mutex_);
     for (;;) {
       changed_.wait(hold, [&] { return due_.has_value(); });
-      // Given back meanwhile, at once, nothing is due any more; a time
-      // once set is never put off.
+      // A time once set is never put off.
       const Clock::time_point due = *due_;
-      if (changed_.wait_until(hold, due, [&] { return !due_.has_value(); })) continue;
+      changed_.wait_until(hold, due, [&] { return Clock::now() >= due; });
       due_.reset();
       if (resident_beyond_work() > least_ + kept_after_work_bytes) give_back();
     }
@@ -133,10 +122,6 @@ void HeldByWork::hold(std::size_t bytes) {
   held_by_work += bytes;
   held_by_work -= bytes_;
   bytes_ = bytes;
-}
-
-void return_free_memory() {
-  if (allocator_is_glibcs) giving_back().now();
 }
 
 void return_free_memory_past_kept() {

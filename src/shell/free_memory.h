@@ -49,7 +49,4 @@ class HeldByWork {
   std::size_t bytes_ = 0;
 };
 
-// Gives the memory that the allocator holds free back to the system at once.
-void return_free_memory();
-
 }  // namespace veldmark

@@ -17,16 +17,21 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
 
+#include "game_held.h"
 #include "http_test_client.h"
 #include "loopback_attack.h"
 #include "playing_browser.h"
 #include "remote_load.h"
 #include "running_server.h"
+#include "server_queues.h"
+#include "shell/save_file.h"
+#include "shell/save_slots.h"
 #include "slow_reader.h"
 #include "support/descriptor_limit.h"
 
@@ -250,6 +255,64 @@ TEST_F(RemoteLoad, ANewClientPastTheCapNeverCutsAReply) {
   enough = true;
   playing.join();
   EXPECT_FALSE(cut) << "a reply was cut after " << answered << " came whole";
+}
+
+// The server takes in every client that waits to be accepted at once, so
+// that one who connects behind a flood of connections is not accepted once
+// for each of theirs, each time behind all the reading their requests give
+// the workers. Every worker is held while the flood and then the player
+// connect: 3 game calls at the game, held, and a listing at the reading
+// budget, held whole. Once they are let go, the player's small request is
+// read while the flood's large bodies are still being read.
+TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
+  constexpr int addresses = 8;
+  constexpr int flood = addresses * 60;
+  testing_support::DescriptorLimit limit(4096);
+  if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
+  ASSERT_TRUE(save_game_slot(*game_, folder_.path(), "career").has_value());
+  RunningServer server(game_, folder_.path(), patient_limits);
+  std::optional<ByteBudget::Share> budget = save_reading_budget().reserve(save_reading_budget().capacity());
+  GameHeld held(*game_);
+  std::vector<std::unique_ptr<HttpTestClient>> holding_workers;
+  for (int call = 0; call < 4; ++call) {
+    holding_workers.push_back(std::make_unique<HttpTestClient>(server.port(), asio::ip::make_address_v4("127.0.0.4")));
+    ASSERT_FALSE(holding_workers.back()->send(rpc_request(rpc_body(call < 3 ? "get_state" : "list_saves"))));
+  }
+  int quiet = 0;
+  ASSERT_TRUE(within(patience, [&] { return (quiet = others_asleep() ? quiet + 1 : 0) >= 3; }));
+
+  const std::string body = rpc_body("get_state", R"({"unused":")" + std::string(200 * 1024, 'x') + R"("})");
+  const std::string request =
+      "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+  asio::io_context io;
+  auto writing = asio::make_work_guard(io);
+  std::vector<tcp::socket> flooding;
+  flooding.reserve(flood);
+  std::vector<std::atomic<bool>> sent(flood);
+  for (int i = 0; i < flood; ++i) {
+    const std::string source = "127.0.1." + std::to_string(1 + i % addresses);
+    ASSERT_FALSE(connect_from(flooding.emplace_back(io), source, server.port())) << i;
+    asio::async_write(flooding.back(), asio::buffer(request),
+                      [&sent, i](boost::system::error_code error, std::size_t) { sent[i] = !error; });
+  }
+  std::thread writer([&] { io.run(); });
+  HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.2"));
+  ASSERT_FALSE(player.send(rpc_request(rpc_body("get_state"))));
+
+  budget.reset();
+  held.let_go();
+  ASSERT_TRUE(within(patience, [&] { return read_by_server(server.port(), player.local_port()); }));
+  int read_whole = 0;
+  for (int i = 0; i < flood; ++i) {
+    read_whole += sent[i] && read_by_server(server.port(), flooding[i].local_endpoint().port()) ? 1 : 0;
+  }
+  EXPECT_LT(read_whole, flood / 2) << "of the flood's bodies were read whole before the player's request";
+  Response response;
+  ASSERT_FALSE(player.read(response));
+  EXPECT_TRUE(is_ok_reply(response));
+  for (tcp::socket& socket : flooding) ::shutdown(socket.native_handle(), SHUT_RDWR);
+  writing.reset();
+  writer.join();
 }
 
 TEST_F(RemoteLoad, AConnectionWhoseRequestHasBegunIsNotIdle) {

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <malloc.h>
+
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -22,7 +24,7 @@ namespace veldmark::testing_support {
 // What the process holds once the allocator has given back all it holds
 // free, so that a test measures from there.
 inline std::size_t settled_resident_bytes() {
-  return_free_memory();
+  ::malloc_trim(0);
   return resident_bytes();
 }
 
