@@ -61,12 +61,13 @@ class FairLine {
   // place all the time.
   static constexpr double refused_ask_seconds = 0.1;
 
-  // The askers remembered beside those whose pieces wait or run: four times
-  // the connections the remote server serves at once, so that every address
-  // of a flood is remembered with as many again of late, in some 100 KiB.
-  // Past it the lighter half of those with nothing in line is forgotten,
-  // which costs them nothing, since a forgotten asker comes back as the
-  // lightest; so new addresses, however many, never push out heavy ones.
+  // The askers remembered in all, those whose pieces wait or run among
+  // them: twice the connections the remote server serves at once, so that
+  // every address of a flood is remembered with as many again of late, in
+  // some 100 KiB. Once it is reached, the lighter half of those with nothing
+  // in line is forgotten, which costs them nothing, since a forgotten asker
+  // comes back as the lightest; so new addresses, however many, never push
+  // out heavy ones, and one with a piece in line is never forgotten.
   static constexpr std::size_t remembered_askers = 1024;
 
   explicit FairLine(LineTime now = Clock::now) : now_(std::move(now)) {}
