@@ -215,13 +215,18 @@ TEST_F(RemoteLoad, ANewClientPastTheCapNeverCutsAReply) {
   if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
   lengthen_the_inbox(*game_, 250 * 1024);
   const AttackCase idle_past_the_cap{"", static_cast<int>(max_connections) + 88, 1, Opening::nothing};
+  asio::io_context io;
+  // The oldest connection of all.
+  const auto first_connected = [&](const RunningServer& server) {
+    tcp::socket reader = slow_reader_socket(io);
+    boost::system::error_code error;
+    reader.connect(loopback(server.port()), error);
+    EXPECT_FALSE(error) << error.message();
+    return reader;
+  };
   {
     RunningServer server(game_, folder_.path(), patient_limits);
-    asio::io_context io;
-    tcp::socket phone = slow_reader_socket(io);
-    boost::system::error_code error;
-    phone.connect(loopback(server.port()), error);
-    ASSERT_FALSE(error);
+    tcp::socket phone = first_connected(server);
     ASSERT_TRUE(send_get_state(phone));
     Attack attacker(server.port(), idle_past_the_cap);
     ASSERT_TRUE(attacker.in_place());
@@ -230,11 +235,7 @@ TEST_F(RemoteLoad, ANewClientPastTheCapNeverCutsAReply) {
     EXPECT_TRUE(is_ok_body(*reply));
   }
   RunningServer server(game_, folder_.path(), patient_limits);
-  asio::io_context io;
-  tcp::socket player = slow_reader_socket(io);
-  boost::system::error_code error;
-  player.connect(loopback(server.port()), error);
-  ASSERT_FALSE(error);
+  tcp::socket player = first_connected(server);
   std::atomic<int> answered = 0;
   std::atomic<bool> cut = false;
   std::atomic<bool> enough = false;

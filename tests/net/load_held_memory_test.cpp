@@ -40,6 +40,16 @@ namespace {
 
 using namespace net_testing;
 
+// Connects a client that never reads: its receive buffer is as small as the
+// system allows.
+boost::system::error_code connect_silent_reader(tcp::socket& socket, std::uint16_t port) {
+  boost::system::error_code error;
+  socket.open(tcp::v4(), error);
+  if (!error) socket.set_option(asio::socket_base::receive_buffer_size(1), error);
+  if (!error) socket.connect(loopback(port), error);
+  return error;
+}
+
 TEST_F(RemoteLoad, AReaderThatNeverReadsHoldsABoundedSendBuffer) {
   RunningServer server(game_, folder_.path());
   const std::string get_state = rpc_body("get_state");
@@ -127,10 +137,7 @@ TEST_F(RemoteLoad, PastTheHeldTotalNonReadersAreDroppedAndAReaderAnswered) {
   std::vector<tcp::socket> silent;
   for (int reader = 0; reader < readers; ++reader) {
     tcp::socket& socket = silent.emplace_back(io);
-    boost::system::error_code error;
-    socket.open(tcp::v4(), error);
-    if (!error) socket.set_option(asio::socket_base::receive_buffer_size(1), error);
-    if (!error) socket.connect(loopback(server.port()), error);
+    boost::system::error_code error = connect_silent_reader(socket, server.port());
     ASSERT_FALSE(error) << error.message();
     std::string pipelined;
     for (int i = 0; i < requests; ++i) {
@@ -175,10 +182,7 @@ TEST_F(RemoteLoad, ARequestsBodyGoesOnceItIsRead) {
   const std::size_t before = testing_support::allocated_bytes();
   for (int reader = 0; reader < readers; ++reader) {
     tcp::socket& socket = silent.emplace_back(io);
-    boost::system::error_code error;
-    socket.open(tcp::v4(), error);
-    if (!error) socket.set_option(asio::socket_base::receive_buffer_size(1), error);
-    if (!error) socket.connect(loopback(server.port()), error);
+    boost::system::error_code error = connect_silent_reader(socket, server.port());
     ASSERT_FALSE(error) << error.message();
     // The second request may wait to be read until the test is over.
     asio::async_write(socket, requests, [](boost::system::error_code, std::size_t) {});
