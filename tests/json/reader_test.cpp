@@ -3,8 +3,10 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "json/parse_error.h"
@@ -127,31 +129,60 @@ TEST(JsonReader, ValuesKeysAndTextBytesPastTheBudgetAreRefusedWhetherReadOrSkipp
   }
 }
 
-// Under a memory account that has no room left, reading stops at the next
-// value, or before an array grows, as it stops past the budget, building no
-// more; outside it, the same text reads whole.
-TEST(JsonReader, ReadingStopsWhereItsMemoryAccountHasNoRoom) {
-  std::string many_objects = "[{}";
-  std::string many_members = R"({"k0":0)";
-  for (int value = 1; value < 100'000; ++value) {
-    many_objects += ",{}";
-    many_members += fmt::format(R"(,"k{}":0)", value);
+// `[element,element,...]`, of `count` elements.
+std::string array_of(std::size_t count, std::string_view element) {
+  std::string text = "[";
+  for (std::size_t index = 0; index < count; ++index) {
+    if (index > 0) text += ',';
+    text += element;
   }
-  many_objects += "]";
+  return text + "]";
+}
+
+// Under a memory account that has no room left, reading stops at the next
+// value, before an array grows or is moved to its place at its end, or at
+// the next escape of a text, as it stops past the budget, building no more;
+// outside it, the same text reads whole. Each shape of text builds where
+// only one of these asks of the account can stop it in time.
+TEST(JsonReader, ReadingStopsWhereItsMemoryAccountHasNoRoom) {
+  constexpr std::size_t kib = 1024;
+  std::string many_members = R"({"k0":0)";
+  for (int value = 1; value < 100'000; ++value) many_members += fmt::format(R"(,"k{}":0)", value);
   many_members += "}";
-  for (const std::string& text : {many_objects, many_members}) {
-    SCOPED_TRACE(text.substr(0, 20));
-    ASSERT_TRUE(parse(text).has_value());
-    MemoryAccount account(256 * 1024);
+  std::string escapes = "\"";
+  for (int escape = 0; escape < 500'000; ++escape) escapes += "\\u00e9";
+  escapes += "\"";
+  struct Room {
+    std::string_view what;
+    std::string text;
+    std::size_t limit;
+  };
+  const Room cases[] = {
+      {"values that each build storage of their own", array_of(100'000, "{}"), 256 * kib},
+      {"members, each built as its key is read", std::move(many_members), 256 * kib},
+      {"numbers, kept inside their values, so that only their array's growth builds", array_of(100'000, "0"),
+       256 * kib},
+      // Its 16384 elements gather in 256 KiB, grown from 128 KiB, in 448 KiB
+      // at most at once, with the pool's chunk of small blocks; the array
+      // that they are moved into at its end takes another 256 KiB beside them.
+      {"an array whose elements fit as they gather but not where they are moved at its end", array_of(16384, "0"),
+       480 * kib},
+      {"one text of escapes, built as they are read", std::move(escapes), 480 * kib},
+  };
+  for (const Room& room : cases) {
+    SCOPED_TRACE(room.what);
+    ASSERT_TRUE(parse(room.text).has_value());
+    MemoryAccount account(room.limit);
     {
       const ChargingTo charging(account);
-      const auto read = parse(text);
+      const auto read = parse(room.text);
       ASSERT_FALSE(read.has_value());
       EXPECT_EQ(read.error().message, "reading budget exceeded");
     }
     EXPECT_TRUE(account.stopped());
     // Letting go of what it built takes a little more for a moment: a
-    // value's teardown lists its members.
+    // value's teardown lists its members. And a text allowed a few bytes
+    // more may take them in its next doubling.
     EXPECT_LT(account.peak(), account.limit() + account.limit() / 4);
   }
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -111,8 +112,8 @@ bool reset_by_server(tcp::socket& socket) {
 
 // Readers that never read, each sent views of its own, until the server
 // holds more for them than its total: two and a half views with their
-// sockets. It drops them, the heaviest first, so that no more than two hold
-// a view at once, and a player who reads is answered meanwhile.
+// sockets. Their replies wait for room, and those that stall are dropped,
+// the heaviest first, while a player who reads is answered.
 TEST_F(RemoteLoad, PastTheHeldTotalNonReadersAreDroppedAndAReaderAnswered) {
   constexpr int readers = 8;
   const std::uint64_t team_id =
@@ -280,6 +281,65 @@ TEST_F(RemoteLoad, CallsInLineHoldWhatParsingThemBuiltAgainstTheTotal) {
     writing.reset();
     writer.join();
   }
+}
+
+// Clients that each ask for a view of their own and read it at their pace,
+// many more of them than the total holds: their replies wait for room, so
+// that few of them are under way at once, and none is closed; a player of
+// another address who pauses in the middle of his own view for longer than
+// a client may stall has it whole too.
+TEST_F(RemoteLoad, RepliesWaitForRoomWhileClientsReadAtTheirPace) {
+  constexpr int readers = 24;
+  lengthen_the_inbox(*game_, 250 * 1024);
+  const std::uint64_t team_id =
+      game_->with([](std::optional<GameState>& game) { return game->player_team_u16; }).value();
+  std::size_t view_bytes = 0;
+  {
+    RunningServer measuring(game_, folder_.path());
+    view_bytes = fetch(measuring.port(), rpc_request(set_tactics_body(team_id, 0, 0))).body().size();
+  }
+  ASSERT_GT(view_bytes, 250u * 1024);
+  ConnectionLimits limits = patient_limits;
+  constexpr std::size_t held_replies = 3;
+  limits.held_bytes = held_replies * (view_bytes + socket_bytes());
+  RunningServer server(game_, folder_.path(), limits);
+  std::atomic<int> whole = 0;
+  std::atomic<int> under_way = 0;
+  std::atomic<int> most_under_way = 0;
+  std::vector<std::thread> reading;
+  for (int reader = 0; reader < readers; ++reader) {
+    reading.emplace_back([&, reader] {
+      asio::io_context io;
+      tcp::socket socket = slow_reader_socket(io);
+      boost::system::error_code error;
+      socket.bind({asio::ip::make_address_v4("127.0.0.5"), 0}, error);
+      if (!error) socket.connect(loopback(server.port()), error);
+      const std::string body = set_tactics_body(team_id, reader, reader % 101);
+      const std::string request = "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " +
+                                  std::to_string(body.size()) + "\r\n\r\n" + body;
+      if (!error) asio::write(socket, asio::buffer(request), error);
+      // Under way from the reply's first byte to its last.
+      pollfd replying{socket.native_handle(), POLLIN, 0};
+      if (error || poll(&replying, 1, static_cast<int>(std::chrono::milliseconds(patience).count())) != 1) return;
+      const int now_under_way = ++under_way;
+      for (int most = most_under_way; now_under_way > most && !most_under_way.compare_exchange_weak(most, now_under_way);) {
+      }
+      const auto reply = read_reply(socket, ReadingPace{.per_second = 500'000});
+      --under_way;
+      if (reply && is_ok_body(*reply)) ++whole;
+    });
+  }
+  const std::optional<std::string> player_reply = read_get_state(
+      server.port(), ReadingPace{.pause_after = view_bytes / 3, .pause_for = std::chrono::milliseconds(3'000)});
+  for (std::thread& thread : reading) thread.join();
+  EXPECT_EQ(whole, readers);
+  ASSERT_TRUE(player_reply.has_value()) << "the player was closed";
+  EXPECT_TRUE(is_ok_body(*player_reply));
+  // Beside those the total holds, a reply for each of the game line's places
+  // may be built while there is room for one, and the last bytes of a reply
+  // the server has let go of reach its client a little later; without the
+  // wait, every reply is under way from the first.
+  EXPECT_LT(most_under_way, readers / 2) << "replies under way at once";
 }
 
 // A client that reads a large reply slowly, while clients that announce

@@ -146,6 +146,34 @@ TEST(FairLine, RemembersABoundedNumberOfAskersTheHeaviestFirst) {
   EXPECT_LE(held_after(64 * remembered), 2 * held_after(remembered));
 }
 
+// An asker whose piece runs while the line forgets others is remembered
+// with it, so that its piece's end is counted against what it holds: were
+// it forgotten, that end would count below nothing, and the asker would
+// weigh more than any other from then on.
+TEST(FairLine, NeverForgetsAnAskerWhosePieceRuns) {
+  const Asker running = asker_named('a');
+  const Asker heavier = asker_named('b');
+  ManualClock clock;
+  FairLine<std::string> line(clock.time());
+  line.start(line.join(running, "a1"));
+  // A flood of addresses, each refused once besides its piece, so that each
+  // weighs more than the running asker, which has held its piece no time
+  // yet: it is the lightest whenever the line forgets.
+  for (std::uint32_t address = 0; address < 2 * FairLine<std::string>::remembered_askers; ++address) {
+    const Asker flooding = testing_support::address_numbered(0x10000u + address);
+    line.start(line.join(flooding, "flood"));
+    line.finish(flooding);
+    line.refuse(flooding);
+  }
+  line.finish(running);
+  line.start(line.join(heavier, "b1"));
+  clock.let_pass(1s);
+  line.finish(heavier);
+  line.join(heavier, "b2");
+  line.join(running, "a2");
+  EXPECT_EQ(line.next()->item, "a2");
+}
+
 TEST(FairLine, WithdrawnAndForgottenPiecesNeverStart) {
   FairLine<std::string> line;
   line.join(asker_named('a'), "a1");

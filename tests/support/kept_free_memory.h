@@ -52,14 +52,17 @@ inline std::unique_ptr<char[]> leave_freed_blocks() { return std::move(PinnedBlo
 // Whether what the process holds, beside what the chunk store keeps for
 // the next reading, falls below `bound` within the time memory may be kept
 // free, and some to spare for a busy machine, once work has ended.
-inline bool falls_below(std::size_t bound) {
+inline ::testing::AssertionResult falls_below(std::size_t bound) {
   return_free_memory_past_kept();
   const auto give_up = std::chrono::steady_clock::now() + kept_at_most_for + std::chrono::seconds(20);
-  while (resident_bytes() - chunk_store::kept_bytes() >= bound) {
-    if (std::chrono::steady_clock::now() > give_up) return false;
+  for (std::size_t held = 0; (held = resident_bytes() - chunk_store::kept_bytes()) >= bound;) {
+    if (std::chrono::steady_clock::now() > give_up) {
+      return ::testing::AssertionFailure() << "still " << (held - bound) / 1024 << " KiB past the bound, "
+                                           << chunk_store::taken_bytes() / 1024 << " KiB in chunks";
+    }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  return true;
+  return ::testing::AssertionSuccess();
 }
 
 // Work in progress holds blocks, as it tells or counts from `hold` (called
