@@ -16,6 +16,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -264,7 +265,7 @@ TEST_F(RemoteLoad, ANewClientPastTheCapNeverCutsAReply) {
 // the workers. Every worker is held while the flood and then the player
 // connect: 3 game calls at the game, held, and a listing at the reading
 // budget, held whole. Once they are let go, the player's small request is
-// read while the flood's large bodies are still being read.
+// read while the flood's bodies are still being read.
 TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
   constexpr int addresses = 8;
   constexpr int flood = addresses * 60;
@@ -279,10 +280,17 @@ TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
     holding_workers.push_back(std::make_unique<HttpTestClient>(server.port(), asio::ip::make_address_v4("127.0.0.4")));
     ASSERT_FALSE(holding_workers.back()->send(rpc_request(rpc_body(call < 3 ? "get_state" : "list_saves"))));
   }
+  // Every worker holds one of them: each was read, none was answered.
+  const auto held_on_a_worker = [&](const std::unique_ptr<HttpTestClient>& client) {
+    const auto seen_by_client = server_queues(client->local_port(), server.port());
+    return read_by_server(server.port(), client->local_port()) && seen_by_client && seen_by_client->unread == 0;
+  };
   int quiet = 0;
-  ASSERT_TRUE(within(patience, [&] { return (quiet = others_asleep() ? quiet + 1 : 0) >= 3; }));
+  ASSERT_TRUE(within(patience, [&] {
+    return std::ranges::all_of(holding_workers, held_on_a_worker) && (quiet = others_asleep() ? quiet + 1 : 0) >= 3;
+  }));
 
-  const std::string body = rpc_body("get_state", R"({"unused":")" + std::string(200 * 1024, 'x') + R"("})");
+  const std::string body = rpc_body("get_state", R"({"unused":")" + std::string(64 * 1024, 'x') + R"("})");
   const std::string request =
       "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
   asio::io_context io;
@@ -302,10 +310,18 @@ TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
 
   budget.reset();
   held.let_go();
-  ASSERT_TRUE(within(patience, [&] { return read_by_server(server.port(), player.local_port()); }));
+  // What the server has read of every connection, at the one moment its
+  // player's request is seen read.
+  std::map<std::uint16_t, ServerQueues> queues;
+  ASSERT_TRUE(within(patience, [&] {
+    queues = queues_by_client(server.port());
+    const auto of_player = queues.find(player.local_port());
+    return of_player != queues.end() && of_player->second.unread == 0;
+  }));
   int read_whole = 0;
   for (int i = 0; i < flood; ++i) {
-    read_whole += sent[i] && read_by_server(server.port(), flooding[i].local_endpoint().port()) ? 1 : 0;
+    const auto of_client = queues.find(flooding[i].local_endpoint().port());
+    read_whole += sent[i] && of_client != queues.end() && of_client->second.unread == 0 ? 1 : 0;
   }
   EXPECT_LT(read_whole, flood / 2) << "of the flood's bodies were read whole before the player's request";
   Response response;

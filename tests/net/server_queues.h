@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,10 +24,13 @@ struct ServerQueues {
   std::size_t unread = 0;
 };
 
-inline std::optional<ServerQueues> server_queues(std::uint16_t server_port, std::uint16_t client_port) {
+// The queues of every connection of the server at `server_port`, by its
+// client's port, as one reading of /proc/net/tcp shows them at one moment.
+inline std::map<std::uint16_t, ServerQueues> queues_by_client(std::uint16_t server_port) {
   const auto port_of = [](const std::string& address) {
-    return std::stoul(address.substr(address.find(':') + 1), nullptr, 16);
+    return static_cast<std::uint16_t>(std::stoul(address.substr(address.find(':') + 1), nullptr, 16));
   };
+  std::map<std::uint16_t, ServerQueues> by_client;
   std::ifstream table("/proc/net/tcp");
   std::string line;
   std::getline(table, line);
@@ -34,12 +38,18 @@ inline std::optional<ServerQueues> server_queues(std::uint16_t server_port, std:
     std::istringstream fields(line);
     std::string slot, local, remote, state, queues;
     fields >> slot >> local >> remote >> state >> queues;
-    if (port_of(local) != server_port || port_of(remote) != client_port) continue;
+    if (port_of(local) != server_port) continue;
     const std::size_t colon = queues.find(':');
-    return ServerQueues{.unsent = std::stoul(queues.substr(0, colon), nullptr, 16),
-                        .unread = std::stoul(queues.substr(colon + 1), nullptr, 16)};
+    by_client[port_of(remote)] = {.unsent = std::stoul(queues.substr(0, colon), nullptr, 16),
+                                  .unread = std::stoul(queues.substr(colon + 1), nullptr, 16)};
   }
-  return std::nullopt;
+  return by_client;
+}
+
+inline std::optional<ServerQueues> server_queues(std::uint16_t server_port, std::uint16_t client_port) {
+  const auto by_client = queues_by_client(server_port);
+  const auto found = by_client.find(client_port);
+  return found == by_client.end() ? std::nullopt : std::optional(found->second);
 }
 
 inline std::optional<std::size_t> server_unsent_bytes(std::uint16_t server_port, std::uint16_t client_port) {
