@@ -37,4 +37,13 @@ std::string rpc_body(std::string_view command, std::string_view args) {
   return std::string(R"({"command":")") + std::string(command) + R"(","args":)" + std::string(args) + "}";
 }
 
+std::string rpc_head(std::size_t length) {
+  return "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
+}
+
+std::string tactics_args(std::uint64_t team_id, int pressing) {
+  return R"({"team_id":)" + std::to_string(team_id) + R"(,"tactics":{"formation":"4-4-2","mentality":"balanced",)" +
+         R"("pressing":)" + std::to_string(pressing) + R"(,"defensive_line":50,"tempo":50,"width":50})";
+}
+
 }  // namespace veldmark::bench

@@ -20,6 +20,7 @@ namespace {
 
 constexpr double mib = 1024.0 * 1024.0;
 constexpr std::string_view fair_turns_prefix = "fair_turns/";
+constexpr std::string_view places_prefix = "places/";
 
 std::string labelled_ms(std::string_view words, double seconds) {
   char figure[32];
@@ -52,6 +53,10 @@ class PairingReporter : public benchmark::ConsoleReporter {
       }
       for (const auto& [counter, value] : run.counters) counters_[run.run_name.function_name][counter] = value.value;
       if (run.run_name.function_name.starts_with(fair_turns_prefix)) floods_.push_back(run.run_name.function_name);
+      // Told apart by their argument, the number of addresses.
+      if (run.run_name.function_name.starts_with(places_prefix)) {
+        places_.emplace_back(name, counters_[run.run_name.function_name]);
+      }
       auto slash = name.rfind('/');
       if (slash == std::string::npos) continue;
       std::string figure = name.substr(0, slash);
@@ -204,6 +209,71 @@ class PairingReporter : public benchmark::ConsoleReporter {
     print_command_replies();
     print_crafted_loads();
     print_fair_turns();
+    print_game_lock();
+    print_paced_readers();
+    print_places();
+  }
+
+  // Whether the game was answered throughout, by the longest time in which
+  // no call was.
+  void print_game_lock() const {
+    if (const auto run = counters_.find("game_lock/15_keep_alive_get_state"); run != counters_.end()) {
+      const auto& counters = run->second;
+      std::printf("%-28s %13.1f ms %16s %8s  at most %.0f ms (%.0f calls answered a second, 15 keep-alive "
+                  "connections of 4 addresses asking get_state)\n",
+                  "game lock: longest silence", counters.at("longest_silence_ms"), "-", "-",
+                  counters.at("goal_silence_ms"), counters.at("answered_per_s"));
+    }
+    if (const auto run = counters_.find("game_lock/16_mixed_calls"); run != counters_.end()) {
+      const auto& counters = run->second;
+      std::printf("%-28s %13.1f ms %16s %8s  at most %.0f ms (%.0f of %.0f mixed calls answered in %.1f s)\n",
+                  "  mixed calls", counters.at("longest_silence_ms"), "-", "-", counters.at("goal_silence_ms"),
+                  counters.at("answered"), counters.at("calls"), counters.at("total_s"));
+    }
+  }
+
+  // What readers of views of their own cost the server as they read them
+  // slowly or not at all, and the player's get_state meanwhile.
+  void print_paced_readers() const {
+    constexpr std::pair<const char*, const char*> shapes[] = {
+        {"paced_readers/256_from_4/50_kb_per_s", "256 readers of 4 addresses at 50 KB/s"},
+        {"paced_readers/1000_from_16/unread_writing_shut", "1,000 of 16 addresses that shut writing, never read"},
+        {"paced_readers/250_from_4/100_kb_per_s", "250 readers of 4 addresses at 100 KB/s"}};
+    for (const auto& [name, readers] : shapes) {
+      const auto run = counters_.find(name);
+      if (run == counters_.end()) continue;
+      const auto& counters = run->second;
+      std::printf("%s (%.0f sent, %.0f answered, %.0f refused)\n", readers, counters.at("readers_sent"),
+                  counters.at("readers_answered"), counters.at("readers_refused"));
+      std::printf("%-28s %12.1f MiB %16s %8s  under %.0f MB above idle (%.1f MiB at 3 s, %.1f MiB of it in sockets)\n",
+                  "  held at its height", counters.at("held_mib"), "-", "-", counters.at("goal_held_mib"),
+                  counters.at("held_3s_mib"), counters.at("sockets_at_height_mib"));
+      std::printf("%-28s %12.1f MiB %16s %8s  at most %.0f MB above idle\n", "  10 s after they left",
+                  counters.at("gone_10s_mib"), "-", "-", counters.at("goal_gone_mib"));
+      std::printf("%-28s %13.1f ms %16s %8s  at most %.0f ms (-1: not answered)\n", "  player's get_state",
+                  counters.at("player_ms"), "-", "-", counters.at("goal_player_ms"));
+      std::printf("%-28s %14.1f s %16s %8s  whole (%s; at 50 KB/s with 3 s of pause after 300 KB)\n",
+                  "  the same at a phone's pace", counters.at("phone_s"), "-", "-",
+                  counters.at("phone_whole") > 0 ? "it came whole" : "it did not");
+    }
+  }
+
+  // Each of the player's replies beside addresses that fill the places,
+  // whole or cut.
+  void print_places() const {
+    for (const auto& [run_name, counters] : places_) {
+      std::printf("%s (%.0f connections held; the player connected again %.0f times)\n", run_name.c_str(),
+                  counters.at("connections_held"), counters.at("connected_again"));
+      std::printf("%-28s %10.0f of %-4.0f %16s %8s  every round whole\n", "  whole replies", counters.at("whole_rounds"),
+                  counters.at("goal_whole_rounds"), "-", "-");
+      for (int round = 1; counters.contains("round_" + std::to_string(round) + "_whole"); ++round) {
+        const std::string key = "round_" + std::to_string(round);
+        std::printf("    round %d %-18s %s, %.0f of %.0f KiB\n", round,
+                    round <= counters.at("full_speed_rounds") ? "(full speed)" : "(50 KB/s)",
+                    counters.at(key + "_whole") > 0 ? "whole" : "cut", counters.at(key + "_kib"),
+                    counters.at("reply_kib"));
+      }
+    }
   }
 
   // The remote player's refusals and slowest answer beside each flood, in
@@ -294,6 +364,10 @@ class PairingReporter : public benchmark::ConsoleReporter {
          "8 three-season careers with every record an array"},
         {"save_reading/most_records_as_arrays_listing", "one first listing", 128,
          "8 late games with the most players, events and ratings a save may hold, records as arrays"},
+        {"save_reading/largest_loadable_listing", "one first listing", 128,
+         "8 saves of the largest loadable game, as the game writes them"},
+        {"save_reading/largest_loadable_as_arrays_listing", "one first listing", 128,
+         "the same with every record an array and no white space"},
         {"save_reading/foreign_100000", "one first listing", 128, "100,000 files of \"{}\" with long names"},
         {"save_reading/foreign_400000", "one first listing", 128, "400,000 files of \"{}\" with long names"}};
     for (const auto& [name, figure, goal_mb, files] : readings) {
@@ -372,6 +446,9 @@ class PairingReporter : public benchmark::ConsoleReporter {
   std::map<std::string, std::map<std::string, double>> counters_;
   // The fair turns floods, in the order they ran.
   std::vector<std::string> floods_;
+  // The counters of each run of the player beside addresses that fill the
+  // places, by its full name, in the order they ran.
+  std::vector<std::pair<std::string, std::map<std::string, double>>> places_;
 };
 
 }  // namespace

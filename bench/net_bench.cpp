@@ -97,5 +97,45 @@ BENCHMARK_CAPTURE(stop_under_load, idle, 0)
     ->Iterations(2)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+// Asked for a minute, and for 5 s as a quick look. Each run stands alone:
+// the median of a few would hide the one in which the game stopped answering.
+BENCHMARK(game_lock_answers)
+    ->Name("game_lock/15_keep_alive_get_state")
+    ->Arg(5)
+    ->Arg(60)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(game_lock_mixed)
+    ->Name("game_lock/16_mixed_calls")
+    ->Arg(100'000)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
+// Readers of views of their own that read at a phone's pace, twice that,
+// or never.
+[[maybe_unused]] const bool paced_readers_registered = [] {
+  constexpr std::pair<const char*, PacedReaders> shapes[] = {
+      {"paced_readers/256_from_4/50_kb_per_s", {256, 4, 50'000}},
+      {"paced_readers/1000_from_16/unread_writing_shut", {1000, 16, 0}},
+      {"paced_readers/250_from_4/100_kb_per_s", {250, 4, 100'000}},
+  };
+  for (const auto& [name, shape] : shapes) {
+    benchmark::RegisterBenchmark(name, paced_readers, shape)
+        ->Iterations(1)
+        ->Repetitions(1)
+        ->Unit(benchmark::kMillisecond);
+  }
+  return true;
+}();
+// Below the cap of 512 and past it. Each round is a figure of its own, which
+// no median of runs stands for.
+BENCHMARK(places_beside_player)
+    ->Name("places/idle_addresses_beside_player")
+    ->Arg(300)
+    ->Arg(600)
+    ->Iterations(1)
+    ->Repetitions(1)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace veldmark::bench::net

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cstddef>
 #include <string>
 
 #include <boost/asio/ip/tcp.hpp>
@@ -28,6 +29,10 @@ inline constexpr int connections = 64;
 void remote_get_state(benchmark::State& state);
 void remote_static_index(benchmark::State& state);
 void stop_under_load(benchmark::State& state, int loading);
+// The argument is how long the connections ask, in seconds.
+void game_lock_answers(benchmark::State& state);
+// The argument is how many calls are made in all.
+void game_lock_mixed(benchmark::State& state);
 
 // net_crowds_bench.cpp
 void idle_connections_memory(benchmark::State& state);
@@ -61,6 +66,21 @@ struct ReadersShape {
   bool padded;
 };
 void many_readers(benchmark::State& state, ReadersShape shape);
+
+// net_paced_readers_bench.cpp
+struct PacedReaders {
+  int readers;
+  // From 127.0.4.1 on, as many readers from each.
+  int addresses;
+  // How fast each reads its reply; at none, it never reads it, and shuts
+  // its writing side once it has asked.
+  std::size_t bytes_per_second;
+};
+void paced_readers(benchmark::State& state, PacedReaders shape);
+
+// net_places_bench.cpp
+// The argument is how many addresses hold a connection each.
+void places_beside_player(benchmark::State& state);
 
 // net_floods_bench.cpp
 void endless_extension_memory(benchmark::State& state);

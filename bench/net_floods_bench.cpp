@@ -10,14 +10,11 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <array>
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <fstream>
 #include <functional>
-#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -29,8 +26,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
 
+#include "flood_connection.h"
 #include "largest_replies.h"
 #include "late_game.h"
 #include "loopback_server.h"
@@ -44,51 +41,6 @@
 namespace veldmark::bench::net {
 
 namespace {
-
-// One of a flood's connections: it connects from its address, sends its one
-// request, and as soon as any answer or the server's close comes, closes and
-// starts again, until the flood ends.
-class FloodConnection : public std::enable_shared_from_this<FloodConnection> {
- public:
-  struct Tally {
-    std::atomic<std::size_t> sent{0};
-    std::atomic<std::size_t> refused{0};
-    std::atomic<bool> over{false};
-  };
-
-  FloodConnection(asio::io_context& io, asio::ip::address_v4 source, tcp::endpoint server,
-                  const std::string& request, Tally& tally)
-      : socket_(io), source_(source), server_(server), request_(request), tally_(tally) {}
-
-  void start() {
-    if (tally_.over) return;
-    beast::error_code error;
-    socket_ = tcp::socket(socket_.get_executor());
-    socket_.open(tcp::v4(), error);
-    if (!error) socket_.bind({source_, 0}, error);
-    if (error) return;
-    socket_.async_connect(server_, [self = shared_from_this()](beast::error_code connected) {
-      if (connected) return self->start();
-      asio::async_write(self->socket_, asio::buffer(self->request_), [self](beast::error_code sent, std::size_t) {
-        if (sent) return self->start();
-        ++self->tally_.sent;
-        self->socket_.async_read_some(asio::buffer(self->answer_), [self](beast::error_code, std::size_t bytes) {
-          if (std::string_view(self->answer_.data(), bytes).starts_with("HTTP/1.1 503")) ++self->tally_.refused;
-          self->socket_.close();
-          self->start();
-        });
-      });
-    });
-  }
-
- private:
-  tcp::socket socket_;
-  asio::ip::address_v4 source_;
-  tcp::endpoint server_;
-  const std::string& request_;
-  Tally& tally_;
-  std::array<char, 16> answer_{};
-};
 
 constexpr int flood_addresses = 6;
 // Enough at once from each address to fill its share of the server's places.
@@ -137,37 +89,6 @@ double peak_resident_bytes() {
 
 // Starts the peak afresh from what the process holds now.
 void restart_peak_resident() { std::ofstream("/proc/self/clear_refs") << "5"; }
-
-// How long a player of another address than the holders' takes to read the
-// whole of get_state at about `bytes_per_second`, a tenth each 100 ms,
-// through a receive buffer of 16 KiB, in seconds; nothing when it did not
-// come whole.
-std::optional<double> player_read_slowly_s(tcp::endpoint server, std::size_t bytes_per_second) {
-  asio::io_context io;
-  tcp::socket player(io);
-  beast::error_code error;
-  player.open(tcp::v4(), error);
-  if (!error) player.set_option(asio::socket_base::receive_buffer_size(16 * 1024), error);
-  if (!error) player.bind({asio::ip::make_address_v4("127.0.0.2"), 0}, error);
-  const auto asked = Clock::now();
-  if (!error) player.connect(server, error);
-  if (!error) http::write(player, loopback_request(http::verb::post, "/rpc", R"({"command":"get_state"})"), error);
-  http::response_parser<http::string_body> parser;
-  parser.body_limit(std::numeric_limits<std::uint64_t>::max());
-  beast::flat_buffer buffer;
-  while (!error && !parser.is_done()) {
-    const auto paced = Clock::now() + std::chrono::milliseconds(100);
-    buffer.commit(player.read_some(buffer.prepare(bytes_per_second / 10), error));
-    if (error) break;
-    buffer.consume(parser.put(buffer.data(), error));
-    if (error == http::error::need_more) error = {};
-    std::this_thread::sleep_until(paced);
-  }
-  if (error || parser.get().result() != http::status::ok || !parser.get().body().ends_with(R"("ok":true})")) {
-    return std::nullopt;
-  }
-  return std::chrono::duration<double>(Clock::now() - asked).count();
-}
 
 }  // namespace
 
@@ -357,7 +278,7 @@ void announced_bodies(benchmark::State& state) {
       const auto give_up = started + std::chrono::seconds(30);
       while (tally.sent < holders && Clock::now() < give_up) std::this_thread::sleep_for(std::chrono::milliseconds(10));
       full_speed_ms = player_wait_ms(server.endpoint());
-      phone_s = player_read_slowly_s(server.endpoint(), phone_bytes_per_second);
+      phone_s = player_read_slowly_s(server.endpoint(), {.bytes_per_second = phone_bytes_per_second});
       std::this_thread::sleep_until(started + holders_stay_for);
       tally.over = true;
       io.stop();

@@ -11,9 +11,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <utility>
@@ -72,25 +70,6 @@ void unread_replies_memory(benchmark::State& state, const veldmark::GameState& g
   count_resident(state, attacked, idle);
 }
 
-// The bytes the system holds in the queues of the server's own sockets:
-// those whose local port is the server's, as /proc/net/tcp lists them.
-double server_socket_bytes(std::uint16_t port) {
-  std::ifstream table("/proc/net/tcp");
-  std::string line;
-  std::getline(table, line);
-  double held = 0;
-  while (std::getline(table, line)) {
-    std::istringstream fields(line);
-    std::string slot, local, remote, state, queues;
-    fields >> slot >> local >> remote >> state >> queues;
-    if (std::stoul(local.substr(local.find(':') + 1), nullptr, 16) != port) continue;
-    const std::size_t colon = queues.find(':');
-    held += static_cast<double>(std::stoul(queues.substr(0, colon), nullptr, 16) +
-                                std::stoul(queues.substr(colon + 1), nullptr, 16));
-  }
-  return held;
-}
-
 // A reader's pipelined requests, as buffers over texts of its own and the
 // padding that every reader shares, so that the readers' own process holds
 // no copy of it per request.
@@ -98,16 +77,6 @@ struct ReaderRequests {
   std::vector<std::string> texts;
   std::vector<asio::const_buffer> buffers;
 };
-
-std::string tactics_args(std::uint64_t team_id, int pressing) {
-  return R"({"team_id":)" + std::to_string(team_id) + R"(,"tactics":{"formation":"4-4-2","mentality":"balanced",)" +
-         R"("pressing":)" + std::to_string(pressing) + R"(,"defensive_line":50,"tempo":50,"width":50})";
-}
-
-// The "/rpc" head of a body of `length` bytes.
-std::string rpc_head(std::size_t length) {
-  return "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(length) + "\r\n\r\n";
-}
 
 // The requests a reader pipelines: get_state alone, or set_tactics of its
 // own before each; padded, two rounds fill what the system takes in of a

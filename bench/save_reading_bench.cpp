@@ -8,10 +8,10 @@
 // alone, four at once, and beside loads; for files that build far more than
 // their bytes in ways no estimate from the bytes foresaw (a million seeds in
 // the metadata, 297,113 migrations, careers grown within every bound, records
-// written as arrays); and for folders of 100,000 and
-// 400,000 files that hold no save, with how long a later listing takes. And
-// the listing's reply with 5,000 valid saves of another program in the
-// folder, beside the most saves it lists.
+// written as arrays, the largest loadable game either way); and for folders
+// of 100,000 and 400,000 files that hold no save, with how long a later
+// listing takes. And the listing's reply with 5,000 valid saves of another
+// program in the folder, beside the most saves it lists.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 #include <unistd.h>
@@ -37,6 +37,7 @@
 #include "api/reply.h"
 #include "api/save_commands.h"
 #include "array_form.h"
+#include "largest_replies.h"
 #include "late_game.h"
 #include "temp_folder.h"
 #include "net/remote_server.h"
@@ -50,6 +51,7 @@
 namespace {
 
 namespace fs = std::filesystem;
+using veldmark::bench::net::largest_loadable;
 namespace asio = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
@@ -386,6 +388,11 @@ const Building buildings[] = {
     {"grown_career_as_arrays_listing", [] { return saved(grown_career(), true); }, true, true},
     {"career_as_arrays_listing", [] { return saved(veldmark::bench::three_seasons_game(), true); }, true, true},
     {"most_records_as_arrays_listing", [] { return saved(most_records(), true); }, true, true},
+    // The largest loadable game holds more than any one file may bring in,
+    // written either way: a listing reads as much of it as it may, and
+    // refuses it.
+    {"largest_loadable_listing", [] { return saved(largest_loadable().game, false); }, true, false},
+    {"largest_loadable_as_arrays_listing", [] { return saved(largest_loadable().game, true); }, true, false},
 };
 
 void read_building(benchmark::State& state, const Building& building) {

@@ -61,7 +61,7 @@ inline constexpr Turns::Bounds saves_folder_bounds{
 // want of room in it.
 inline constexpr Turns::Bounds game_command_bounds{.places = server_workers - 1,
                                                    .waiting_per_address = max_connections_per_address,
-                                                   .waiting_in_all = max_connections};
+                                                   .waiting_in_all = max_connections + places_past_the_cap};
 
 // The most the system is asked to hold of a connection's unsent replies
 // (it keeps twice this for its own bookkeeping). Left to itself it grows a

@@ -5,7 +5,8 @@
 #include <algorithm>
 #include <functional>
 #include <map>
-#include <optional>
+#include <iterator>
+#include <ranges>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -41,6 +42,10 @@ constexpr std::chrono::milliseconds accept_retry{50};
 // The most connections taken in at one turn of the acceptor: the system's
 // own default for how many it holds ready.
 constexpr std::size_t admitted_per_turn = 4096;
+// Clients that wait for a place at once: as many as one address may hold.
+// Past it, the newest of the address holding the most gives way, so that a
+// flood fills the line with its own only until someone lighter comes.
+constexpr std::size_t max_newcomers_waiting = max_connections_per_address;
 
 // Whether an accept failed for want of a descriptor, for this process or the system.
 bool out_of_descriptors(const boost::system::error_code& error) {
@@ -60,7 +65,7 @@ class RemoteServer {
         context_(std::move(context)),
         stop_(std::move(stop)) {
     context_->place_may_be_free = [this] {
-      asio::post(acceptor_.get_executor(), [this] { admit_newcomer(); });
+      asio::post(acceptor_.get_executor(), [this] { admit_newcomers(); });
     };
   }
 
@@ -109,6 +114,11 @@ class RemoteServer {
     std::weak_ptr<HttpConnection> connection;
   };
 
+  struct Newcomer {
+    asio::ip::address peer;
+    tcp::socket socket;
+  };
+
   static bool any(const Admitted&) { return true; }
 
   void accept() {
@@ -140,10 +150,10 @@ class RemoteServer {
   // every one ahead of it, each time after all the work their requests give
   // the workers. A bounded number, so that the watch, which shares the
   // acceptor's strand, still has its turns while connections keep coming.
-  // A client that must wait for a place stops the taking in, and leaves the
-  // others waiting in the system's queue behind it.
+  // Taking in never stops for a client that waits for a place: the system's
+  // queue would keep everyone behind it waiting in the order they came.
   void admit_those_ready() {
-    for (std::size_t taken = 0; taken < admitted_per_turn && !newcomer_; ++taken) {
+    for (std::size_t taken = 0; taken < admitted_per_turn; ++taken) {
       tcp::socket socket(asio::make_strand(io_));
       boost::system::error_code error;
       acceptor_.accept(socket, error);
@@ -151,26 +161,19 @@ class RemoteServer {
       if (error) break;
       admit(std::move(socket));
     }
-    if (!newcomer_) accept();
+    accept();
   }
 
-  // Serves a new connection if a place is free or can be made for it; one
-  // refused closes at once, and one that must wait for a place waits in hand.
+  // A new connection joins the clients that wait for a place, and takes one
+  // in its turn.
   void admit(tcp::socket socket) {
     boost::system::error_code error;
     const asio::ip::address peer = socket.remote_endpoint(error).address();
     // A client gone already.
     if (error) return;
-    switch (make_room_for(peer)) {
-      case Room::made:
-        return serve(std::move(socket), peer);
-      case Room::refused:
-        return;
-      case Room::none_yet:
-        newcomer_.emplace(Admitted{peer, {}}, std::move(socket));
-        context_->newcomer_waits = true;
-        return;
-    }
+    newcomers_.push_back({peer, std::move(socket)});
+    admit_newcomers();
+    if (newcomers_.size() > max_newcomers_waiting) newcomers_.erase(heaviest_newcomer());
   }
 
   void serve(tcp::socket socket, const asio::ip::address& peer) {
@@ -179,16 +182,42 @@ class RemoteServer {
     connection->start();
   }
 
-  // Gives the client that waits for a place one if there is one now, and
-  // then takes in the clients behind it.
-  void admit_newcomer() {
-    if (context_->stopping || !newcomer_) return;
-    const Room room = make_room_for(newcomer_->first.peer);
-    if (room == Room::none_yet) return;
-    auto [admitted, socket] = *std::exchange(newcomer_, std::nullopt);
-    context_->newcomer_waits = false;
-    if (room == Room::made) serve(std::move(socket), admitted.peer);
-    admit_those_ready();
+  // Gives the clients that wait for a place one each while places can be
+  // had, the client of the address holding the fewest first, and the
+  // earliest of those: a player's first connection goes ahead of a flood's
+  // next. A client that may have none is refused, and closes at once.
+  void admit_newcomers() {
+    while (!context_->stopping && !newcomers_.empty()) {
+      const auto next = newcomers_.size() == 1 ? newcomers_.begin() : lightest_newcomer();
+      const Room room = make_room_for(next->peer);
+      if (room == Room::none_yet) break;
+      Newcomer admitted = std::move(*next);
+      newcomers_.erase(next);
+      if (room == Room::made) serve(std::move(admitted.socket), admitted.peer);
+    }
+    context_->newcomer_waits = !newcomers_.empty();
+  }
+
+  // Of the clients that wait for a place, the earliest of the address that
+  // holds the fewest places.
+  std::vector<Newcomer>::iterator lightest_newcomer() {
+    const std::map<asio::ip::address, std::size_t> places = places_by_address();
+    return std::ranges::min_element(newcomers_, {}, [&](const Newcomer& newcomer) {
+      const auto held = places.find(newcomer.peer);
+      return held == places.end() ? 0 : held->second;
+    });
+  }
+
+  // Of the clients that wait for a place, the newest of the address that
+  // holds the most places and waits with the most clients.
+  std::vector<Newcomer>::iterator heaviest_newcomer() {
+    std::map<asio::ip::address, std::size_t> weight = places_by_address();
+    for (const Newcomer& newcomer : newcomers_) ++weight[newcomer.peer];
+    auto newest_first = newcomers_ | std::views::reverse;
+    const auto heaviest = std::ranges::max_element(newest_first, {}, [&](const Newcomer& newcomer) {
+      return weight[newcomer.peer];
+    });
+    return std::prev(heaviest.base());
   }
 
   enum class Room { made, refused, none_yet };
@@ -197,10 +226,13 @@ class RemoteServer {
   // needed. An address that holds its share already makes room among its
   // own idle connections, or is refused. At the cap, an address that holds
   // more places than the client's gives way, the one that holds the most
-  // first: its longest idle connection closes, or else, of the address that
-  // holds the most, the oldest one whose client has stalled; one that holds
-  // as many itself makes room among its own idle connections, or is
-  // refused. Otherwise the client waits until a place frees.
+  // first: its longest idle connection closes. Failing that, a client whose
+  // address holds less than an equal part of the cap has a place past it,
+  // while there are any: the cap is for the few addresses that hold most of
+  // it, not for him. Else the oldest connection of the address that holds
+  // the most whose client has stalled closes. One whose address holds as
+  // many as any makes room among its own idle connections, or is refused.
+  // Otherwise the client waits until a place frees.
   Room make_room_for(const asio::ip::address& peer) {
     std::erase_if(connections_, [](const Admitted& known) { return known.connection.expired(); });
     const auto of_peer = [&](const Admitted& known) { return known.peer == peer; };
@@ -213,7 +245,11 @@ class RemoteServer {
     if (heaviest->second <= held) return own_idle_or_refused();
     const auto of_heavier = [&](const Admitted& known) { return places.at(known.peer) > held; };
     const auto of_heaviest = [&](const Admitted& known) { return known.peer == heaviest->first; };
-    if (close_longest_idle(of_heavier) || close_stalled(of_heaviest)) return Room::made;
+    if (close_longest_idle(of_heavier)) return Room::made;
+    const std::size_t addresses = places.size() + (held == 0 ? 1 : 0);
+    const bool below_equal_part = held < max_connections / addresses;
+    if (below_equal_part && connections_.size() < max_connections + places_past_the_cap) return Room::made;
+    if (close_stalled(of_heaviest)) return Room::made;
     return Room::none_yet;
   }
 
@@ -285,7 +321,7 @@ class RemoteServer {
         // Clients stall without a word: only time tells when one has made
         // no progress long enough to be closed past the held total.
         context_->held_memory.close_stalled();
-        admit_newcomer();
+        admit_newcomers();
         return keep_watch();
       }
       // The port is free at once, and every connection closes, even one
@@ -301,7 +337,7 @@ class RemoteServer {
         if (auto connection = known.connection.lock()) connection->close_now();
       }
       connections_.clear();
-      newcomer_.reset();
+      newcomers_.clear();
     });
   }
 
@@ -314,8 +350,9 @@ class RemoteServer {
   std::shared_ptr<std::atomic<bool>> stop_;
   // Oldest first; touched only on the acceptor's strand.
   std::vector<Admitted> connections_;
-  // A client that waits for a place, accepted but not yet served.
-  std::optional<std::pair<Admitted, tcp::socket>> newcomer_;
+  // Clients that wait for a place, accepted but not yet served, in the order
+  // they came; touched only on the acceptor's strand.
+  std::vector<Newcomer> newcomers_;
 };
 
 void remote_worker_loop(std::shared_ptr<RemoteServer> server, std::shared_ptr<RunningWorkers> workers) {

@@ -57,10 +57,10 @@ class HttpTestClient {
   }
 
   bool connected() const { return !error_; }
-  // The port this side of the connection was given.
-  std::uint16_t local_port() const {
+  // The address and port of this side of the connection.
+  tcp::endpoint local_endpoint() const {
     beast::error_code ignored;
-    return stream_.socket().local_endpoint(ignored).port();
+    return stream_.socket().local_endpoint(ignored);
   }
   beast::error_code error() const { return error_; }
 

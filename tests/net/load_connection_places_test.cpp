@@ -27,6 +27,7 @@
 #include "game_held.h"
 #include "http_test_client.h"
 #include "loopback_attack.h"
+#include "net/http_connection.h"
 #include "playing_browser.h"
 #include "remote_load.h"
 #include "running_server.h"
@@ -129,22 +130,31 @@ TEST_F(RemoteLoad, AThousandIdleSocketsLeaveRoomForANewClientAndHoldLittle) {
   }
 
   // Each newcomer past the address's 64 took the place of one of them, the
-  // oldest idle one: the first 936 have closed, and the newest 64 are still
-  // served.
+  // longest idle one: the first 936 have closed, and the newest 64 are still
+  // served. A connection counts as idle from when its worker has sent the
+  // reply and turned to wait for the next request; a worker held up in
+  // between, on a busy machine, lets later connections be marked first,
+  // so as many as the other workers may be out of order.
+  constexpr int held_up = static_cast<int>(server_workers) - 1;
   const auto closed_of = [&](int from, int to) {
     return std::count_if(idle.begin() + from, idle.begin() + to, closed_by_server);
   };
   EXPECT_TRUE(within(patience, [&] { return closed_of(0, idle_count) >= idle_count - kept; }))
       << closed_of(0, idle_count) << " closed";
-  EXPECT_EQ(closed_of(0, idle_count - kept), idle_count - kept) << "of the oldest " << idle_count - kept;
-  EXPECT_EQ(closed_of(idle_count - kept, idle_count), 0) << "of the newest " << kept;
+  EXPECT_LE(closed_of(idle_count - kept, idle_count), held_up) << "of the newest " << kept;
 
   // With the server full of idle connections, a new client still gets its
-  // answer, long before any of them reaches its deadline, and the oldest
-  // gives way to it once more. How soon is a figure of the benchmarks.
+  // answer, long before any of them reaches its deadline, and the longest
+  // idle gives way to it once more. How soon is a figure of the benchmarks.
+  std::vector<int> open;
+  for (int i = 0; i < idle_count; ++i) {
+    if (!closed_by_server(idle[i])) open.push_back(i);
+  }
   EXPECT_TRUE(is_ok_reply(fetch(server.port(), rpc_request(rpc_body("get_state")))));
   EXPECT_TRUE(within(patience, [&] { return closed_of(0, idle_count) >= idle_count - kept + 1; }));
-  EXPECT_EQ(closed_of(idle_count - kept, idle_count - kept + 1), 1) << "the oldest of the newest " << kept;
+  const auto gave_way = std::ranges::find_if(open, [&](int i) { return closed_by_server(idle[i]); });
+  ASSERT_NE(gave_way, open.end());
+  EXPECT_LE(gave_way - open.begin(), held_up) << "connection " << *gave_way << " gave way, not one of the oldest open";
 }
 
 TEST_F(RemoteLoad, SlowSendersFromOneAddressLeaveRoomForAnother) {
@@ -282,8 +292,8 @@ TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
   }
   // Every worker holds one of them: each was read, none was answered.
   const auto held_on_a_worker = [&](const std::unique_ptr<HttpTestClient>& client) {
-    const auto seen_by_client = server_queues(client->local_port(), server.port());
-    return read_by_server(server.port(), client->local_port()) && seen_by_client && seen_by_client->unread == 0;
+    const auto seen_by_client = server_queues(client->local_endpoint().port(), loopback(server.port()));
+    return read_by_server(server.port(), client->local_endpoint()) && seen_by_client && seen_by_client->unread == 0;
   };
   int quiet = 0;
   ASSERT_TRUE(within(patience, [&] {
@@ -312,15 +322,15 @@ TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
   held.let_go();
   // What the server has read of every connection, at the one moment its
   // player's request is seen read.
-  std::map<std::uint16_t, ServerQueues> queues;
+  std::map<tcp::endpoint, ServerQueues> queues;
   ASSERT_TRUE(within(patience, [&] {
     queues = queues_by_client(server.port());
-    const auto of_player = queues.find(player.local_port());
+    const auto of_player = queues.find(player.local_endpoint());
     return of_player != queues.end() && of_player->second.unread == 0;
   }));
   int read_whole = 0;
   for (int i = 0; i < flood; ++i) {
-    const auto of_client = queues.find(flooding[i].local_endpoint().port());
+    const auto of_client = queues.find(flooding[i].local_endpoint());
     read_whole += sent[i] && of_client != queues.end() && of_client->second.unread == 0 ? 1 : 0;
   }
   EXPECT_LT(read_whole, flood / 2) << "of the flood's bodies were read whole before the player's request";
@@ -330,6 +340,75 @@ TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
   for (tcp::socket& socket : flooding) ::shutdown(socket.native_handle(), SHUT_RDWR);
   writing.reset();
   writer.join();
+}
+
+// At the cap, a client whose address holds less than an equal part of it
+// is taken in past it while there are places past it; once there are none,
+// a place that frees goes to the waiting client of the address that holds
+// the fewest, not to the client that came first, so that a flood's next
+// connection does not keep the player waiting behind it. Every place holds
+// a call that waits for the held game, neither idle nor stalled, so none can
+// be made; the flood's address holds one place fewer than the heaviest and
+// more than an equal part, so its client waits.
+TEST_F(RemoteLoad, LightAddressesAreTakenInPastAFullCapAndFirstWhenAPlaceFrees) {
+  testing_support::DescriptorLimit limit(4096);
+  if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
+  RunningServer server(game_, folder_.path(), patient_limits);
+  GameHeld held(*game_);
+  Request get_state = rpc_request(rpc_body("get_state"));
+  get_state.set(http::field::host, "127.0.0.1");
+  get_state.prepare_payload();
+  asio::io_context io;
+  std::vector<tcp::socket> waiting_for_the_game;
+  const auto call_from = [&](const std::string& source) {
+    tcp::socket& socket = waiting_for_the_game.emplace_back(io);
+    boost::system::error_code error = connect_from(socket, source, server.port());
+    if (!error) http::write(socket, get_state, error);
+    return error;
+  };
+  const auto all_taken_in = [&] {
+    return within(patience, [&] {
+      const auto queues = queues_by_client(server.port());
+      return std::ranges::all_of(waiting_for_the_game, [&](const tcp::socket& socket) {
+        const auto of_client = queues.find(socket.local_endpoint());
+        return of_client != queues.end() && of_client->second.unread == 0;
+      });
+    });
+  };
+  const std::string flood_address = "127.0.1.100";
+  for (std::size_t i = 0; i < max_connections - 1; ++i) {
+    const std::size_t address = i / max_connections_per_address;
+    ASSERT_FALSE(call_from("127.0.1." + std::to_string(address == 7 ? 100 : 1 + address))) << i;
+  }
+  ASSERT_FALSE(call_from("127.0.0.3"));
+  ASSERT_TRUE(all_taken_in()) << "not every call within the cap was taken in";
+  for (std::size_t address = 0; address < places_past_the_cap; ++address) {
+    ASSERT_FALSE(call_from("127.0.2." + std::to_string(1 + address))) << address;
+  }
+  ASSERT_TRUE(all_taken_in()) << "a client of an address holding no place waits at the cap";
+
+  HttpTestClient flood_next(server.port(), asio::ip::make_address_v4(flood_address));
+  ASSERT_FALSE(flood_next.send(rpc_request(rpc_body("get_state"))));
+  HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.2"));
+  ASSERT_FALSE(player.send(rpc_request(rpc_body("get_state"))));
+  // Not one of the first, whose calls hold the workers that wait for the
+  // game, but one whose call waits in line, which leaves it at once.
+  tcp::socket& leaving = waiting_for_the_game[max_connections_per_address - 1];
+  leaving.set_option(asio::socket_base::linger(true, 0));
+  leaving.close();
+
+  std::map<tcp::endpoint, ServerQueues> queues;
+  ASSERT_TRUE(within(patience, [&] {
+    queues = queues_by_client(server.port());
+    const auto of_player = queues.find(player.local_endpoint());
+    return of_player != queues.end() && of_player->second.unread == 0;
+  })) << "the player was not taken in";
+  const auto of_flood = queues.find(flood_next.local_endpoint());
+  EXPECT_TRUE(of_flood == queues.end() || of_flood->second.unread > 0) << "the flood's client took the place first";
+  held.let_go();
+  Response response;
+  ASSERT_FALSE(player.read(response));
+  EXPECT_TRUE(is_ok_reply(response));
 }
 
 TEST_F(RemoteLoad, AConnectionWhoseRequestHasBegunIsNotIdle) {

@@ -71,13 +71,13 @@ TEST_F(RemoteLoad, AReaderThatNeverReadsHoldsABoundedSendBuffer) {
   ASSERT_FALSE(error) << error.message();
   asio::write(reader, asio::buffer(pipelined), error);
   ASSERT_FALSE(error) << error.message();
-  const std::uint16_t client_port = reader.local_endpoint().port();
+  const tcp::endpoint client = reader.local_endpoint();
   // The server writes until the buffer is full, and then the count stays
   // put, looked at every 10 ms, 20 times running.
   std::optional<std::size_t> unsent;
   int unchanged = 0;
   ASSERT_TRUE(within(patience, [&] {
-    const auto now = server_unsent_bytes(server.port(), client_port);
+    const auto now = server_unsent_bytes(server.port(), client);
     unchanged = now && *now > 0 && now == unsent ? unchanged + 1 : 0;
     unsent = now;
     return unchanged >= 20;
@@ -191,7 +191,7 @@ TEST_F(RemoteLoad, ARequestsBodyGoesOnceItIsRead) {
   std::thread writing([&] { io.run(); });
   const auto answers_wait = [&] {
     return std::ranges::all_of(silent, [&](tcp::socket& socket) {
-      return server_unsent_bytes(server.port(), socket.local_endpoint().port()).value_or(0) > 0;
+      return server_unsent_bytes(server.port(), socket.local_endpoint()).value_or(0) > 0;
     });
   };
   std::size_t grown = 0;
@@ -250,7 +250,7 @@ TEST_F(RemoteLoad, CallsInLineHoldWhatParsingThemBuiltAgainstTheTotal) {
     // In place for good, since their writes go on.
     flooding.reserve(flood);
     const auto read_whole = [&](tcp::socket& socket) {
-      return read_by_server(server.port(), socket.local_endpoint().port());
+      return read_by_server(server.port(), socket.local_endpoint());
     };
     for (int i = 0; i < flood; ++i) {
       tcp::socket& socket = flooding.emplace_back(io);

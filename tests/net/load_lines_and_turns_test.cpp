@@ -311,12 +311,12 @@ TEST_F(RemoteLoad, GameCommandsWaitForTheGameInTurnsByAddressHoldingNoWorker) {
     ASSERT_TRUE(client.connected()) << i;
     ASSERT_FALSE(client.send(rpc_request(set_tactics_body(team_id, 50, i)))) << i;
     // Read before the next is sent, so that they come in this order.
-    ASSERT_TRUE(within(patience, [&] { return read_by_server(server.port(), client.local_port()); })) << "call " << i << " unread";
+    ASSERT_TRUE(within(patience, [&] { return read_by_server(server.port(), client.local_endpoint()); })) << "call " << i << " unread";
   }
   HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.3"));
   ASSERT_TRUE(player.connected());
   ASSERT_FALSE(player.send(rpc_request(rpc_body("get_state"))));
-  ASSERT_TRUE(within(patience, [&] { return read_by_server(server.port(), player.local_port()); })) << "the player's call unread";
+  ASSERT_TRUE(within(patience, [&] { return read_by_server(server.port(), player.local_endpoint()); })) << "the player's call unread";
   // Read, and then taken in line: twice running, nothing is left in hand.
   int quiet = 0;
   ASSERT_TRUE(within(patience, [&] { return (quiet = others_asleep() ? quiet + 1 : 0) >= 2; })) << "the server never rested";
