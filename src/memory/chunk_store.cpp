@@ -19,6 +19,8 @@ std::atomic<std::uintptr_t> range_end = 0;
 namespace {
 
 constexpr std::size_t bits_per_word = 64;
+// Runs given back at one time, each of which may go back to the system.
+constexpr std::size_t max_released_runs = 64;
 
 // Not known to every kernel's headers this program is built with: faults
 // every page of a range in at once.
@@ -80,20 +82,8 @@ class Store {
   }
 
   void give_back(const Run* runs, std::size_t count) {
-    const std::lock_guard hold(mutex_);
-    for (const Run* run = runs; run != runs + count; ++run) {
-      set_bits(used_, run->first, run->count, false);
-      taken_ -= run->count * chunk_bytes;
-      kept_ += run->count * chunk_bytes;
-    }
-    // Past what is kept, the chunks given back now go back to the system,
-    // under the lock, so that no take faults them in meanwhile.
-    for (const Run* run = runs; run != runs + count && kept_ > kept_free_bytes; ++run) {
-      const std::size_t released = std::min(run->count, (kept_ - kept_free_bytes + chunk_bytes - 1) / chunk_bytes);
-      const std::size_t released_first = run->first + run->count - released;
-      ::madvise(at(released_first), released * chunk_bytes, MADV_DONTNEED);
-      set_bits(resident_, released_first, released, false);
-      kept_ -= released * chunk_bytes;
+    for (std::size_t from = 0; from < count; from += max_released_runs) {
+      give_back_some(runs + from, std::min(max_released_runs, count - from));
     }
   }
 
@@ -154,6 +144,36 @@ class Store {
   }
 
   char* at(std::size_t chunk) const { return begin_ + chunk * chunk_bytes; }
+
+  // Past what is kept, the chunks given back go back to the system outside
+  // the lock, since that call takes far longer than any take: till they
+  // have, they stay marked used, so that no take faults them in meanwhile.
+  void give_back_some(const Run* runs, std::size_t count) {
+    std::array<Run, max_released_runs> released{};
+    std::size_t released_runs = 0;
+    {
+      const std::lock_guard hold(mutex_);
+      for (const Run* run = runs; run != runs + count; ++run) {
+        taken_ -= run->count * chunk_bytes;
+        kept_ += run->count * chunk_bytes;
+        std::size_t kept_of_run = run->count;
+        if (kept_ > kept_free_bytes) {
+          const std::size_t past = std::min(run->count, (kept_ - kept_free_bytes + chunk_bytes - 1) / chunk_bytes);
+          kept_of_run -= past;
+          released[released_runs++] = {run->first + kept_of_run, past};
+          set_bits(resident_, run->first + kept_of_run, past, false);
+          kept_ -= past * chunk_bytes;
+        }
+        set_bits(used_, run->first, kept_of_run, false);
+      }
+    }
+    for (std::size_t i = 0; i < released_runs; ++i) {
+      ::madvise(at(released[i].first), released[i].count * chunk_bytes, MADV_DONTNEED);
+    }
+    if (released_runs == 0) return;
+    const std::lock_guard hold(mutex_);
+    for (std::size_t i = 0; i < released_runs; ++i) set_bits(used_, released[i].first, released[i].count, false);
+  }
 
   std::mutex mutex_;
   char* begin_ = nullptr;
