@@ -55,6 +55,7 @@ std::size_t resident_beyond_work() {
 class GivingBack {
  public:
   void after_work() {
+    work_ended_ = true;
     std::unique_lock hold(mutex_);
     const std::size_t resident = resident_beyond_work();
     if (resident <= least_ + kept_after_work_bytes) {
@@ -73,10 +74,14 @@ class GivingBack {
  private:
   using Clock = std::chrono::steady_clock;
 
-  // Within the lock.
+  // Within the lock. Work that ends while the allocator gives memory back
+  // may free what the trim has passed already; what the process holds then
+  // is no least, so the least before stays, unless there was none.
   void give_back() {
+    work_ended_ = false;
     ::malloc_trim(0);
-    least_ = resident_beyond_work();
+    const std::size_t after = resident_beyond_work();
+    least_ = work_ended_ && least_ > 0 ? std::min(least_, after) : after;
   }
 
   bool start() {
@@ -109,6 +114,8 @@ class GivingBack {
   std::size_t least_ = 0;
   std::optional<Clock::time_point> due_;
   bool started_ = false;
+  // Set as work ends, outside the lock, so that a trim under way sees it.
+  std::atomic<bool> work_ended_ = false;
 };
 
 GivingBack& giving_back() {

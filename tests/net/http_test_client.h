@@ -4,6 +4,9 @@
 // operation has a deadline, so a server that stops answering fails a test
 // instead of hanging it.
 
+#include <sys/socket.h>
+
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -130,6 +133,13 @@ class HttpTestClient {
 
   // Reads until the server closes the connection; true when it did so in time.
   bool closed_by_server() { return rest_until_closed().has_value(); }
+
+  // Whether the server has closed the connection by now, waiting for nothing.
+  bool closed_already() {
+    char byte;
+    const auto peeked = ::recv(stream_.socket().native_handle(), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+    return peeked == 0 || (peeked < 0 && errno != EAGAIN && errno != EWOULDBLOCK);
+  }
 
   void close() { stream_.close(); }
 

@@ -428,12 +428,17 @@ TEST_F(RemoteLoad, AConnectionWhoseRequestHasBegunIsNotIdle) {
     ASSERT_FALSE(idle.back()->round_trip(make_request(http::verb::get, "/"), response)) << i;
   }
 
-  // One more from the address that holds its share: the oldest idle one
+  // One more from the address that holds its share: the longest idle one
   // gives way, and the one whose request has begun, older still, does not.
+  // A worker held up between a reply and marking its connection idle, on a
+  // busy machine, lets later connections be marked first, so the one that
+  // gives way is among the oldest few.
   HttpTestClient newcomer(server.port(), source);
   ASSERT_TRUE(newcomer.connected());
-  EXPECT_TRUE(idle.front()->closed_by_server());
-  // Only the oldest gave way: the newest is still served.
+  const auto gave_way = [&] { return std::ranges::find_if(idle, &HttpTestClient::closed_already); };
+  ASSERT_TRUE(within(patience, [&] { return gave_way() != idle.end(); }));
+  EXPECT_LT(gave_way() - idle.begin(), static_cast<std::ptrdiff_t>(server_workers)) << "not one of the oldest idle";
+  // Only one gave way: the newest is still served.
   Response response;
   EXPECT_FALSE(idle.back()->round_trip(make_request(http::verb::get, "/"), response));
   const std::string body = rpc_body("get_state");
