@@ -227,9 +227,9 @@ class RemoteServer {
   // own idle connections, or is refused. At the cap, an address that holds
   // more places than the client's gives way, the one that holds the most
   // first: its longest idle connection closes. Failing that, a client whose
-  // address holds less than an equal part of the cap has a place past it,
-  // while there are any: the cap is for the few addresses that hold most of
-  // it, not for him. Else the oldest connection of the address that holds
+  // address holds less than an equal part of the cap, and fewer than a
+  // browser opens, has a place past it while there are any: the cap is for
+  // the few addresses that hold most of it, not for him. Else the oldest connection of the address that holds
   // the most whose client has stalled closes. One whose address holds as
   // many as any makes room among its own idle connections, or is refused.
   // Otherwise the client waits until a place frees.
@@ -247,8 +247,8 @@ class RemoteServer {
     const auto of_heaviest = [&](const Admitted& known) { return known.peer == heaviest->first; };
     if (close_longest_idle(of_heavier)) return Room::made;
     const std::size_t addresses = places.size() + (held == 0 ? 1 : 0);
-    const bool below_equal_part = held < max_connections / addresses;
-    if (below_equal_part && connections_.size() < max_connections + places_past_the_cap) return Room::made;
+    const bool light = held < std::min(browser_connections, max_connections / addresses);
+    if (light && connections_.size() < max_connections + places_past_the_cap) return Room::made;
     if (close_stalled(of_heaviest)) return Room::made;
     return Room::none_yet;
   }

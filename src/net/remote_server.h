@@ -64,9 +64,12 @@ struct ConnectionLimits {
 // bounded by the held total, not by their number.
 inline constexpr std::size_t max_connections = 512;
 // Places past the cap for clients of addresses that hold less than an equal
-// part of it, so that a few addresses whose clients hold every place with
-// calls in hand do not keep the player waiting until one of them stalls.
+// part of it, and fewer than one browser opens to a host, so that a few
+// addresses whose clients hold every place with calls in hand do not keep
+// the player waiting until one of them stalls; the few themselves, however
+// unevenly they hold the cap, never take these.
 inline constexpr std::size_t places_past_the_cap = 64;
+inline constexpr std::size_t browser_connections = 6;
 // Connections served at once from one peer address: a browser opens at most
 // six per host, so this leaves room for several behind one address, yet no
 // address can hold more than an eighth of the server.

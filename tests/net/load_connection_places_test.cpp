@@ -342,14 +342,14 @@ TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
   writer.join();
 }
 
-// At the cap, a client whose address holds less than an equal part of it
-// is taken in past it while there are places past it; once there are none,
-// a place that frees goes to the waiting client of the address that holds
-// the fewest, not to the client that came first, so that a flood's next
-// connection does not keep the player waiting behind it. Every place holds
-// a call that waits for the held game, neither idle nor stalled, so none can
-// be made; the flood's address holds one place fewer than the heaviest and
-// more than an equal part, so its client waits.
+// At the cap, a client whose address holds less than an equal part of it,
+// and fewer places than a browser opens, is taken in past it while there
+// are places past it; an address of the few that fill the cap is not, even
+// below an equal part. Once there are none, a place that frees goes to the
+// waiting client of the address that holds the fewest, not to the client
+// that came first, so that a flood's next connection does not keep the
+// player waiting behind it. Every place holds a call that waits for the
+// held game, neither idle nor stalled, so none can be made.
 TEST_F(RemoteLoad, LightAddressesAreTakenInPastAFullCapAndFirstWhenAPlaceFrees) {
   testing_support::DescriptorLimit limit(4096);
   if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
@@ -375,20 +375,25 @@ TEST_F(RemoteLoad, LightAddressesAreTakenInPastAFullCapAndFirstWhenAPlaceFrees) 
       });
     });
   };
+  // Seven addresses hold 64 places each, the flood's 54, and one more 10:
+  // of the nine, the flood's holds less than an equal part, 56.
   const std::string flood_address = "127.0.1.100";
-  for (std::size_t i = 0; i < max_connections - 1; ++i) {
-    const std::size_t address = i / max_connections_per_address;
-    ASSERT_FALSE(call_from("127.0.1." + std::to_string(address == 7 ? 100 : 1 + address))) << i;
+  constexpr std::size_t flood_places = 54;
+  for (std::size_t i = 0; i < 7 * max_connections_per_address; ++i) {
+    ASSERT_FALSE(call_from("127.0.1." + std::to_string(1 + i / max_connections_per_address))) << i;
   }
-  ASSERT_FALSE(call_from("127.0.0.3"));
+  for (std::size_t i = 0; i < flood_places; ++i) ASSERT_FALSE(call_from(flood_address)) << i;
+  while (waiting_for_the_game.size() < max_connections) ASSERT_FALSE(call_from("127.0.0.3"));
   ASSERT_TRUE(all_taken_in()) << "not every call within the cap was taken in";
+
+  HttpTestClient flood_next(server.port(), asio::ip::make_address_v4(flood_address));
+  ASSERT_FALSE(flood_next.send(rpc_request(rpc_body("get_state"))));
   for (std::size_t address = 0; address < places_past_the_cap; ++address) {
     ASSERT_FALSE(call_from("127.0.2." + std::to_string(1 + address))) << address;
   }
   ASSERT_TRUE(all_taken_in()) << "a client of an address holding no place waits at the cap";
+  ASSERT_FALSE(read_by_server(server.port(), flood_next.local_endpoint())) << "the flood took a place past the cap";
 
-  HttpTestClient flood_next(server.port(), asio::ip::make_address_v4(flood_address));
-  ASSERT_FALSE(flood_next.send(rpc_request(rpc_body("get_state"))));
   HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.2"));
   ASSERT_FALSE(player.send(rpc_request(rpc_body("get_state"))));
   // Not one of the first, whose calls hold the workers that wait for the
