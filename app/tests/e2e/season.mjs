@@ -129,15 +129,42 @@ export async function clearGatewayAndDraft(page, maxWeeks, playDueMatch = playLi
   await page.locator('.nav-btn', { hasText: 'Founder Draft' }).waitFor({ state: 'detached' });
 }
 
+/**
+ * In the page: the boxes of the replay's controls on every frame until its clock shows full time,
+ * each distinct layout once.
+ */
+function controlLayoutsUntilFullTime() {
+  return new Promise((resolve) => {
+    const layouts = new Set();
+    const frame = () => {
+      if (document.querySelector('.mx-board .clock')?.textContent === 'FT') return resolve([...layouts]);
+      const boxes = [...document.querySelectorAll('.mx-controls button')].map((button) => {
+        const box = button.getBoundingClientRect();
+        return `${button.textContent.trim()} at ${box.x},${box.y}`;
+      });
+      layouts.add(boxes.join('; '));
+      requestAnimationFrame(frame);
+    };
+    frame();
+  });
+}
+
 async function replayPlayedMatch(page) {
   await openScreen(page, 'Match Center');
   await page.locator('.mx-fixture.played').first().click();
   const stage = page.locator('.mx-stage');
-  await stage.getByRole('button', { name: '↻ Replay' }).waitFor();
+  const replay = stage.getByRole('button', { name: '↻ Replay' });
+  await replay.waitFor();
   assert.match(await stage.locator('.mx-live').textContent(), /FULL TIME/);
-  await stage.getByRole('button', { name: '↻ Replay' }).click();
+  await replay.click();
   await stage.getByRole('button', { name: '4x' }).click();
-  await page.waitForFunction(() => /^\d+'$/.test(document.querySelector('.mx-board .clock')?.textContent ?? '') && Number.parseInt(document.querySelector('.mx-board .clock').textContent) >= 10);
+  // The commentary grows all match long, and a control it moved would take a tap meant for it.
+  const layouts = await page.evaluate(controlLayoutsUntilFullTime);
+  assert.equal(layouts.length, 1, `the controls should keep their places while the replay runs:\n${layouts.join('\n')}`);
+
+  await stage.getByRole('button', { name: '1x' }).click();
+  await replay.click();
+  await page.waitForFunction(() => /^\d+'$/.test(document.querySelector('.mx-board .clock')?.textContent ?? ''));
   await stage.getByRole('button', { name: '⏭ Skip to full time' }).click();
   assert.equal(await stage.locator('.mx-board .clock').textContent(), 'FT');
   await stage.getByRole('button', { name: '✕ Close' }).click();
