@@ -65,6 +65,7 @@ class Store {
       if (!first) return nullptr;
       set_bits(used_, *first, count, true);
       taken_ += count * chunk_bytes;
+      most_taken_ = std::max(most_taken_, taken_);
       for (std::size_t chunk = *first; chunk < *first + count; ++chunk) {
         if (bit(resident_, chunk)) {
           kept_ -= chunk_bytes;
@@ -85,6 +86,27 @@ class Store {
     for (std::size_t from = 0; from < count; from += max_released_runs) {
       give_back_some(runs + from, std::min(max_released_runs, count - from));
     }
+  }
+
+  void pool_began() {
+    const std::lock_guard hold(mutex_);
+    ++running_pools_;
+  }
+
+  void pool_ended() {
+    {
+      const std::lock_guard hold(mutex_);
+      if (--running_pools_ == 0) most_taken_ = taken_;
+    }
+    std::array<Run, max_released_runs> released{};
+    std::size_t runs = 0;
+    do {
+      {
+        const std::lock_guard hold(mutex_);
+        runs = kept_past_bound(released);
+      }
+      release(released.data(), runs);
+    } while (runs == released.size());
   }
 
   std::size_t taken() {
@@ -145,6 +167,39 @@ class Store {
 
   char* at(std::size_t chunk) const { return begin_ + chunk * chunk_bytes; }
 
+  // Within the lock: what freed chunks may hold resident now. While pools
+  // run, the store as a whole holds no more than the most they took at
+  // once, beside what it keeps once none runs.
+  std::size_t kept_bound() const { return kept_free_bytes + (running_pools_ == 0 ? 0 : most_taken_ - taken_); }
+
+  // Within the lock: of `count` chunks kept from `first` on, those past what
+  // is kept, from their end, no longer kept; the run of them, if any, goes
+  // to `released`.
+  std::size_t past_bound(std::size_t first, std::size_t count, Run& released) {
+    if (kept_ <= kept_bound()) return 0;
+    const std::size_t past = std::min(count, (kept_ - kept_bound() + chunk_bytes - 1) / chunk_bytes);
+    released = {first + count - past, past};
+    set_bits(resident_, released.first, past, false);
+    kept_ -= past * chunk_bytes;
+    return past;
+  }
+
+  // Within the lock: runs of kept chunks past what is kept, from the top of
+  // the range, since takes look from its bottom; as many as `released`
+  // holds, marked used till they have gone back.
+  std::size_t kept_past_bound(std::array<Run, max_released_runs>& released) {
+    std::size_t runs = 0;
+    for (std::size_t chunk = high_; chunk-- > 0 && runs < released.size() && kept_ > kept_bound();) {
+      if (bit(used_, chunk) || !bit(resident_, chunk)) continue;
+      std::size_t first = chunk;
+      while (first > 0 && !bit(used_, first - 1) && bit(resident_, first - 1)) --first;
+      const std::size_t past = past_bound(first, chunk + 1 - first, released[runs]);
+      set_bits(used_, released[runs++].first, past, true);
+      chunk = first;
+    }
+    return runs;
+  }
+
   // Past what is kept, the chunks given back go back to the system outside
   // the lock, since that call takes far longer than any take: till they
   // have, they stay marked used, so that no take faults them in meanwhile.
@@ -156,23 +211,21 @@ class Store {
       for (const Run* run = runs; run != runs + count; ++run) {
         taken_ -= run->count * chunk_bytes;
         kept_ += run->count * chunk_bytes;
-        std::size_t kept_of_run = run->count;
-        if (kept_ > kept_free_bytes) {
-          const std::size_t past = std::min(run->count, (kept_ - kept_free_bytes + chunk_bytes - 1) / chunk_bytes);
-          kept_of_run -= past;
-          released[released_runs++] = {run->first + kept_of_run, past};
-          set_bits(resident_, run->first + kept_of_run, past, false);
-          kept_ -= past * chunk_bytes;
-        }
-        set_bits(used_, run->first, kept_of_run, false);
+        const std::size_t past = past_bound(run->first, run->count, released[released_runs]);
+        if (past > 0) ++released_runs;
+        set_bits(used_, run->first, run->count - past, false);
       }
     }
-    for (std::size_t i = 0; i < released_runs; ++i) {
-      ::madvise(at(released[i].first), released[i].count * chunk_bytes, MADV_DONTNEED);
-    }
-    if (released_runs == 0) return;
+    release(released.data(), released_runs);
+  }
+
+  // Outside the lock: `runs`, marked used and not resident, go back to the
+  // system, and are free once they have.
+  void release(const Run* runs, std::size_t count) {
+    for (std::size_t i = 0; i < count; ++i) ::madvise(at(runs[i].first), runs[i].count * chunk_bytes, MADV_DONTNEED);
+    if (count == 0) return;
     const std::lock_guard hold(mutex_);
-    for (std::size_t i = 0; i < released_runs; ++i) set_bits(used_, released[i].first, released[i].count, false);
+    for (std::size_t i = 0; i < count; ++i) set_bits(used_, runs[i].first, runs[i].count, false);
   }
 
   std::mutex mutex_;
@@ -185,6 +238,9 @@ class Store {
   std::size_t taken_ = 0;
   // What freed chunks hold resident.
   std::size_t kept_ = 0;
+  std::size_t running_pools_ = 0;
+  // The most taken at once since no pool ran.
+  std::size_t most_taken_ = 0;
 };
 
 // Constant-initialized, so that it is whole before any code runs and needs no
@@ -199,6 +255,10 @@ Store& store() { return the_store; }
 void* take(std::size_t count) { return store().take(count); }
 
 void give_back(const Run* runs, std::size_t count) { store().give_back(runs, count); }
+
+void pool_began() { store().pool_began(); }
+
+void pool_ended() { store().pool_ended(); }
 
 std::size_t taken_bytes() { return store().taken(); }
 

@@ -20,8 +20,12 @@ namespace veldmark::chunk_store {
 // that a small reading takes little.
 inline constexpr std::size_t chunk_bytes = std::size_t{64} << 10;
 
-// What the store keeps resident of freed chunks for the next pool: what an
-// ordinary load or save of a late career draws, with room to spare.
+// What the store keeps resident of freed chunks for the next pool once no
+// pool runs: what an ordinary load or save of a late career draws, with
+// room to spare. While pools run, it keeps besides what they took at most
+// since none ran and no longer hold, so that readings of many files at
+// once, each ending as another begins, do not fault in afresh what the one
+// before gave back.
 inline constexpr std::size_t kept_free_bytes = std::size_t{32} << 20;
 
 // The range reserved: far more than the readings of a process ever hold at
@@ -48,6 +52,11 @@ struct Run {
 // which costs far more than the pages it gives back, so a pool gives back
 // what it held in as few runs as it can.
 void give_back(const Run* runs, std::size_t count);
+
+// A pool begins or ends its work; once the last running ends, what the
+// store keeps past `kept_free_bytes` goes back to the system.
+void pool_began();
+void pool_ended();
 
 // The place in the range of the chunk that holds `address`, which it holds.
 inline std::size_t index_of(const void* address);

@@ -122,18 +122,23 @@ class Runs {
 }  // namespace
 
 MemoryPool::MemoryPool(MemoryAccount& account)
-    : account_(account), id_(next_pool_id.fetch_add(1, std::memory_order_relaxed)) {}
+    : account_(account), id_(next_pool_id.fetch_add(1, std::memory_order_relaxed)) {
+  chunk_store::pool_began();
+}
 
 MemoryPool::~MemoryPool() {
-  Runs unused;
-  for (Chunk* chunk = chunks_; chunk != nullptr;) {
-    Chunk* const next = chunk->next;
-    const std::int64_t still_used = chunk->live + orphaned;
-    if (chunk->outstanding.fetch_add(still_used, std::memory_order_acq_rel) + still_used == orphaned) {
-      unused.add(*chunk);
+  {
+    Runs unused;
+    for (Chunk* chunk = chunks_; chunk != nullptr;) {
+      Chunk* const next = chunk->next;
+      const std::int64_t still_used = chunk->live + orphaned;
+      if (chunk->outstanding.fetch_add(still_used, std::memory_order_acq_rel) + still_used == orphaned) {
+        unused.add(*chunk);
+      }
+      chunk = next;
     }
-    chunk = next;
   }
+  chunk_store::pool_ended();
 }
 
 void* MemoryPool::allocate(std::size_t bytes) noexcept {

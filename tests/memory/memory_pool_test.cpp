@@ -92,6 +92,24 @@ TEST_F(MemoryPoolTest, WhatAPoolBuiltGoesBackWholeAsItsWorkEnds) {
   EXPECT_LT(testing_support::resident_bytes(), resident_before + chunk_store::kept_free_bytes + 4 * mib);
 }
 
+// Files read many at once, each reading ending as another begins: what one
+// gave back stays resident for the next while others run, and goes back
+// once the last has ended.
+TEST_F(MemoryPoolTest, ChunksStayForTheNextWorkWhileOtherWorkRunsAndGoBackAfterTheLast) {
+  const std::size_t resident_before = testing_support::resident_bytes();
+  std::optional<MemoryAccount> running(std::in_place, std::size_t{1} << 30);
+  for (int reading = 0; reading < 3; ++reading) {
+    MemoryAccount account(std::size_t{1} << 30);
+    const ChargingTo charging(account);
+    const std::vector<std::string> built = build_blocks(64 * mib);
+  }
+  EXPECT_GT(chunk_store::kept_bytes(), 48 * mib) << "given back while other work runs";
+  EXPECT_LT(testing_support::resident_bytes(), resident_before + 96 * mib) << "each reading took fresh chunks";
+  running.reset();
+  EXPECT_LE(chunk_store::kept_bytes(), chunk_store::kept_free_bytes);
+  EXPECT_LT(testing_support::resident_bytes(), resident_before + chunk_store::kept_free_bytes + 4 * mib);
+}
+
 TEST_F(MemoryPoolTest, ABlockThatOutlivesItsWorkKeepsItsChunkUntilFreedAnywhere) {
   const std::string text(100, 'x');
   const std::size_t taken_before = chunk_store::taken_bytes();
