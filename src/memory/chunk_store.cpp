@@ -93,10 +93,13 @@ class Store {
     ++running_pools_;
   }
 
+  // Only the last pool's end lowers what is kept; while others run, each
+  // give-back holds the store to its bound already.
   void pool_ended() {
     {
       const std::lock_guard hold(mutex_);
-      if (--running_pools_ == 0) most_taken_ = taken_;
+      if (--running_pools_ > 0) return;
+      most_taken_ = taken_;
     }
     std::array<Run, max_released_runs> released{};
     std::size_t runs = 0;
