@@ -93,12 +93,17 @@ class Store {
     ++running_pools_;
   }
 
-  // Only the last pool's end lowers what is kept; while others run, each
-  // give-back holds the store to its bound already.
   void pool_ended() {
+    const std::lock_guard hold(mutex_);
+    --running_pools_;
+  }
+
+  // While pools run, each give-back holds the store to its bound already;
+  // once none runs, what it keeps past `kept_free_bytes` goes back.
+  void give_back_past_kept() {
     {
       const std::lock_guard hold(mutex_);
-      if (--running_pools_ > 0) return;
+      if (running_pools_ > 0) return;
       most_taken_ = taken_;
     }
     std::array<Run, max_released_runs> released{};
@@ -242,7 +247,8 @@ class Store {
   // What freed chunks hold resident.
   std::size_t kept_ = 0;
   std::size_t running_pools_ = 0;
-  // The most taken at once since no pool ran.
+  // The most taken at once since the store last gave back what it kept
+  // past `kept_free_bytes`.
   std::size_t most_taken_ = 0;
 };
 
@@ -262,6 +268,8 @@ void give_back(const Run* runs, std::size_t count) { store().give_back(runs, cou
 void pool_began() { store().pool_began(); }
 
 void pool_ended() { store().pool_ended(); }
+
+void give_back_past_kept() { store().give_back_past_kept(); }
 
 std::size_t taken_bytes() { return store().taken(); }
 

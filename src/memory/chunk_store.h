@@ -20,12 +20,12 @@ namespace veldmark::chunk_store {
 // that a small reading takes little.
 inline constexpr std::size_t chunk_bytes = std::size_t{64} << 10;
 
-// What the store keeps resident of freed chunks for the next pool once no
-// pool runs: what an ordinary load or save of a late career draws, with
-// room to spare. While pools run, it keeps besides what they took at most
-// since none ran and no longer hold, so that readings of many files at
-// once, each ending as another begins, do not fault in afresh what the one
-// before gave back.
+// What the store keeps resident of freed chunks for the next pool once it
+// has given back past it: what an ordinary load or save of a late career
+// draws, with room to spare. Till then, it keeps besides what pools took at
+// most since it last gave back and no longer hold, so that readings of
+// many files at once, each ending as another begins, and listings one
+// after another, do not fault in afresh what the one before gave back.
 inline constexpr std::size_t kept_free_bytes = std::size_t{32} << 20;
 
 // The range reserved: far more than the readings of a process ever hold at
@@ -53,10 +53,15 @@ struct Run {
 // what it held in as few runs as it can.
 void give_back(const Run* runs, std::size_t count);
 
-// A pool begins or ends its work; once the last running ends, what the
-// store keeps past `kept_free_bytes` goes back to the system.
+// A pool begins or ends its work.
 void pool_began();
 void pool_ended();
+
+// Once no pool runs, what the store keeps past `kept_free_bytes` goes back
+// to the system; while one does, nothing goes back, since the store keeps
+// no more than its bound already. Not at every pool's end: a reading that
+// follows would fault in afresh all that went back.
+void give_back_past_kept();
 
 // The place in the range of the chunk that holds `address`, which it holds.
 inline std::size_t index_of(const void* address);

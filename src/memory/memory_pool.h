@@ -6,8 +6,8 @@
 // keeps what it once held: glibc keeps up to its trim threshold of free top
 // in the arena of every thread that read, and frees nothing in the middle
 // of its heap while a block above is in use. A pool's chunks go back whole
-// when the work ends, and the store keeps a bounded amount of them for the
-// next piece of work, whatever thread it runs on.
+// to the chunk store when the work ends, which keeps a bounded amount of
+// them for the next piece of work, whatever thread it runs on.
 //
 // The work's account is charged with each chunk the pool takes, so that it
 // counts what the work holds of the system, not what it asked for; a block

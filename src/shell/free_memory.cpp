@@ -62,13 +62,13 @@ class GivingBack {
       least_ = std::min(least_, resident);
       return;
     }
-    // A trim due already is not put off: work that keeps ending would
-    // otherwise keep what it left for as long as it ends.
-    if (due_) return;
-    if (!started_) started_ = start();
-    if (!started_) return give_back();
-    due_ = Clock::now() + kept_at_most_for;
-    changed_.notify_one();
+    due_in_time([this] { give_back(); });
+  }
+
+  void after_reading() {
+    if (chunk_store::kept_bytes() <= chunk_store::kept_free_bytes) return;
+    std::unique_lock hold(mutex_);
+    due_in_time(chunk_store::give_back_past_kept);
   }
 
  private:
@@ -82,6 +82,19 @@ class GivingBack {
     ::malloc_trim(0);
     const std::size_t after = resident_beyond_work();
     least_ = work_ended_ && least_ > 0 ? std::min(least_, after) : after;
+  }
+
+  // Within the lock: a giving back due within its time, or at once by
+  // `give_back_now` where no thread can wait for it. A time due already is
+  // not put off: work that keeps ending would otherwise keep what it left
+  // for as long as it ends.
+  template <class GiveBack>
+  void due_in_time(const GiveBack& give_back_now) {
+    if (due_) return;
+    if (!started_) started_ = start();
+    if (!started_) return give_back_now();
+    due_ = Clock::now() + kept_at_most_for;
+    changed_.notify_one();
   }
 
   bool start() {
@@ -103,6 +116,11 @@ class GivingBack {
       const Clock::time_point due = *due_;
       changed_.wait_until(hold, due, [&] { return Clock::now() >= due; });
       due_.reset();
+      // The store's own lock guards its giving back, which those who end
+      // work need not wait for.
+      hold.unlock();
+      chunk_store::give_back_past_kept();
+      hold.lock();
       if (resident_beyond_work() > least_ + kept_after_work_bytes) give_back();
     }
   }
@@ -131,7 +149,10 @@ void HeldByWork::hold(std::size_t bytes) {
   bytes_ = bytes;
 }
 
+void return_kept_chunks_past_bound() { giving_back().after_reading(); }
+
 void return_free_memory_past_kept() {
+  return_kept_chunks_past_bound();
   if (allocator_is_glibcs) giving_back().after_work();
 }
 

@@ -27,10 +27,18 @@ inline constexpr auto kept_at_most_for = std::chrono::seconds(2);
 // chunk store holds, for pools and for the next reading, and what is held
 // by work in progress below), the allocator's
 // free memory goes back within `kept_at_most_for`, however many such ends
-// follow meanwhile. What readings of outside input build comes from pools,
-// which give it back whole as they end. Telling what the process holds
+// follow meanwhile; and what the chunk store keeps past its bound goes back
+// as `return_kept_chunks_past_bound` has it. Telling what the process holds
 // reads one small file of the kernel's.
 void return_free_memory_past_kept();
+
+// The rule by which what readings of outside input built goes back. Their
+// memory comes from pools, which give their chunks back whole to the chunk
+// store as they end; so as a reading ends, when the store keeps more than
+// `chunk_store::kept_free_bytes`, what it keeps past that goes back within
+// `kept_at_most_for`, if no reading runs then, or else as the last that
+// runs ends. Listings one after another so reuse what the one before built.
+void return_kept_chunks_past_bound();
 
 // What work in progress holds beyond the chunk store (what a server's
 // connections hold for their clients), told to the rule above while it

@@ -9,6 +9,7 @@
 
 #include "memory/memory_account.h"
 #include "shell/file_handle.h"
+#include "shell/free_memory.h"
 
 namespace veldmark {
 
@@ -83,6 +84,7 @@ std::expected<void, SaveFileRefusal> read_save_file(const std::filesystem::path&
   };
   Attempt attempt = attempt_with(first_share(size), true);
   if (attempt == Attempt::stopped) attempt = attempt_with(budget.capacity(), false);
+  return_kept_chunks_past_bound();
   switch (attempt) {
     case Attempt::decoded:
       return {};

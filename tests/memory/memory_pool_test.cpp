@@ -75,7 +75,11 @@ TEST_F(MemoryPoolTest, ABlockFreedUnderAnotherAccountCreditsNeither) {
   EXPECT_EQ(load.held(), load_held);
 }
 
-TEST_F(MemoryPoolTest, WhatAPoolBuiltGoesBackWholeAsItsWorkEnds) {
+// What a pool built stays kept for the work that follows, as readings one
+// after another would reuse it, and goes back whole once the store gives
+// back past what it keeps.
+TEST_F(MemoryPoolTest, WhatAPoolBuiltStaysForTheNextWorkAndGoesBackWholeWhenTheStoreGivesBack) {
+  chunk_store::give_back_past_kept();
   const std::size_t taken_before = chunk_store::taken_bytes();
   const std::size_t resident_before = testing_support::resident_bytes();
   std::size_t peak = 0;
@@ -88,14 +92,17 @@ TEST_F(MemoryPoolTest, WhatAPoolBuiltGoesBackWholeAsItsWorkEnds) {
   EXPECT_GT(peak, 96 * mib);
   EXPECT_LT(peak, 128 * mib) << "what a block takes beyond its size, or blocks freed not reused";
   EXPECT_EQ(chunk_store::taken_bytes(), taken_before);
+  EXPECT_GT(chunk_store::kept_bytes(), 64 * mib) << "given back as the work ended";
+  chunk_store::give_back_past_kept();
   EXPECT_LE(chunk_store::kept_bytes(), chunk_store::kept_free_bytes);
   EXPECT_LT(testing_support::resident_bytes(), resident_before + chunk_store::kept_free_bytes + 4 * mib);
 }
 
 // Files read many at once, each reading ending as another begins: what one
 // gave back stays resident for the next while others run, and goes back
-// once the last has ended.
-TEST_F(MemoryPoolTest, ChunksStayForTheNextWorkWhileOtherWorkRunsAndGoBackAfterTheLast) {
+// only once none runs.
+TEST_F(MemoryPoolTest, ChunksStayForTheNextWorkWhileOtherWorkRunsAndGoBackOnlyOnceNoneRuns) {
+  chunk_store::give_back_past_kept();
   const std::size_t resident_before = testing_support::resident_bytes();
   std::optional<MemoryAccount> running(std::in_place, std::size_t{1} << 30);
   for (int reading = 0; reading < 3; ++reading) {
@@ -103,9 +110,11 @@ TEST_F(MemoryPoolTest, ChunksStayForTheNextWorkWhileOtherWorkRunsAndGoBackAfterT
     const ChargingTo charging(account);
     const std::vector<std::string> built = build_blocks(64 * mib);
   }
+  chunk_store::give_back_past_kept();
   EXPECT_GT(chunk_store::kept_bytes(), 48 * mib) << "given back while other work runs";
   EXPECT_LT(testing_support::resident_bytes(), resident_before + 96 * mib) << "each reading took fresh chunks";
   running.reset();
+  chunk_store::give_back_past_kept();
   EXPECT_LE(chunk_store::kept_bytes(), chunk_store::kept_free_bytes);
   EXPECT_LT(testing_support::resident_bytes(), resident_before + chunk_store::kept_free_bytes + 4 * mib);
 }

@@ -1,5 +1,5 @@
-// What a load or a listing builds goes back to the system as it ends,
-// however small its file and however many threads read: a file of a few MB
+// What a load or a listing builds goes back to the system within its time
+// of ending, however small its file and however many threads read: a file of a few MB
 // can build many times its size, and the arena of each reading thread would
 // otherwise keep it. An ordinary save's load gives nothing back, so that the
 // next one reuses its pages. What work for a hosted game's clients leaves
@@ -34,6 +34,7 @@
 namespace veldmark {
 namespace {
 
+using testing_support::falls_below;
 using testing_support::leave_freed_blocks;
 using testing_support::resident_bytes;
 using testing_support::settled_resident_bytes;
@@ -61,7 +62,7 @@ TEST(MemoryAfterReading, ALoadOfASmallFileThatBuildsMuchGivesItBack) {
   std::string refusal;
   std::thread([&] { refusal = load_game_slot(game, folder.path(), "older").error(); }).join();
   EXPECT_EQ(refusal, "no migration registered from schema v0 to v1");
-  EXPECT_LT(resident_bytes(), may_stay(before)) << "held " << (resident_bytes() - before) / 1024 << " KiB more";
+  EXPECT_TRUE(falls_below(may_stay(before), resident_bytes));
 }
 
 // Each of the listing's threads decodes such a file in turn: none of them
@@ -75,8 +76,7 @@ TEST(MemoryAfterReading, AFirstListingOnManyThreadsGivesBackWhatEachBuilt) {
   }
   const std::size_t before = settled_resident_bytes();
   EXPECT_TRUE(list_save_slots(folder.path(), 4).empty());
-  EXPECT_LT(resident_bytes(), may_stay(before))
-      << "held " << (resident_bytes() - before) / 1024 << " KiB more";
+  EXPECT_TRUE(falls_below(may_stay(before), resident_bytes));
 }
 
 // A new game's save, in the slot "career" of the folder.

@@ -22,9 +22,11 @@
 namespace veldmark::testing_support {
 
 // What the process holds once the allocator has given back all it holds
-// free, so that a test measures from there.
+// free, and the chunk store what it keeps past its bound, so that a test
+// measures from there.
 inline std::size_t settled_resident_bytes() {
   ::malloc_trim(0);
+  chunk_store::give_back_past_kept();
   return resident_bytes();
 }
 
@@ -49,16 +51,21 @@ struct PinnedBlocks {
 // above it, to be held while this must hold.
 inline std::unique_ptr<char[]> leave_freed_blocks() { return std::move(PinnedBlocks().pin); }
 
-// Whether what the process holds, beside what the chunk store keeps for
-// the next reading, falls below `bound` within the time memory may be kept
-// free, and some to spare for a busy machine, once work has ended.
-inline ::testing::AssertionResult falls_below(std::size_t bound) {
-  return_free_memory_past_kept();
+// What the process holds beside what the chunk store keeps for the next
+// reading.
+inline std::size_t resident_beside_kept_chunks() { return resident_bytes() - chunk_store::kept_bytes(); }
+
+// Whether what `held` tells the process holds falls below `bound` within
+// the time memory may be kept free, and some to spare for a busy machine,
+// once work has ended.
+inline ::testing::AssertionResult falls_below(std::size_t bound,
+                                              std::size_t (*held_now)() = resident_beside_kept_chunks) {
   const auto give_up = std::chrono::steady_clock::now() + kept_at_most_for + std::chrono::seconds(20);
-  for (std::size_t held = 0; (held = resident_bytes() - chunk_store::kept_bytes()) >= bound;) {
+  for (std::size_t held = 0; (held = held_now()) >= bound;) {
     if (std::chrono::steady_clock::now() > give_up) {
       return ::testing::AssertionFailure() << "still " << (held - bound) / 1024 << " KiB past the bound, "
-                                           << chunk_store::taken_bytes() / 1024 << " KiB in chunks";
+                                           << chunk_store::taken_bytes() / 1024 << " KiB in chunks, "
+                                           << chunk_store::kept_bytes() / 1024 << " KiB kept";
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
@@ -82,10 +89,12 @@ inline void expect_what_work_holds_not_taken_for_kept(const std::function<void(s
       const auto above_freed = leave_freed_blocks();
       charged_account = charged;
       ASSERT_GT(resident_bytes(), before + PinnedBlocks::bytes + kept_after_work_bytes);
+      return_free_memory_past_kept();
       ASSERT_TRUE(falls_below(before + PinnedBlocks::bytes + kept_after_work_bytes));
     }
   }
   let_go();
+  return_free_memory_past_kept();
   EXPECT_TRUE(falls_below(before + kept_after_work_bytes));
 }
 
