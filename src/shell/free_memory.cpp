@@ -11,6 +11,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include "memory/chunk_store.h"
 
@@ -62,6 +63,7 @@ class GivingBack {
       least_ = std::min(least_, resident);
       return;
     }
+    allocator_due_ = true;
     due_in_time([this] { give_back(); });
   }
 
@@ -116,12 +118,13 @@ class GivingBack {
       const Clock::time_point due = *due_;
       changed_.wait_until(hold, due, [&] { return Clock::now() >= due; });
       due_.reset();
+      const bool allocator_due = std::exchange(allocator_due_, false);
       // The store's own lock guards its giving back, which those who end
       // work need not wait for.
       hold.unlock();
       chunk_store::give_back_past_kept();
       hold.lock();
-      if (resident_beyond_work() > least_ + kept_after_work_bytes) give_back();
+      if (allocator_due && resident_beyond_work() > least_ + kept_after_work_bytes) give_back();
     }
   }
 
@@ -131,6 +134,11 @@ class GivingBack {
   // gave memory back; none before the first time, which so gives it back.
   std::size_t least_ = 0;
   std::optional<Clock::time_point> due_;
+  // Whether the allocator's free memory goes back when due, as well as the
+  // chunk store's. Only as clients' work ends: a giving back at a reading's
+  // end could find memory in use beyond work that is told, such as a game
+  // being built, and take it for the least.
+  bool allocator_due_ = false;
   bool started_ = false;
   // Set as work ends, outside the lock, so that a trim under way sees it.
   std::atomic<bool> work_ended_ = false;

@@ -113,6 +113,29 @@ TEST(MemoryAfterReading, MuchKeptFreeGoesBackWithinItsTimeWhileWorkKeepsEnding) 
   EXPECT_LT(resident_bytes(), before + kept_after_work_bytes);
 }
 
+// What a reading left in the chunk store goes back in its time without the
+// allocator's free memory: memory in use then that no work tells of, as a
+// game being built, would otherwise be taken for the least the process
+// holds, and what clients' work leaves free once it is freed would stay.
+TEST(MemoryAfterReading, ChunksGoingBackAfterAReadingTakeNoMemoryInUseForTheLeast) {
+  if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
+  settled_resident_bytes();
+  const std::size_t before = testing_support::resident_beside_kept_chunks();
+  {
+    MemoryAccount account(std::size_t{1} << 30);
+    const ChargingTo charging(account);
+    const std::vector<char> read(3 * chunk_store::kept_free_bytes);
+  }
+  ASSERT_GT(chunk_store::kept_bytes(), chunk_store::kept_free_bytes);
+  std::optional<testing_support::PinnedBlocks> in_use(std::in_place);
+  return_kept_chunks_past_bound();
+  ASSERT_TRUE(falls_below(chunk_store::kept_free_bytes + 1, chunk_store::kept_bytes));
+  const auto above_freed = std::move(in_use->pin);
+  in_use.reset();
+  return_free_memory_past_kept();
+  EXPECT_TRUE(falls_below(before + kept_after_work_bytes));
+}
+
 // What work in progress holds is memory in use, not memory kept free, both
 // what a reading's memory account holds and what a server's connections
 // tell they hold: memory that goes back while such work holds much beside

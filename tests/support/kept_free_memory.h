@@ -79,7 +79,8 @@ inline ::testing::AssertionResult falls_below(std::size_t bound,
 // they are freed) what it let go of goes back too.
 inline void expect_what_work_holds_not_taken_for_kept(const std::function<void(std::size_t)>& hold,
                                                       const std::function<void()>& let_go) {
-  const std::size_t before = settled_resident_bytes();
+  settled_resident_bytes();
+  const std::size_t before = resident_beside_kept_chunks();
   hold(PinnedBlocks::bytes);
   {
     PinnedBlocks work;
@@ -88,7 +89,7 @@ inline void expect_what_work_holds_not_taken_for_kept(const std::function<void(s
       MemoryAccount* const charged = std::exchange(charged_account, nullptr);
       const auto above_freed = leave_freed_blocks();
       charged_account = charged;
-      ASSERT_GT(resident_bytes(), before + PinnedBlocks::bytes + kept_after_work_bytes);
+      ASSERT_GT(resident_beside_kept_chunks(), before + PinnedBlocks::bytes + kept_after_work_bytes);
       return_free_memory_past_kept();
       ASSERT_TRUE(falls_below(before + PinnedBlocks::bytes + kept_after_work_bytes));
     }
