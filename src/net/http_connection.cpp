@@ -51,21 +51,21 @@ HttpConnection::HttpConnection(asio::ip::tcp::socket socket, asio::ip::address p
 }
 
 void HttpConnection::start() {
-  held_ = HeldMemory::Place(std::shared_ptr<HeldMemory>(context_, &context_->held_memory), asker_, socket_bytes(),
-                            [connection = weak_from_this()] {
-                              if (auto self = connection.lock()) {
-                                asio::dispatch(self->stream_.get_executor(), [self] { self->drop(); });
-                              }
-                            });
+  place_ = AddressLedger::Place(std::shared_ptr<AddressLedger>(context_, &context_->ledger), asker_, socket_bytes(),
+                                std::weak_ptr<Seat>(weak_from_this()));
   asio::dispatch(stream_.get_executor(), beast::bind_front_handler(&HttpConnection::read_head, shared_from_this()));
-}
-
-HttpConnection::~HttpConnection() {
-  if (context_->newcomer_waits && !context_->stopping) context_->place_may_be_free();
 }
 
 void HttpConnection::close_now() {
   asio::dispatch(stream_.get_executor(), [self = shared_from_this()] { self->close(); });
+}
+
+void HttpConnection::drop() {
+  asio::dispatch(stream_.get_executor(), [self = shared_from_this()] {
+    beast::error_code ignored;
+    self->stream_.socket().set_option(asio::socket_base::linger(true, 0), ignored);
+    self->close();
+  });
 }
 
 bool HttpConnection::close_if_idle(std::function<void()> closed) {
@@ -79,11 +79,6 @@ bool HttpConnection::close_if_idle(std::function<void()> closed) {
   return true;
 }
 
-std::optional<std::chrono::steady_clock::time_point> HttpConnection::idle_since() const {
-  if (!idle_ || request_waiting_unread()) return std::nullopt;
-  return idle_from_.load();
-}
-
 void HttpConnection::read_head() {
   if (context_->stopping) return close();
   phase_ = Phase::receiving;
@@ -93,9 +88,8 @@ void HttpConnection::read_head() {
   stream_.expires_after(context_->limits.head_time);
   // A request sent behind the last one is in hand already.
   if (buffer_.size() > 0) return read_rest_of_head();
-  idle_from_ = std::chrono::steady_clock::now();
   idle_ = true;
-  if (context_->newcomer_waits) context_->place_may_be_free();
+  place_.idle();
   stream_.async_read_some(buffer_.prepare(beast::read_size(buffer_, 64 * 1024)),
                           beast::bind_front_handler(&HttpConnection::on_first_bytes, shared_from_this()));
 }
@@ -105,6 +99,7 @@ void HttpConnection::on_first_bytes(beast::error_code error, std::size_t receive
   if (!idle_.exchange(false)) return;
   if (error) return close();
   buffer_.commit(received);
+  place_.began();
   read_rest_of_head();
 }
 
@@ -121,7 +116,7 @@ bool HttpConnection::request_waiting_unread() const {
   return ::ioctl(descriptor_, FIONREAD, &unread) == 0 && unread > 0;
 }
 
-void HttpConnection::on_head(beast::error_code error, std::size_t) {
+void HttpConnection::on_head(beast::error_code error, std::size_t head_bytes) {
   // The announced length is over the cap: refused before any of it is read.
   if (error == http::error::body_limit) return send(bad_body(), After::close);
   if (error) return close();
@@ -133,7 +128,7 @@ void HttpConnection::on_head(beast::error_code error, std::size_t) {
     }
     if (is_foreign_origin(request)) return send(forbidden("forbidden origin"), After::close);
   }
-  held_.progressed();
+  place_.moved(head_bytes);
   if (parser_->is_done()) return answer();
   if (!beast::iequals(request[http::field::expect], "100-continue")) return read_body();
   asio::async_write(stream_, asio::buffer(continue_interim),
@@ -143,10 +138,13 @@ void HttpConnection::on_head(beast::error_code error, std::size_t) {
                     });
 }
 
+// Past the held total, the body of an address past its part is read no
+// further until room comes, and its client then has the time for the rest
+// of it: it was the server that waited.
 void HttpConnection::read_body() {
   // The deadline is for the whole body, or what is left of it.
   stream_.expires_after(context_->limits.body_time);
-  read_more_body();
+  if (room_for_request(&HttpConnection::read_body)) read_more_body();
 }
 
 // Piece by piece, so that what the body takes is counted as it arrives.
@@ -155,37 +153,29 @@ void HttpConnection::read_more_body() {
                         beast::bind_front_handler(&HttpConnection::on_body_bytes, shared_from_this()));
 }
 
-void HttpConnection::on_body_bytes(beast::error_code error, std::size_t) {
+void HttpConnection::on_body_bytes(beast::error_code error, std::size_t body_bytes) {
   // A client that went away or timed out gets the answer only if it still listens.
   if (error) {
     forget_request_body();
     return send(bad_body(), After::close);
   }
-  held_.progressed();
-  held_.hold_body(parser_->get().body().capacity());
+  place_.moved(body_bytes);
+  place_.hold_body(parser_->get().body().capacity());
   if (parser_->is_done()) return answer();
-  // Past the held total, a body that holds much is read no further until
-  // room comes, and its client then has the time for the rest of it: it was
-  // the server that waited.
   if (room_for_request(&HttpConnection::read_body)) read_more_body();
 }
 
 bool HttpConnection::room_for_request(void (HttpConnection::*then)()) {
-  return held_.may_take_more([self = shared_from_this(), then] {
+  return place_.may_take_more([self = shared_from_this(), then] {
     asio::dispatch(self->stream_.get_executor(), [self, then] { (self.get()->*then)(); });
   });
 }
 
-// Once read into its call, the body goes, rather than with the next
-// request: the reply may wait long for a client that does not read it.
+// Once answered, the body goes, rather than with the next request: the
+// reply may wait long for a client that does not read it.
 void HttpConnection::forget_request_body() {
   std::string().swap(parser_->get().body());
-  held_.release_request();
-}
-
-void HttpConnection::forget_call() {
-  call_.reset();
-  held_.release_request();
+  place_.release_body();
 }
 
 void HttpConnection::answer() {
@@ -198,36 +188,32 @@ void HttpConnection::answer() {
     forget_request_body();
     return send(handle_request(request, *context_->game, context_->saves_dir), after);
   }
-  // Past the held total, the body of an address that holds much is parsed
-  // only once room comes, since its call may take many times its bytes.
-  if (!room_for_request(&HttpConnection::answer)) return;
-  auto call = read_rpc_call(request.body());
-  if (!call) {
-    forget_request_body();
-    return send(std::move(call.error()), after);
+  // Parsed now to answer a body that is no call at once, and to know its
+  // line; what parsing built goes at once, and the call waits for its turn
+  // as its text, which holds no more than its bytes.
+  Turns* turns = nullptr;
+  {
+    auto call = read_rpc_call(request.body());
+    if (!call) {
+      forget_request_body();
+      return send(std::move(call.error()), after);
+    }
+    turns = calls_saves_folder(*call) ? &context_->saves_folder_turns : &context_->game_turns;
   }
-  // The call waits for its turn as it was parsed, which may take many times
-  // the bytes of its text, and counts in what the connection holds as the
-  // allocator counted it; the text goes.
-  std::string().swap(parser_->get().body());
-  call_ = std::move(*call);
-  held_.hold_call(call_->bytes);
-  // Closed at once, to make room past the held total.
-  if (phase_ == Phase::closing) return;
-  Turns& turns = calls_saves_folder(*call_) ? context_->saves_folder_turns : context_->game_turns;
-  const auto ticket = turns.enter(
+  place_.waits_for_server();
+  const auto ticket = turns->enter(
       asker_,
-      [self = shared_from_this(), &turns, after] {
-        asio::post(self->stream_.get_executor(), [self, &turns, after] { self->answer_in_turn(turns, after); });
+      [self = shared_from_this(), turns, after] {
+        asio::post(self->stream_.get_executor(), [self, turns, after] { self->answer_in_turn(*turns, after); });
       },
       [self = shared_from_this(), after] {
         asio::post(self->stream_.get_executor(), [self, after] { self->turned_away(after); });
       });
   if (!ticket) {
-    forget_call();
+    forget_request_body();
     return send(busy(), after);
   }
-  in_line_.emplace(turns, *ticket);
+  in_line_.emplace(*turns, *ticket);
   watch_for_departure();
 }
 
@@ -236,7 +222,7 @@ void HttpConnection::turned_away(After after) {
   if (phase_ == Phase::closing) return;
   beast::error_code ignored;
   stream_.socket().cancel(ignored);
-  forget_call();
+  forget_request_body();
   send(busy(), after);
 }
 
@@ -255,8 +241,12 @@ void HttpConnection::answer_in_turn(Turns& turns, After after) {
   if (peer_has_left()) return close();
   beast::error_code ignored;
   stream_.socket().cancel(ignored);
-  HttpResponse response = answer_rpc_call(*call_, *context_->game, context_->saves_dir, asker_);
-  forget_call();
+  // Parsed again, as it was when it came, which it passed.
+  HttpResponse response = [&] {
+    auto call = read_rpc_call(parser_->get().body());
+    return call ? answer_rpc_call(*call, *context_->game, context_->saves_dir, asker_) : std::move(call.error());
+  }();
+  forget_request_body();
   send(std::move(response), after);
 }
 
@@ -288,7 +278,7 @@ void HttpConnection::send(HttpResponse response, After after) {
   // A reply to HEAD tells the length of its content but carries none; the
   // method is known even of a head refused for the length it announced.
   if (parser_->get().method() == http::verb::head) response_.body().clear();
-  held_.hold_reply(response_.body());
+  place_.hold_reply(response_.body());
   stream_.expires_after(context_->limits.body_time);
   serializer_.emplace(response_);
   write_more(after);
@@ -305,14 +295,14 @@ void HttpConnection::on_written(After after, beast::error_code error, std::size_
   // A client that takes its reply has the time again, however long the
   // whole takes at its pace.
   if (written > 0) {
-    held_.progressed();
+    place_.moved(written);
     stream_.expires_after(context_->limits.body_time);
   }
   if (!serializer_->is_done()) return write_more(after);
   serializer_.reset();
   // The reply goes now, not when the next one takes its place.
   response_.body().clear();
-  held_.release_reply();
+  place_.release_reply();
   if (after == After::next_request) return read_head();
   close_gracefully();
 }
@@ -344,18 +334,9 @@ std::size_t HttpConnection::socket_bytes() {
   return static_cast<std::size_t>(send_buffer.value()) + static_cast<std::size_t>(receive_buffer.value());
 }
 
-// The system throws away what it holds of the connection's replies, rather
-// than keeping it for a client that does not read, and tells the client by
-// a reset.
-void HttpConnection::drop() {
-  beast::error_code ignored;
-  stream_.socket().set_option(asio::socket_base::linger(true, 0), ignored);
-  close();
-}
-
 void HttpConnection::close() {
   phase_ = Phase::closing;
-  held_.stop_waiting();
+  place_.stop_waiting();
   // What the call in line holds, this connection first of all, goes now.
   if (in_line_) {
     const InLine leaving = *std::exchange(in_line_, std::nullopt);

@@ -17,7 +17,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
-#include "net/held_memory.h"
+#include "net/address_ledger.h"
 #include "net/http_routes.h"
 #include "net/turns.h"
 #include "net/remote_server.h"
@@ -83,7 +83,6 @@ inline constexpr int connection_receive_buffer_bytes = 64 * 1024;
 
 // What every connection of one server shares.
 struct ServerContext {
-
   SharedGame game;
   std::filesystem::path saves_dir;
   ConnectionLimits limits;
@@ -91,23 +90,22 @@ struct ServerContext {
   std::string machine_name;
   // Set once the workers have noticed the stop flag.
   std::atomic<bool> stopping{false};
-  // Set while a new client waits for a place; a connection that goes idle
-  // or ends then calls `place_may_be_free`, on its own thread.
-  std::atomic<bool> newcomer_waits{false};
-  std::function<void()> place_may_be_free;
-  // Past what connections may hold, a call waits in its line for room
-  // before it builds its reply.
+  // Past what connections may hold, a call of an address past its part
+  // waits in its line before it builds its reply.
   Turns saves_folder_turns{saves_folder_bounds, std::chrono::steady_clock::now,
-                           [this] { return held_memory.room_for_replies(); }};
+                           [this](const Asker& asker) { return ledger.may_build(asker); }};
   Turns game_turns{game_command_bounds, std::chrono::steady_clock::now,
-                   [this] { return held_memory.room_for_replies(); }};
-  HeldMemory held_memory{limits.held_bytes, [] { return_free_memory_past_kept(); }, [this] {
-                           saves_folder_turns.room_came();
-                           game_turns.room_came();
-                         }};
+                   [this](const Asker& asker) { return ledger.may_build(asker); }};
+  AddressLedger ledger{{.held_bytes = limits.held_bytes, .least_rate = limits.least_rate,
+                        .rate_window = limits.rate_window},
+                       [] { return_free_memory_past_kept(); },
+                       [this] {
+                         saves_folder_turns.room_came();
+                         game_turns.room_came();
+                       }};
 };
 
-class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
+class HttpConnection : public Seat, public std::enable_shared_from_this<HttpConnection> {
  public:
   // Asks the system to hold no more than connection_send_buffer_bytes of
   // the connection's unsent replies, and connection_unsent_bytes of them
@@ -115,24 +113,19 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   HttpConnection(boost::asio::ip::tcp::socket socket, boost::asio::ip::address peer,
                  std::shared_ptr<ServerContext> context);
 
-  // Takes its place in what the server holds, and starts reading the first request.
+  // Takes its place in the server's ledger, and starts reading the first request.
   void start();
-  // Closes the connection now, in the middle of a request or a reply too:
-  // the server is stopping, so that no client can keep it running, or the
-  // connection's place goes to a client of another address.
-  void close_now();
   // Closes the connection if it is idle, waiting for a request of which
   // nothing has arrived yet, to make room for a new client, and then calls
   // `closed`; false when a request has begun.
-  bool close_if_idle(std::function<void()> closed = [] {});
-  // Since when the connection has been idle; nothing while a request is
-  // under way or waits unread.
-  std::optional<std::chrono::steady_clock::time_point> idle_since() const;
-  // Whether its client has stalled of its own accord in the middle of a
-  // request or a reply: it has sent or taken nothing for a while, and waits
-  // for nothing from the server.
-  bool stalled() const { return held_.stalled(); }
-  ~HttpConnection();
+  bool close_if_idle(std::function<void()> closed) override;
+  // Closes the connection now, in the middle of a request or a reply too:
+  // the server is stopping, so that no client can keep it running.
+  void close_now() override;
+  // The same, and the system throws away what it holds of the connection's
+  // replies, rather than keeping it for a client that does not read, and
+  // tells the client by a reset: its place or its memory goes to others.
+  void drop() override;
 
  private:
   enum class Phase { receiving, answering, closing };
@@ -142,16 +135,15 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void on_first_bytes(boost::beast::error_code error, std::size_t received);
   void read_rest_of_head();
   bool request_waiting_unread() const;
-  void on_head(boost::beast::error_code error, std::size_t);
+  void on_head(boost::beast::error_code error, std::size_t head_bytes);
   void read_body();
   void read_more_body();
-  void on_body_bytes(boost::beast::error_code error, std::size_t);
+  void on_body_bytes(boost::beast::error_code error, std::size_t body_bytes);
   // Whether the request may be taken in further now; if not, it is once
   // room comes, with `then`. Meanwhile the wait keeps the connection, until
   // it closes.
   bool room_for_request(void (HttpConnection::*then)());
   void forget_request_body();
-  void forget_call();
   // A call waiting in one of the server's lines for its turn.
   struct InLine {
     Turns& turns;
@@ -170,17 +162,17 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   void close_gracefully();
   void discard_until_closed();
   std::size_t socket_bytes();
-  void drop();
   void close();
 
   // Declared first, so that it is let go last, once everything the
   // connection held has been freed.
-  HeldMemory::Place held_;
+  AddressLedger::Place place_;
   boost::beast::tcp_stream stream_;
   boost::beast::flat_buffer buffer_{read_buffer_limit};
+  // The request being read, and then answered: a "/rpc" call keeps its body
+  // while it waits for its turn, since what a call parsed from it holds may
+  // be many times its bytes.
   std::optional<http::request_parser<ReceivedBody>> parser_;
-  // The "/rpc" call parsed from the request, from its parsing until it is answered.
-  std::optional<RpcCall> call_;
   HttpResponse response_;
   std::optional<http::response_serializer<SharedTextBody>> serializer_;
   // Whom its calls are for: the client's address.
@@ -192,7 +184,6 @@ class HttpConnection : public std::enable_shared_from_this<HttpConnection> {
   // Waiting for a request of which no byte has been read yet; read from the
   // acceptor's strand too.
   std::atomic<bool> idle_{false};
-  std::atomic<std::chrono::steady_clock::time_point> idle_from_{};
   // The socket's descriptor, which the acceptor's strand asks whether a
   // request waits unread; the number stays this socket's while it is open.
   const int descriptor_;

@@ -99,7 +99,6 @@ std::expected<RpcCall, HttpResponse> read_rpc_call(std::string_view body) {
   if (!call) {
     return std::unexpected(json_response(http::status::bad_request, remote_error_body(json::error_text(call.error()))));
   }
-  call->bytes = static_cast<std::size_t>(std::max<std::ptrdiff_t>(account.held(), 0));
   return std::move(*call);
 }
 

@@ -69,13 +69,11 @@ HttpResponse bad_body();
 struct RpcCall {
   std::string command;
   Json args;
-  // What the parsed call holds of the program's memory.
-  std::size_t bytes = 0;
 };
 
-// The call that a "/rpc" request's body makes, parsed once under an account
-// of `rpc_call_share`; or the answer to a body that is no JSON, or builds
-// more than its share.
+// The call that a "/rpc" request's body makes, parsed under an account of
+// `rpc_call_share`; or the answer to a body that is no JSON, or builds more
+// than its share. The same body always gives the same answer.
 std::expected<RpcCall, HttpResponse> read_rpc_call(std::string_view body);
 
 // Answers the call, which takes its turns at the game lock and the reading

@@ -64,9 +64,9 @@ class RemoteServer {
         retry_(acceptor_.get_executor()),
         context_(std::move(context)),
         stop_(std::move(stop)) {
-    context_->place_may_be_free = [this] {
+    context_->ledger.call_when_a_place_may_free([this] {
       asio::post(acceptor_.get_executor(), [this] { admit_newcomers(); });
-    };
+    });
   }
 
   // Binds every IPv4 interface at `port`; answers the port bound.
@@ -109,17 +109,10 @@ class RemoteServer {
   }
 
  private:
-  struct Admitted {
-    asio::ip::address peer;
-    std::weak_ptr<HttpConnection> connection;
-  };
-
   struct Newcomer {
-    asio::ip::address peer;
+    Asker asker;
     tcp::socket socket;
   };
-
-  static bool any(const Admitted&) { return true; }
 
   void accept() {
     acceptor_.async_accept(asio::make_strand(io_),
@@ -133,7 +126,7 @@ class RemoteServer {
     // Out of descriptors, the longest idle connection gives way, of whatever
     // address, since the client waiting for a place is not known yet;
     // accepting goes on once it has closed.
-    if (out_of_descriptors(error) && close_longest_idle(any, resume_accepting())) return;
+    if (out_of_descriptors(error) && context_->ledger.close_longest_idle(resume_accepting())) return;
     if (error) {
       retry_.expires_after(accept_retry);
       retry_.async_wait([this](boost::system::error_code) {
@@ -171,39 +164,34 @@ class RemoteServer {
     const asio::ip::address peer = socket.remote_endpoint(error).address();
     // A client gone already.
     if (error) return;
-    newcomers_.push_back({peer, std::move(socket)});
+    newcomers_.push_back({remote_asker(peer), std::move(socket)});
     admit_newcomers();
     if (newcomers_.size() > max_newcomers_waiting) newcomers_.erase(heaviest_newcomer());
-  }
-
-  void serve(tcp::socket socket, const asio::ip::address& peer) {
-    auto connection = std::make_shared<HttpConnection>(std::move(socket), peer, context_);
-    connections_.push_back({peer, connection});
-    connection->start();
   }
 
   // Gives the clients that wait for a place one each while places can be
   // had, the client of the address holding the fewest first, and the
   // earliest of those: a player's first connection goes ahead of a flood's
-  // next. A client that may have none is refused, and closes at once.
+  // next.
   void admit_newcomers() {
     while (!context_->stopping && !newcomers_.empty()) {
       const auto next = newcomers_.size() == 1 ? newcomers_.begin() : lightest_newcomer();
-      const Room room = make_room_for(next->peer);
-      if (room == Room::none_yet) break;
+      if (context_->ledger.make_room_for(next->asker, connection_places) == AddressLedger::Room::none_yet) break;
       Newcomer admitted = std::move(*next);
       newcomers_.erase(next);
-      if (room == Room::made) serve(std::move(admitted.socket), admitted.peer);
+      boost::system::error_code error;
+      const asio::ip::address peer = admitted.socket.remote_endpoint(error).address();
+      if (!error) std::make_shared<HttpConnection>(std::move(admitted.socket), peer, context_)->start();
     }
-    context_->newcomer_waits = !newcomers_.empty();
+    context_->ledger.newcomers_wait(!context_->stopping && !newcomers_.empty());
   }
 
   // Of the clients that wait for a place, the earliest of the address that
   // holds the fewest places.
   std::vector<Newcomer>::iterator lightest_newcomer() {
-    const std::map<asio::ip::address, std::size_t> places = places_by_address();
+    const std::map<Asker, std::size_t> places = context_->ledger.places_by_address();
     return std::ranges::min_element(newcomers_, {}, [&](const Newcomer& newcomer) {
-      const auto held = places.find(newcomer.peer);
+      const auto held = places.find(newcomer.asker);
       return held == places.end() ? 0 : held->second;
     });
   }
@@ -211,98 +199,13 @@ class RemoteServer {
   // Of the clients that wait for a place, the newest of the address that
   // holds the most places and waits with the most clients.
   std::vector<Newcomer>::iterator heaviest_newcomer() {
-    std::map<asio::ip::address, std::size_t> weight = places_by_address();
-    for (const Newcomer& newcomer : newcomers_) ++weight[newcomer.peer];
+    std::map<Asker, std::size_t> weight = context_->ledger.places_by_address();
+    for (const Newcomer& newcomer : newcomers_) ++weight[newcomer.asker];
     auto newest_first = newcomers_ | std::views::reverse;
     const auto heaviest = std::ranges::max_element(newest_first, {}, [&](const Newcomer& newcomer) {
-      return weight[newcomer.peer];
+      return weight[newcomer.asker];
     });
     return std::prev(heaviest.base());
-  }
-
-  enum class Room { made, refused, none_yet };
-
-  // Whether a new client from `peer` may have a place, making one when
-  // needed. An address that holds its share already makes room among its
-  // own idle connections, or is refused. At the cap, an address that holds
-  // more places than the client's gives way, the one that holds the most
-  // first: its longest idle connection closes. Failing that, a client whose
-  // address holds less than an equal part of the cap, and fewer than a
-  // browser opens, has a place past it while there are any: the cap is for
-  // the few addresses that hold most of it, not for him. Else the oldest connection of the address that holds
-  // the most whose client has stalled closes. One whose address holds as
-  // many as any makes room among its own idle connections, or is refused.
-  // Otherwise the client waits until a place frees.
-  Room make_room_for(const asio::ip::address& peer) {
-    std::erase_if(connections_, [](const Admitted& known) { return known.connection.expired(); });
-    const auto of_peer = [&](const Admitted& known) { return known.peer == peer; };
-    const auto held = static_cast<std::size_t>(std::ranges::count_if(connections_, of_peer));
-    const auto own_idle_or_refused = [&] { return close_longest_idle(of_peer) ? Room::made : Room::refused; };
-    if (held >= max_connections_per_address) return own_idle_or_refused();
-    if (connections_.size() < max_connections) return Room::made;
-    const std::map<asio::ip::address, std::size_t> places = places_by_address();
-    const auto heaviest = std::ranges::max_element(places, {}, &std::pair<const asio::ip::address, std::size_t>::second);
-    if (heaviest->second <= held) return own_idle_or_refused();
-    const auto of_heavier = [&](const Admitted& known) { return places.at(known.peer) > held; };
-    const auto of_heaviest = [&](const Admitted& known) { return known.peer == heaviest->first; };
-    if (close_longest_idle(of_heavier)) return Room::made;
-    const std::size_t addresses = places.size() + (held == 0 ? 1 : 0);
-    const bool light = held < std::min(browser_connections, max_connections / addresses);
-    if (light && connections_.size() < max_connections + places_past_the_cap) return Room::made;
-    if (close_stalled(of_heaviest)) return Room::made;
-    return Room::none_yet;
-  }
-
-  std::map<asio::ip::address, std::size_t> places_by_address() const {
-    std::map<asio::ip::address, std::size_t> held;
-    for (const Admitted& known : connections_) ++held[known.peer];
-    return held;
-  }
-
-  // Closes the longest idle connection that `matches` of the address that
-  // holds the most places, whose place is free from then on, and calls
-  // `closed` once it has closed.
-  template <class Matches>
-  bool close_longest_idle(Matches matches, std::function<void()> closed = [] {}) {
-    const std::map<asio::ip::address, std::size_t> places = places_by_address();
-    struct Idle {
-      std::size_t fewer_places;
-      std::chrono::steady_clock::time_point since;
-      std::size_t index;
-      auto operator<=>(const Idle&) const = default;
-    };
-    std::vector<Idle> idle;
-    for (std::size_t index = 0; index < connections_.size(); ++index) {
-      if (!matches(connections_[index])) continue;
-      if (auto connection = connections_[index].connection.lock()) {
-        if (const auto since = connection->idle_since()) {
-          idle.push_back({max_connections - places.at(connections_[index].peer), *since, index});
-        }
-      }
-    }
-    std::ranges::sort(idle);
-    for (const auto& [fewer_places, since, index] : idle) {
-      auto connection = connections_[index].connection.lock();
-      if (connection && connection->close_if_idle(closed)) {
-        connections_.erase(connections_.begin() + static_cast<std::ptrdiff_t>(index));
-        return true;
-      }
-    }
-    return false;
-  }
-
-  // Closes the oldest connection that `matches` whose client has stalled.
-  template <class Matches>
-  bool close_stalled(Matches matches) {
-    for (auto known = connections_.begin(); known != connections_.end(); ++known) {
-      if (!matches(*known)) continue;
-      if (auto connection = known->connection.lock(); connection && connection->stalled()) {
-        connection->close_now();
-        connections_.erase(known);
-        return true;
-      }
-    }
-    return false;
   }
 
   // Accepts again, on the acceptor's strand, from wherever it is called.
@@ -318,9 +221,10 @@ class RemoteServer {
     watch_.expires_after(stop_poll);
     watch_.async_wait([this](boost::system::error_code) {
       if (!stop_->load()) {
-        // Clients stall without a word: only time tells when one has made
-        // no progress long enough to be closed past the held total.
-        context_->held_memory.close_stalled();
+        // Clients stall without a word: only time tells when one has fallen
+        // behind long enough to be closed past the held total, or to give
+        // its place to a newcomer.
+        context_->ledger.close_stalled();
         admit_newcomers();
         return keep_watch();
       }
@@ -333,11 +237,9 @@ class RemoteServer {
       boost::system::error_code ignored;
       acceptor_.close(ignored);
       retry_.cancel();
-      for (const Admitted& known : connections_) {
-        if (auto connection = known.connection.lock()) connection->close_now();
-      }
-      connections_.clear();
+      context_->ledger.close_all();
       newcomers_.clear();
+      context_->ledger.newcomers_wait(false);
     });
   }
 
@@ -348,8 +250,6 @@ class RemoteServer {
   asio::steady_timer retry_;
   std::shared_ptr<ServerContext> context_;
   std::shared_ptr<std::atomic<bool>> stop_;
-  // Oldest first; touched only on the acceptor's strand.
-  std::vector<Admitted> connections_;
   // Clients that wait for a place, accepted but not yet served, in the order
   // they came; touched only on the acceptor's strand.
   std::vector<Newcomer> newcomers_;

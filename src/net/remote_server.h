@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "net/address_ledger.h"
 #include "net/running_workers.h"
 #include "shell/shared_game.h"
 
@@ -35,13 +36,15 @@ struct HostHandle {
 bool stop_and_wait(const HostHandle& host);
 
 // What the connections of one server may hold for their clients in all:
-// request bodies as received, calls parsed from them, unsent replies and,
-// beside each such reply, what the system keeps of its socket (256 KiB). Half the 256 MB that clients may cost the
-// server, since what the workers build while they answer, the connections'
-// read buffers (72 KiB each, 18 MiB at the most connections), and what the
-// allocator keeps of replies freed come on top. It still holds some 60 of
-// the largest game's views at once, where the players of one game wait for
-// a few.
+// request bodies as received (a call waiting for its turn holds its body
+// alone), unsent replies and, beside each such reply, what the system
+// keeps of its socket (256 KiB). Half the 256 MB that clients may cost the
+// server, since what comes on top is bounded apart: the connections' read
+// buffers (72 KiB each, 40.5 MiB at the most connections, past the cap
+// too), the calls parsed while they are read or answered (2 MiB each, at
+// most one a worker and three in each line), and what the allocator keeps
+// of replies freed. It still holds some 60 of the largest game's views at
+// once, where the players of one game wait for a few.
 inline constexpr std::size_t held_for_clients_bytes = std::size_t{128} << 20;
 
 // What one connection may take, so that slow or idle clients cannot hold
@@ -51,29 +54,46 @@ struct ConnectionLimits {
   std::chrono::milliseconds head_time{10'000};
   // For the body, and again for each piece of the reply the client takes.
   std::chrono::milliseconds body_time{30'000};
-  // What all connections together may hold; past it the one holding the
-  // most while its client makes no progress is dropped.
+  // What all connections together may hold; past it, an address past its
+  // part waits before it builds more, and the one holding the most while
+  // its client has stalled is dropped.
   std::size_t held_bytes = held_for_clients_bytes;
+  // A client that sends its request, or takes its reply, slower than this
+  // over the window has stalled, and gives way first. The server sees a
+  // reader take its reply in pieces of up to 16 KiB (connection_unsent_bytes),
+  // one every 8 s at this rate, which the window and the window of bytes
+  // moved ahead of time span. A phone reading 50 KB/s is 25 times as fast,
+  // and one whose link drops for 3 s is within the window; a client that
+  // sends a byte a second, however long, has stalled 4 s after it began, and
+  // one that takes nothing of its reply 8 s after the last piece it took.
+  // Four times Apache's least rate, since a reply here runs to megabytes.
+  std::size_t least_rate = 2048;
+  std::chrono::milliseconds rate_window{4'000};
 };
 
-// Connections served at once. A new client past it takes the place of an
-// idle connection, or of one whose client stalled, and otherwise waits for
-// one: a connection in the middle of a request or a reply is never cut off
-// to make room. So it leaves room for a player beside a few addresses that
-// fill their own shares with clients that read slowly; what they hold is
-// bounded by the held total, not by their number.
+// Connections served at once. A new client past it takes the place of one
+// whose client stalled or of an idle connection, and otherwise waits for
+// one: a connection in the middle of a request or a reply that keeps its
+// pace is never cut off to make room. So it leaves room for a player beside
+// a few addresses that fill their own shares with clients that read
+// slowly; what they hold is bounded by the held total, not by their number.
 inline constexpr std::size_t max_connections = 512;
-// Places past the cap for clients of addresses that hold less than an equal
-// part of it, and fewer than one browser opens to a host, so that a few
+// Places past the cap for clients of addresses lighter than the heaviest,
+// and holding fewer than one browser opens to a host, so that a few
 // addresses whose clients hold every place with calls in hand do not keep
-// the player waiting until one of them stalls; the few themselves, however
-// unevenly they hold the cap, never take these.
+// the player waiting; the few themselves, however unevenly they hold the
+// cap, never take these.
 inline constexpr std::size_t places_past_the_cap = 64;
 inline constexpr std::size_t browser_connections = 6;
 // Connections served at once from one peer address: a browser opens at most
 // six per host, so this leaves room for several behind one address, yet no
 // address can hold more than an eighth of the server.
 inline constexpr std::size_t max_connections_per_address = 64;
+
+inline constexpr PlaceBounds connection_places{.places = max_connections,
+                                               .per_address = max_connections_per_address,
+                                               .past_the_cap = places_past_the_cap,
+                                               .light_below = browser_connections};
 
 // A request body larger than this is refused unread.
 inline constexpr std::size_t max_body_bytes = std::size_t{1} << 20;

@@ -20,7 +20,7 @@ std::optional<Turns::Ticket> Turns::enter(const Asker& asker, std::function<void
   {
     const std::lock_guard hold(mutex_);
     if (closed_) return std::nullopt;
-    const bool waits = line_.waiting() > 0 || !may_start();
+    const bool waits = line_.waiting() > 0 || !may_start(asker);
     if (waits && !make_room(asker, gave_way)) {
       line_.refuse(asker);
       return std::nullopt;
@@ -72,9 +72,11 @@ void Turns::room_came() {
 
 std::vector<std::function<void()>> Turns::start_those_due() {
   std::vector<std::function<void()>> starts;
-  while (line_.waiting() > 0 && may_start()) {
+  while (free_places_ > 0) {
+    const auto* next = line_.next([this](const Asker& asker) { return may_start(asker); });
+    if (next == nullptr) break;
     --free_places_;
-    starts.push_back(line_.start(line_.next()->ticket).start);
+    starts.push_back(line_.start(next->ticket).start);
   }
   return starts;
 }

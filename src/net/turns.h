@@ -1,11 +1,11 @@
 #pragma once
 
 // Work that takes turns: no more than a number of pieces run at once, and
-// only while there is room for what they build; the others wait in line,
-// holding no thread, to start in the order that a FairLine gives them: by
-// asker, not by arrival, the one that has weighed least on the line of late
-// first. The line is bounded for each asker and in all, and a piece whose
-// asker has gone leaves it at once.
+// each only while there is room for what its asker builds; the others wait
+// in line, holding no thread, to start in the order that a FairLine gives
+// them: by asker, not by arrival, the one served least of late first. The
+// line is bounded for each asker and in all, and a piece whose asker has
+// gone leaves it at once.
 
 #include <chrono>
 #include <cstddef>
@@ -39,9 +39,10 @@ class Turns {
   // Names a piece of work that came in, so that its asker can withdraw it.
   using Ticket = std::uint64_t;
 
-  // Whether there is room now for what a piece builds once it starts; when
-  // there was not, the owner of that room calls `room_came` once there is.
-  using HasRoom = std::function<bool()>;
+  // Whether there is room now for what a piece of an asker builds once it
+  // starts; when there was not, the owner of that room calls `room_came`
+  // once there may be.
+  using HasRoom = std::function<bool(const Asker&)>;
 
   // The line reads the time from `now`.
   explicit Turns(Bounds bounds, LineTime now = std::chrono::steady_clock::now, HasRoom has_room = {})
@@ -50,8 +51,7 @@ class Turns {
   Turns& operator=(const Turns&) = delete;
 
   // Calls `start` now if a place and room are free, or else once its turn
-  // comes and they are; the
-  // work it starts gives its place back with `leave`. Nothing, and both are
+  // comes and they are; the work it starts gives its place back with `leave`. Nothing, and both are
   // dropped, when the asker has its whole share of the line waiting, or
   // when the line is full and the asker, holding work in it already, weighs
   // on it as much as any that waits; the refusal weighs on the asker from
@@ -69,8 +69,8 @@ class Turns {
   // there is room for it.
   void leave(const Asker& asker);
 
-  // Starts the pieces in line whose turn has come, now that there is room
-  // for them, as many as there are places free.
+  // Starts the pieces in line whose turn has come, now that there may be
+  // room for them, as many as there are places free.
   void room_came();
 
   // Forgets the work in line and any that comes later, so that what it
@@ -86,12 +86,13 @@ class Turns {
   // Whether a piece of `asker` may wait for its turn, making room in a full
   // line: `gave_way` then holds the piece that left it.
   bool make_room(const Asker& asker, std::optional<FairLine<Work>::Waiting>& gave_way);
-  // Within the lock: whether a piece may start now.
-  bool may_start() const { return free_places_ > 0 && (!has_room_ || has_room_()); }
+  // Within the lock: whether a piece of `asker` may start now.
+  bool may_start(const Asker& asker) const { return free_places_ > 0 && (!has_room_ || has_room_(asker)); }
   // Within the lock: takes the pieces in line whose turn has come out of it,
   // as many as may start now, answering their starts, to be called once the
-  // lock is let go. When room is what stops them, its owner was told to
-  // call `room_came`.
+  // lock is let go. A piece whose asker has no room waits, and the next
+  // that has goes first; the owner of the room was told to call
+  // `room_came`.
   std::vector<std::function<void()>> start_those_due();
 
   const Bounds bounds_;

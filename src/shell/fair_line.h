@@ -5,14 +5,15 @@
 // its own: its owner guards it and does the waiting.
 //
 // Turns go by asker, not by arrival. The window's work goes first. Among the
-// others, the asker that has weighed least on the line of late goes next.
-// What an asker weighs is what it held, its pieces waiting and running, over
-// time, and beside it every ask of its that was refused, each counting half
-// as much some seconds later. So an address that keeps pieces in line all
-// the time, or asks again the moment it is refused, weighs the most whether
-// or not a piece of its own waits now, and a person, who asks now and then,
-// goes ahead of it and is never the one to give way. One asker's pieces
-// keep the order they came in.
+// others, the asker that has been served least of late goes next, as in
+// start-time fair queuing: what an asker weighs is the service it received,
+// the time its pieces ran, and beside it every ask of its that was refused,
+// each counting half as much some seconds later. Waiting weighs nothing, so
+// a piece that waits moves toward the front as others are served. An
+// address that keeps pieces running all the time, or asks again the moment
+// it is refused, weighs the most whether or not a piece of its own waits
+// now, and a person, who asks now and then, goes ahead of it and is never
+// the one to give way. One asker's pieces keep the order they came in.
 
 #include <algorithm>
 #include <chrono>
@@ -25,6 +26,7 @@
 #include <map>
 #include <numbers>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -85,12 +87,22 @@ class FairLine {
 
   // The waiting piece whose turn comes next; null when none waits.
   const Waiting* next() const {
+    return next([](const Asker&) { return true; });
+  }
+
+  // The same, of the pieces whose asker `may_start`.
+  template <class MayStart>
+  const Waiting* next(MayStart may_start) const {
     const Clock::time_point now = now_();
     const Waiting* chosen = nullptr;
     Precedence first{};
+    // An asker's pieces keep their order, so only its first may start, and
+    // whether it may is asked once.
+    std::set<Asker> seen;
     for (const Waiting& candidate : waiting_) {
+      if (!seen.insert(candidate.asker).second) continue;
       const Precedence precedence = precedence_at(candidate.asker, now);
-      if (chosen == nullptr || precedence < first) {
+      if ((chosen == nullptr || precedence < first) && may_start(candidate.asker)) {
         chosen = &candidate;
         first = precedence;
       }
@@ -188,13 +200,13 @@ class FairLine {
     return {!asker.is_window(), found == askers_.end() ? 0 : weight_at(found->second, now)};
   }
 
-  // What held pieces add over a time is their number times the faded
+  // What running pieces add over a time is their number times the faded
   // length of that time.
   static double weight_at(const Asked& asked, Clock::time_point now) {
     const double seconds = std::max(0.0, std::chrono::duration<double>(now - asked.as_of).count());
     const double half_life_seconds = std::chrono::duration<double>(half_life).count();
     const double kept = std::exp2(-seconds / half_life_seconds);
-    const auto held = static_cast<double>(asked.running + asked.waiting);
+    const auto held = static_cast<double>(asked.running);
     return asked.weight * kept + held * (1 - kept) * half_life_seconds / std::numbers::ln2;
   }
 

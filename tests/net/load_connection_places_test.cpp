@@ -32,6 +32,7 @@
 #include "remote_load.h"
 #include "running_server.h"
 #include "server_queues.h"
+#include "shell/byte_budget.h"
 #include "shell/save_file.h"
 #include "shell/save_slots.h"
 #include "slow_reader.h"
@@ -203,8 +204,11 @@ TEST_F(RemoteLoad, AFewAddressesCannotTakeEveryPlace) {
     Response response;
     return !client.round_trip(rpc_request(rpc_body("get_state")), response) && is_ok_reply(response);
   };
+  // So that readers that take nothing of their replies fall behind soon.
+  ConnectionLimits limits = patient_limits;
+  limits.rate_window = std::chrono::milliseconds(500);
   for (const AttackCase& attack : attacks) {
-    RunningServer server(game_, folder_.path(), patient_limits);
+    RunningServer server(game_, folder_.path(), limits);
     HttpTestClient keep_alive(server.port());
     ASSERT_TRUE(answered(keep_alive, milliseconds(0))) << attack.what;
     Attack attacker(server.port(), attack);
@@ -267,6 +271,51 @@ TEST_F(RemoteLoad, ANewClientPastTheCapNeverCutsAReply) {
   enough = true;
   playing.join();
   EXPECT_FALSE(cut) << "a reply was cut after " << answered << " came whole";
+}
+
+// A cap full of other addresses' connections, idle or trickling a byte a
+// second however long, never turns the player away: each connection he
+// opens, one after another as a browser does, takes the place of an idle
+// connection or of one whose client has fallen behind the least rate, and
+// is answered, while his first waits for the server with a call in hand
+// and keeps its place.
+TEST_F(RemoteLoad, ThePlayersConnectionsTakePlacesFromIdleAndTricklingClientsAtTheCap) {
+  testing_support::DescriptorLimit limit(4096);
+  if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
+  ASSERT_TRUE(save_game_slot(*game_, folder_.path(), "career").has_value());
+  const AttackCase crowds[] = {
+      {"600 idle addresses", 600, 1, Opening::nothing},
+      {"520 addresses trickling a byte a second", 520, 1, Opening::trickling_body},
+      {"600 addresses trickling a byte a second", 600, 1, Opening::trickling_body},
+      {"300 addresses trickling a byte a second on two connections each", 300, 2, Opening::trickling_body},
+  };
+  // So that the trickling fall behind soon.
+  ConnectionLimits limits = patient_limits;
+  limits.rate_window = std::chrono::milliseconds(500);
+  for (const AttackCase& crowd : crowds) {
+    SCOPED_TRACE(crowd.what);
+    RunningServer server(game_, folder_.path(), limits);
+    // The player's load waits for the budget of the files read at once,
+    // which the test holds whole.
+    std::optional<ByteBudget::Share> budget = save_reading_budget().reserve(save_reading_budget().capacity());
+    HttpTestClient loading(server.port());
+    ASSERT_FALSE(loading.send(rpc_request(rpc_body("load_game", R"({"slot":"career"})"))));
+    ASSERT_TRUE(within(patience, [] { return save_reading_budget().waiting() == 1; }));
+    Attack attacker(server.port(), crowd);
+    ASSERT_TRUE(attacker.in_place());
+    std::vector<std::unique_ptr<HttpTestClient>> opened;
+    for (int connection = 0; connection < 3; ++connection) {
+      opened.push_back(std::make_unique<HttpTestClient>(server.port()));
+      Response response;
+      const beast::error_code error = opened.back()->round_trip(rpc_request(rpc_body("get_state")), response);
+      ASSERT_FALSE(error) << "connection " << connection << ": " << error.message();
+      EXPECT_TRUE(is_ok_reply(response)) << connection;
+    }
+    budget.reset();
+    Response loaded;
+    ASSERT_FALSE(loading.read(loaded));
+    EXPECT_TRUE(is_ok_reply(loaded));
+  }
 }
 
 // The server takes in every client that waits to be accepted at once, so
@@ -345,11 +394,13 @@ TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
 // At the cap, a client whose address holds less than an equal part of it,
 // and fewer places than a browser opens, is taken in past it while there
 // are places past it; an address of the few that fill the cap is not, even
-// below an equal part. Once there are none, a place that frees goes to the
-// waiting client of the address that holds the fewest, not to the client
-// that came first, so that a flood's next connection does not keep the
-// player waiting behind it. Every place holds a call that waits for the
-// held game, neither idle nor stalled, so none can be made.
+// below an equal part. Once there are none, clients wait, as many as one
+// address may hold: past that, the newest of the address that holds and
+// waits with the most is refused, never the player. A place that frees
+// goes to the waiting client of the address that holds the fewest, not to
+// the client that came first, so that a flood's next connection does not
+// keep the player waiting behind it. Every place holds a call that waits
+// for the held game, neither idle nor stalled, so none can be made.
 TEST_F(RemoteLoad, LightAddressesAreTakenInPastAFullCapAndFirstWhenAPlaceFrees) {
   testing_support::DescriptorLimit limit(4096);
   if (!limit.applied()) GTEST_SKIP() << "this process may not open 4096 descriptors";
@@ -394,8 +445,19 @@ TEST_F(RemoteLoad, LightAddressesAreTakenInPastAFullCapAndFirstWhenAPlaceFrees) 
   ASSERT_TRUE(all_taken_in()) << "a client of an address holding no place waits at the cap";
   ASSERT_FALSE(read_by_server(server.port(), flood_next.local_endpoint())) << "the flood took a place past the cap";
 
+  // The flood's clients wait beside its next, one more than may wait.
+  std::vector<std::unique_ptr<HttpTestClient>> flood_waiting;
+  for (std::size_t i = 0; i < max_connections_per_address; ++i) {
+    flood_waiting.push_back(std::make_unique<HttpTestClient>(server.port(), asio::ip::make_address_v4(flood_address)));
+    ASSERT_TRUE(flood_waiting.back()->connected()) << i;
+  }
   HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.2"));
   ASSERT_FALSE(player.send(rpc_request(rpc_body("get_state"))));
+  // Refused as the line overflowed, with the one before, when the player came.
+  const auto refused = [&](std::size_t newest) { return flood_waiting[flood_waiting.size() - newest]->closed_already(); };
+  ASSERT_TRUE(within(patience, [&] { return refused(1) && refused(2); })) << "the flood's newest were not refused";
+  EXPECT_FALSE(flood_waiting.front()->closed_already()) << "the flood's oldest waiting was refused";
+  EXPECT_FALSE(player.closed_already()) << "the player was refused";
   // Not one of the first, whose calls hold the workers that wait for the
   // game, but one whose call waits in line, which leaves it at once.
   tcp::socket& leaving = waiting_for_the_game[max_connections_per_address - 1];

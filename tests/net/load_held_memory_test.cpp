@@ -1,7 +1,8 @@
 // What the server holds for its clients: a bounded send buffer for a reader
 // that never reads, a total past which the heaviest stalled connections are
-// dropped, request bodies and parsed calls counted only while they are
-// needed, and slow readers, who take their replies whole.
+// dropped, request bodies counted only while they are needed, a call in
+// line holding its body alone, and slow readers, who take their replies
+// whole.
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -25,7 +26,6 @@
 #include "json/reader.h"
 #include "loopback_attack.h"
 #include "memory/memory_account.h"
-#include "net/held_memory.h"
 #include "net/http_connection.h"
 #include "net/remote_server.h"
 #include "remote_load.h"
@@ -41,12 +41,14 @@ namespace {
 
 using namespace net_testing;
 
-// Connects a client that never reads: its receive buffer is as small as the
-// system allows.
-boost::system::error_code connect_silent_reader(tcp::socket& socket, std::uint16_t port) {
+// Connects a client that never reads, from `source`: its receive buffer is
+// as small as the system allows.
+boost::system::error_code connect_silent_reader(tcp::socket& socket, std::uint16_t port,
+                                                std::string_view source = "127.0.0.1") {
   boost::system::error_code error;
   socket.open(tcp::v4(), error);
   if (!error) socket.set_option(asio::socket_base::receive_buffer_size(1), error);
+  if (!error) socket.bind({asio::ip::make_address_v4(source), 0}, error);
   if (!error) socket.connect(loopback(port), error);
   return error;
 }
@@ -127,6 +129,8 @@ TEST_F(RemoteLoad, PastTheHeldTotalNonReadersAreDroppedAndAReaderAnswered) {
   ASSERT_GT(view_bytes, 0u);
   ConnectionLimits limits = patient_limits;
   limits.held_bytes = (view_bytes + socket_bytes()) * 5 / 2;
+  // So that a client that takes nothing of its reply stalls soon.
+  limits.rate_window = std::chrono::milliseconds(500);
   RunningServer server(game_, folder_.path(), limits);
   HttpTestClient player(server.port());
   ASSERT_TRUE(player.connected());
@@ -156,6 +160,61 @@ TEST_F(RemoteLoad, PastTheHeldTotalNonReadersAreDroppedAndAReaderAnswered) {
   ASSERT_FALSE(player.round_trip(rpc_request(rpc_body("get_state")), response));
   EXPECT_TRUE(is_ok_reply(response));
   EXPECT_FALSE(game_->poisoned());
+}
+
+// Past the total, held by the replies of another address's readers that
+// never read and never stall, the player's calls are built and answered at
+// once, his view and his save: his address holds less than its part.
+TEST_F(RemoteLoad, PastTheHeldTotalAnAddressWithinItsPartIsAnsweredAtOnce) {
+  // Many more than the game line's places, which may start while the total
+  // has room and build past it.
+  constexpr int readers = 8;
+  // Views far larger than what the system holds of a socket, so that a
+  // reply not read stays with the server.
+  lengthen_the_inbox(*game_, 250 * 1024);
+  const std::uint64_t team_id =
+      game_->with([](std::optional<GameState>& game) { return game->player_team_u16; }).value();
+  std::size_t view_bytes = 0;
+  {
+    RunningServer measuring(game_, folder_.path());
+    view_bytes = fetch(measuring.port(), rpc_request(set_tactics_body(team_id, 0, 0))).body().size();
+  }
+  ASSERT_GT(view_bytes, 0u);
+  ConnectionLimits limits = patient_limits;
+  limits.held_bytes = 2 * (view_bytes + socket_bytes());
+  // Readers that take nothing never stall within the test.
+  limits.rate_window = std::chrono::minutes(10);
+  RunningServer server(game_, folder_.path(), limits);
+  asio::io_context io;
+  std::vector<tcp::socket> silent;
+  for (int reader = 0; reader < readers; ++reader) {
+    tcp::socket& socket = silent.emplace_back(io);
+    boost::system::error_code error = connect_silent_reader(socket, server.port(), "127.0.0.5");
+    ASSERT_FALSE(error) << error.message();
+    const std::string body = set_tactics_body(team_id, reader, reader);
+    const std::string request =
+        "POST /rpc HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: " + std::to_string(body.size()) + "\r\n\r\n" + body;
+    asio::write(socket, asio::buffer(request), error);
+    ASSERT_FALSE(error) << error.message();
+  }
+  // Replies that hold the total are built, and those of the same address wait.
+  const auto replies_held = [&] {
+    return std::ranges::count_if(silent, [&](tcp::socket& socket) {
+      return server_unsent_bytes(server.port(), socket.local_endpoint()).value_or(0) > 0;
+    });
+  };
+  ASSERT_TRUE(within(patience, [&] { return replies_held() >= 2; }));
+  int quiet = 0;
+  ASSERT_TRUE(within(patience, [&] { return (quiet = others_asleep() ? quiet + 1 : 0) >= 3; }));
+  ASSERT_LT(replies_held(), readers) << "the readers' address built past its part";
+
+  HttpTestClient player(server.port());
+  for (const std::string_view command : {"get_state", "save_game"}) {
+    Response response;
+    ASSERT_FALSE(player.round_trip(rpc_request(rpc_body(command, R"({"slot":"own"})")), response)) << command;
+    EXPECT_TRUE(is_ok_reply(response)) << command;
+  }
+  EXPECT_EQ(std::ranges::count_if(silent, reset_by_server), 0) << "a reader that waited was closed";
 }
 
 // The name of the largest interface file, the script bundle.
@@ -216,14 +275,14 @@ struct InLineCase {
   std::string args;
 };
 
-// A call waiting in line holds what parsing its body built, which counts
-// against what the server may hold for its clients: a long text about its
-// own size, a list of small values many times its text. Past the total, the
-// bodies of an address that holds more than its part wait to be read and
-// parsed until room comes, and no connection is dropped for waiting on the
-// server: it holds the total and little more, and once the game is free, a
-// player's call from another address is answered.
-TEST_F(RemoteLoad, CallsInLineHoldWhatParsingThemBuiltAgainstTheTotal) {
+// A call waiting in line holds its body, which counts against what the
+// server may hold for its clients, and nothing that parsing it built, even
+// where that is many times its text. Past the total, the bodies of an
+// address that holds more than its part wait to be read until room comes,
+// and no connection is dropped for waiting on the server: it holds the
+// total and little more, and once the game is free, a player's call from
+// another address is answered.
+TEST_F(RemoteLoad, CallsInLineHoldTheirBodiesAloneAgainstTheTotal) {
   constexpr int flood = 12;
   std::string small_values = "[";
   for (int i = 0; i < 16'000; ++i) small_values += "{},";
@@ -237,7 +296,8 @@ TEST_F(RemoteLoad, CallsInLineHoldWhatParsingThemBuiltAgainstTheTotal) {
   for (const InLineCase& in_line : cases) {
     const std::string body = rpc_body("get_state", in_line.args);
     const std::size_t parsed = parsed_bytes(body);
-    const std::size_t fit = limits.held_bytes / parsed;
+    // As many bodies as fit the total: the one that passes it waits half read.
+    const auto fit = std::min<std::size_t>(flood, limits.held_bytes / body.size());
     RunningServer server(game_, folder_.path(), limits);
     GameHeld held(*game_);
     const std::size_t before = testing_support::allocated_bytes();
@@ -262,13 +322,15 @@ TEST_F(RemoteLoad, CallsInLineHoldWhatParsingThemBuiltAgainstTheTotal) {
       ASSERT_TRUE(within(patience, [&] { return read_whole(socket) || (quiet = others_asleep() ? quiet + 1 : 0) >= 3; }))
           << in_line.what << ": call " << i;
     }
-    const auto whole = std::ranges::count_if(flooding, read_whole);
-    EXPECT_GE(whole, static_cast<long>(fit)) << in_line.what;
-    EXPECT_LT(whole, flood) << in_line.what << ": every body read past the total";
+    const auto whole = static_cast<std::size_t>(std::ranges::count_if(flooding, read_whole));
+    EXPECT_EQ(whole, fit) << in_line.what << ", of which parsing builds " << parsed << " bytes";
     EXPECT_EQ(std::ranges::count_if(flooding, reset_by_server), 0) << in_line.what;
+    // Beside the bodies, each connection's read buffer, and the calls that
+    // have started and wait for the held game with what parsing built.
     const std::size_t grown = testing_support::allocated_bytes() - before;
-    EXPECT_LT(grown, limits.held_bytes + 2 * parsed + (std::size_t{2} << 20))
-        << in_line.what << ": " << grown << " bytes held, " << parsed << " parsed from each";
+    EXPECT_LT(grown, limits.held_bytes + 2 * body.size() + flood * read_buffer_limit +
+                         game_command_bounds.places * parsed)
+        << in_line.what << ": " << grown << " bytes held";
 
     HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.3"));
     ASSERT_TRUE(player.connected());
@@ -393,12 +455,14 @@ TEST_F(RemoteLoad, AReplyReadWholeCountsNoMore) {
   ASSERT_GT(view_bytes, 0u);
   ConnectionLimits limits = patient_limits;
   limits.held_bytes = view_bytes / 2;
+  limits.rate_window = std::chrono::milliseconds(500);
   RunningServer server(game_, folder_.path(), limits);
   HttpTestClient client(server.port());
   Response response;
   ASSERT_FALSE(client.round_trip(rpc_request(get_state), response));
   ASSERT_TRUE(is_ok_reply(response));
-  std::this_thread::sleep_for(3 * HeldMemory::progress_window);
+  // Past the window, and the window its bytes paid for ahead, three times over.
+  std::this_thread::sleep_for(3 * 2 * limits.rate_window);
   ASSERT_FALSE(client.round_trip(rpc_request(rpc_body("country_templates")), response)) << "closed";
   EXPECT_TRUE(is_ok_reply(response));
 }

@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+#include <boost/asio/steady_timer.hpp>
+
 #include "http_test_client.h"
 #include "net/remote_server.h"
 #include "remote_load.h"
@@ -38,9 +40,8 @@ inline boost::system::error_code connect_from(tcp::socket& socket, std::string_v
 enum class Opening {
   // Nothing: it waits for the server to drop it.
   nothing,
-  // A head that announces a body, and the body's first byte: the body
-  // deadline runs for the whole body, so it holds its place as long as a
-  // body sent a byte a second would.
+  // A head that announces a body, and then the body a byte a second: it
+  // never stops sending, far slower than any client reads or sends.
   trickling_body,
   // Requests for the game view, one behind another, whose replies it never
   // reads. Its receive buffer is as small as the system allows, and the
@@ -67,7 +68,10 @@ struct AttackCase {
 class Attack {
  public:
   Attack(std::uint16_t port, const AttackCase& attack)
-      : port_(port), opening_(opening_bytes(attack.opening)), reads_(attack.opening != Opening::unread_replies) {
+      : port_(port),
+        opening_(opening_bytes(attack.opening)),
+        reads_(attack.opening != Opening::unread_replies),
+        trickles_(attack.opening == Opening::trickling_body) {
     for (int address = 0; address < attack.addresses; ++address) {
       const asio::ip::address_v4 source(0x7f000002u + static_cast<std::uint32_t>(address));
       for (int i = 0; i < attack.each; ++i) {
@@ -92,11 +96,12 @@ class Attack {
 
  private:
   struct Connection {
-    Connection(asio::io_context& io, asio::ip::address_v4 source) : socket(io), source(source) {}
+    Connection(asio::io_context& io, asio::ip::address_v4 source) : socket(io), source(source), next_byte(io) {}
     tcp::socket socket;
     asio::ip::address_v4 source;
     char byte = 0;
     bool sent = false;
+    asio::steady_timer next_byte;
   };
 
   static std::string opening_bytes(Opening opening) {
@@ -145,11 +150,26 @@ class Attack {
       return;
     }
     if (!std::exchange(connection->sent, true)) ++in_place_;
+    if (trickles_) trickle(connection);
     connection->socket.async_read_some(asio::buffer(&connection->byte, 1),
                                        [this, connection](boost::system::error_code, std::size_t) {
                                          connection->socket.close();
                                          connect(connection);
                                        });
+  }
+
+  // Sends the next byte of the body in a second, and so on while the
+  // connection is open.
+  void trickle(const std::shared_ptr<Connection>& connection) {
+    connection->next_byte.expires_after(std::chrono::seconds(1));
+    connection->next_byte.async_wait([this, connection](boost::system::error_code waited) {
+      if (waited || !connection->socket.is_open()) return;
+      static constexpr char space = ' ';
+      asio::async_write(connection->socket, asio::buffer(&space, 1),
+                        [this, connection](boost::system::error_code sent, std::size_t) {
+                          if (!sent) trickle(connection);
+                        });
+    });
   }
 
   static constexpr int unread_requests = 4;
@@ -159,6 +179,7 @@ class Attack {
   std::uint16_t port_;
   std::string opening_;
   bool reads_;
+  bool trickles_;
   asio::io_context io_;
   std::vector<std::shared_ptr<Connection>> connections_;
   std::atomic<std::size_t> in_place_{0};

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -241,9 +242,9 @@ TEST(Turns, APlayerWhoAsksNowAndThenGoesFirstAndIsNeverRefusedByAFlood) {
   using std::chrono::milliseconds;
   // How often refused calls come back; a real flood's come back far more often.
   constexpr milliseconds tick{10};
-  constexpr milliseconds player_every{1000};
-  // The flood fills the line and runs a while before the player comes.
-  constexpr milliseconds before_the_player{2000};
+  // Now and then: less often than an address of the flood is served, so
+  // that the time his calls ran weighs less than theirs.
+  constexpr int player_every_answers = 50;
   constexpr int player_calls = 12;
   const Flood floods[] = {{16, 1, milliseconds(20)},  {40, 1, milliseconds(20)},  {64, 1, milliseconds(20)},
                           {200, 1, milliseconds(20)}, {64, 2, milliseconds(20)},  {16, 1, milliseconds(200)},
@@ -252,6 +253,13 @@ TEST(Turns, APlayerWhoAsksNowAndThenGoesFirstAndIsNeverRefusedByAFlood) {
     SCOPED_TRACE(std::to_string(flood.addresses) + " addresses, " + std::to_string(flood.connections_each) +
                  " each, a call ending every " + std::to_string(flood.answer_every.count()) + " ms");
     FloodedLine line(flood.addresses, flood.connections_each);
+    const milliseconds player_every = player_every_answers * flood.answer_every;
+    // The flood fills the line and runs a while before the player comes,
+    // long enough for each of its connections to have been served about
+    // twice: one never served yet has waited longer than he, and weighs as
+    // little, so it would go first.
+    const milliseconds before_the_player =
+        std::max(milliseconds(2000), 2 * flood.addresses * flood.connections_each * flood.answer_every);
     int refused = 0;
     int not_first = 0;
     // While the player's call waits, the start that should be his.

@@ -70,12 +70,13 @@ class Script {
 TEST(FairLine, TurnsGoToWhoWeighsLeastAndWhoWeighsMostGivesWay) {
   const Case cases[] = {
       {"one asker's pieces keep the order they came in", {"+a1", "+a2", "+a3", "~", "> a1", "> a2", "> a3"}},
-      {"the asker that held least goes first, whether its pieces wait, run or have ended",
+      {"the asker served least goes first, whether its pieces run or have ended",
        {"+a1", "> a1", "~", "-a", "+a2", "+b1", "> b1", "> a2"}},
-      {"pieces that wait weigh as much as running ones", {"+a1", "+a2", "~", "+b1", "> b1", "> a1"}},
+      {"waiting weighs nothing: pieces that waited go ahead of an asker that was served meanwhile",
+       {"+a1", "> a1", "+b1", "+b2", "~", "+a2", "> b1", "> b2", "> a2"}},
       {"refused asks weigh on the asker", {"?a", "?a", "+a1", "+b1", "> b1", "> a1"}},
       {"the window goes first, however much it holds",
-       {"+a1", "+w1", "~", "> w1", "+b1", "+w2", "> w2", "> b1", "> a1"}},
+       {"+a1", "+w1", "~", "> w1", "+b1", "+w2", "> w2", "> a1", "> b1"}},
       {"the newest piece of the asker that weighs the most gives way",
        {"+a1", "+a2", "+a3", "~", "+b1", "!c a3", "!b a2", "!a", "> b1", "> a1"}},
       {"an asker whose pieces have run and ended still weighs what it held",
@@ -95,8 +96,8 @@ TEST(FairLine, TurnsGoToWhoWeighsLeastAndWhoWeighsMostGivesWay) {
   }
 }
 
-// An asker that held much long ago goes ahead of one that has held a
-// little just now.
+// An asker that was served much long ago goes ahead of one that was served
+// a little just now.
 TEST(FairLine, WhatAnAskerHeldFades) {
   struct Fading {
     int half_lives_since;
@@ -111,8 +112,10 @@ TEST(FairLine, WhatAnAskerHeldFades) {
     clock.let_pass(10s);
     line.finish(asker_named('a'));
     clock.let_pass(fading.half_lives_since * FairLine<std::string>::half_life);
-    line.join(asker_named('b'), "b1");
+    line.start(line.join(asker_named('b'), "just now"));
     clock.let_pass(1s);
+    line.finish(asker_named('b'));
+    line.join(asker_named('b'), "b1");
     line.join(asker_named('a'), "a1");
     EXPECT_EQ(line.next()->item, fading.first);
   }
