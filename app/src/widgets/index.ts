@@ -5,4 +5,5 @@ export { Money } from './Money';
 export { formatMoney } from './money';
 export { Pill, type PillTone } from './Pill';
 export { Spinner } from './Spinner';
+export { SteadyLabel } from './SteadyLabel';
 export { AttrRow, GatedValue, MeterBar, StatTile } from './stats';

@@ -139,6 +139,31 @@ export function afterPaint(page) {
 }
 
 /**
+ * Where each button of `row` stands in it: its name as it reads now, and its box from the row's
+ * corner, so that a scroll of the page moves none of them.
+ */
+export function buttonPlaces(row) {
+  return row.evaluate((element) => {
+    const corner = element.getBoundingClientRect();
+    return [...element.querySelectorAll('button')].map((button) => {
+      const box = button.getBoundingClientRect();
+      const name = button.innerText.trim().replace(/\s+/g, ' ');
+      return { name, x: box.x - corner.x, y: box.y - corner.y, width: box.width, height: box.height };
+    });
+  });
+}
+
+/** Names each button of two looks at a row, by `buttonPlaces`, that moved or changed its size between them. */
+export function movedButtons(before, after) {
+  return before.flatMap((was, index) => {
+    const now = after[index];
+    if (now === undefined) return [`"${was.name}" went`];
+    const [dx, dy, dw, dh] = [now.x - was.x, now.y - was.y, now.width - was.width, now.height - was.height];
+    return dx || dy || dw || dh ? [`"${was.name}" moved by ${dx}, ${dy} px and grew by ${dw}×${dh} px`] : [];
+  });
+}
+
+/**
  * The names that the lead cells of `rows` show once only. A random world can deal two players one
  * name, so a flow picks a row by a name from these: no other row holds it.
  */
@@ -179,11 +204,12 @@ export function recordFormFirstShown(page) {
 }
 
 /**
- * Holds back at the browser every /rpc call of `command` until `release()`; `held` settles when the
- * first one is held. With `asked`, each call reaches the game at once and only its reply is held, so
- * the page gets, late, what the game answered as it stood then.
+ * Holds back at the browser every /rpc call of `command` (a command's name, or a list of them) until
+ * `release()`; `held` settles when the first one is held. With `asked`, each call reaches the game at
+ * once and only its reply is held, so the page gets, late, what the game answered as it stood then.
  */
 export async function holdCommand(page, command, { asked = false } = {}) {
+  const commands = [command].flat();
   const waiting = [];
   let released = false;
   let arrived;
@@ -191,7 +217,7 @@ export async function holdCommand(page, command, { asked = false } = {}) {
     arrived = resolve;
   });
   await page.route('**/rpc', async (route) => {
-    if (released || JSON.parse(route.request().postData()).command !== command) return route.continue();
+    if (released || !commands.includes(JSON.parse(route.request().postData()).command)) return route.continue();
     const response = asked ? await route.fetch() : null;
     const goOn = asked ? () => route.fulfill({ response }) : () => route.continue();
     if (released) return goOn();

@@ -1,7 +1,7 @@
 // A whole season through the interface, as a new player would play it. The steps work on any
 // backend the page talks to: its in-page simulation, or the game's own server at a base URL.
 import assert from 'node:assert/strict';
-import { launchChromium, newContext, shownToasts, waitForToast } from './harness.mjs';
+import { buttonPlaces, launchChromium, movedButtons, newContext, shownToasts, waitForToast } from './harness.mjs';
 
 const topBar = (page) => page.locator('.topbar');
 const playButton = (page) => page.locator('.cal-controls .btn.primary');
@@ -131,22 +131,35 @@ export async function clearGatewayAndDraft(page, maxWeeks, playDueMatch = playLi
 
 /**
  * In the page: the boxes of the replay's controls on every frame until its clock shows full time,
- * each distinct layout once.
+ * that frame's among them, each distinct layout once. The layouts name each control by its place in
+ * the row, since the toggle's label changes at full time.
  */
 function controlLayoutsUntilFullTime() {
   return new Promise((resolve) => {
     const layouts = new Set();
     const frame = () => {
-      if (document.querySelector('.mx-board .clock')?.textContent === 'FT') return resolve([...layouts]);
-      const boxes = [...document.querySelectorAll('.mx-controls button')].map((button) => {
+      const boxes = [...document.querySelectorAll('.mx-controls button')].map((button, index) => {
         const box = button.getBoundingClientRect();
-        return `${button.textContent.trim()} at ${box.x},${box.y}`;
+        return `${index + 1}. at ${box.x},${box.y} of ${box.width}×${box.height}`;
       });
       layouts.add(boxes.join('; '));
+      if (document.querySelector('.mx-board .clock')?.textContent === 'FT') return resolve([...layouts]);
       requestAnimationFrame(frame);
     };
     frame();
   });
+}
+
+/**
+ * Presses `control` with the mouse and waits for the label `then` to show; returns what in the
+ * viewer's row of controls moved meanwhile.
+ */
+async function movedByPressing(stage, control, then) {
+  const row = stage.locator('.mx-controls');
+  const placed = await buttonPlaces(row);
+  await control.click();
+  await stage.getByRole('button', { name: then }).waitFor();
+  return movedButtons(placed, await buttonPlaces(row));
 }
 
 async function replayPlayedMatch(page) {
@@ -165,7 +178,15 @@ async function replayPlayedMatch(page) {
   await stage.getByRole('button', { name: '1x' }).click();
   await replay.click();
   await page.waitForFunction(() => /^\d+'$/.test(document.querySelector('.mx-board .clock')?.textContent ?? ''));
-  await stage.getByRole('button', { name: '⏭ Skip to full time' }).click();
+  // The toggle's label changes as it is pressed, and the controls beside it stay where the player
+  // saw them: a click where 2x stood before the pause lands on 2x.
+  const two = await stage.getByRole('button', { name: '2x' }).boundingBox();
+  assert.deepEqual(await movedByPressing(stage, stage.getByRole('button', { name: '❚❚ Pause' }), '▶ Play'), []);
+  await page.mouse.click(two.x + two.width / 2, two.y + two.height / 2);
+  await page.waitForFunction(() => document.querySelector('.mx-speed [aria-pressed="true"]').textContent !== '1x');
+  assert.equal(await stage.locator('.mx-speed [aria-pressed="true"]').textContent(), '2x');
+  assert.deepEqual(await movedByPressing(stage, stage.getByRole('button', { name: '▶ Play' }), '❚❚ Pause'), []);
+  assert.deepEqual(await movedByPressing(stage, stage.getByRole('button', { name: '⏭ Skip to full time' }), '↻ Replay'), []);
   assert.equal(await stage.locator('.mx-board .clock').textContent(), 'FT');
   await stage.getByRole('button', { name: '✕ Close' }).click();
 }

@@ -2,12 +2,13 @@
 // server: on phones and a tablet by finger, on desktop browsers and in the desktop window by mouse.
 // The player brings each control into sight with a swipe or the wheel over the match, never by the
 // page scrolling on its own, and presses it where it then shows; a control that no swipe brings
-// into sight cannot be pressed. Each size plays a new club's first match.
+// into sight cannot be pressed. Each size plays a new club's first match, pausing it before the
+// substitution and playing it to the end after, while the controls beside Pause stay where they were.
 import assert from 'node:assert/strict';
 import { test } from 'node:test';
 import { clubName } from './club-flows.mjs';
 import { skipWithoutServer as skip } from './game-server.mjs';
-import { afterPaint, newContext, touchDrag } from './harness.mjs';
+import { afterPaint, buttonPlaces, holdCommand, movedButtons, newContext, touchDrag } from './harness.mjs';
 import { serverAndBrowserPerFile } from './page-hooks.mjs';
 
 const devices = [
@@ -72,23 +73,30 @@ async function openDevice(device) {
     await afterPaint(page);
   }
 
+  /** Swipes the control into sight; returns its middle there. */
+  async function bringIntoSight(control) {
+    await control.waitFor();
+    let sight = await control.evaluate(sightOf);
+    for (let swipes = 0; !sight.shown; swipes++) {
+      const label = `"${(await control.innerText()).trim().slice(0, 40)}"`;
+      assert.ok(swipes < swipesAllowed, `${label} is still out of sight after ${swipes} swipes ${at}`);
+      await swipe(sight);
+      const was = sight.middle.y;
+      sight = await control.evaluate(sightOf);
+      assert.ok(sight.shown || sight.middle.y !== was, `a swipe over the match leaves ${label} out of sight, at y ${was}, ${at}`);
+    }
+    return sight.middle;
+  }
+
+  /** A tap of the finger, or a click of the mouse, at a point of the screen. */
+  const pressAt = ({ x, y }) => (touch ? page.touchscreen.tap(x, y) : page.mouse.click(x, y));
+
   return {
     page,
+    bringIntoSight,
+    pressAt,
     /** Swipes the control into sight, then presses it where it shows. */
-    async press(control) {
-      await control.waitFor();
-      let sight = await control.evaluate(sightOf);
-      for (let swipes = 0; !sight.shown; swipes++) {
-        const label = `"${(await control.textContent()).trim().slice(0, 40)}"`;
-        assert.ok(swipes < swipesAllowed, `${label} is still out of sight after ${swipes} swipes ${at}`);
-        await swipe(sight);
-        const was = sight.middle.y;
-        sight = await control.evaluate(sightOf);
-        assert.ok(sight.shown || sight.middle.y !== was, `a swipe over the match leaves ${label} out of sight, at y ${was}, ${at}`);
-      }
-      const { x, y } = sight.middle;
-      await (touch ? page.touchscreen.tap(x, y) : page.mouse.click(x, y));
-    },
+    press: async (control) => pressAt(await bringIntoSight(control)),
     at,
     async close() {
       await context.close();
@@ -104,11 +112,30 @@ const namesIn = (column) => column.locator('.pn').allTextContents();
 const sorted = (names) => [...names].sort();
 
 for (const device of devices) {
-  test(`on ${device.name}, a player picked off and one picked on are swapped by Confirm substitution in the live match`, { skip }, async () => {
+  test(`on ${device.name}, the live match's controls keep their places as Pause reads Play, and a player picked off and one picked on are swapped by Confirm substitution`, { skip }, async () => {
     await shared.backend.data('new_game', { opts: { club_name: clubName, country: '', difficulty: 'medium' } });
-    const { page, press, at, close } = await openDevice(device);
+    const { page, press, bringIntoSight, pressAt, at, close } = await openDevice(device);
     await press(page.locator('.topbar').getByRole('button', { name: '▸ Play Next' }));
     const stage = page.locator('.mx-stage.interactive');
+
+    // Pause reads Play once pressed, and the controls beside it stay where the player saw them: a
+    // press on 2x just after lands on 2x.
+    const controls = stage.locator('.mx-controls');
+    const pause = stage.getByRole('button', { name: '❚❚ Pause' });
+    const play = stage.getByRole('button', { name: '▶ Play' });
+    const twoAt = await bringIntoSight(stage.getByRole('button', { name: '2x' }));
+    const placed = await buttonPlaces(controls);
+    await press(pause);
+    await play.waitFor();
+    assert.deepEqual(movedButtons(placed, await buttonPlaces(controls)), [], `the match's controls once paused ${at}`);
+    await pressAt(twoAt);
+    await page.waitForFunction(() => document.querySelector('.mx-speed [aria-pressed="true"]').textContent !== '1x');
+    const chosen = await stage.locator('.mx-speed [aria-pressed="true"]').textContent();
+    assert.equal(chosen, '2x', `a press where 2x stood before the pause ${at}`);
+    await press(play);
+    await pause.waitFor();
+    assert.deepEqual(movedButtons(placed, await buttonPlaces(controls)), [], `the match's controls once playing again ${at}`);
+
     // Opening the substitutions pauses the match's clock.
     await press(stage.locator('.mx-subs-btn'));
     const [pitch, bench] = [0, 1].map((column) => stage.locator('.mx-sub-col').nth(column));
@@ -134,6 +161,18 @@ for (const device of devices) {
     assert.equal(await stage.locator('.mx-subs-badge').textContent(), String(left - 1));
     const expected = lineup.toSpliced(lineup.indexOf(offName), 1, onName);
     assert.deepEqual(sorted(await namesIn(pitch)), sorted(expected), `the line-up after ${offName} made way for ${onName} ${at}`);
+
+    // At 90' the clock stops and the toggle reads Play again while the game plays the match out. The
+    // game's steps and its finish are held meanwhile, so that the controls stay to be measured.
+    const finish = await holdCommand(page, ['sim_to', 'finish_match']);
+    await press(stage.getByRole('button', { name: 'Done' }));
+    await press(stage.getByRole('button', { name: '4x' }));
+    await press(play);
+    await stage.locator('.mx-board .clock', { hasText: "90'" }).waitFor();
+    await stage.getByRole('button', { name: '▶ Play', disabled: true }).waitFor();
+    assert.deepEqual(movedButtons(placed, await buttonPlaces(controls)), [], `the match's controls at 90' ${at}`);
+    await finish.release();
+    await stage.locator('.mx-panel', { hasText: 'Player ratings' }).waitFor();
     await close();
   });
 }

@@ -44,7 +44,7 @@ describe('match replay', () => {
   const played = report([event(0, 'kickoff', 'Kick-off.'), event(45, 'goal', 'Header!'), event(93, 'commentary', 'Late whistle.')], 1, 0);
 
   it('shows each event when its minute comes, on a clock of 30 s to full time at speed 1', async () => {
-    const { container } = render(<MatchReplayViewer report={played} autoplay close={() => {}} />);
+    const { container, queryByRole } = render(<MatchReplayViewer report={played} autoplay close={() => {}} />);
     await elapse(50);
     expect(feedTexts(container)).toEqual(['Kick-off.']);
 
@@ -61,29 +61,29 @@ describe('match replay', () => {
     await elapse(30000 - (45 / 93) * 30000);
     expect(clock(container)).toBe('FT');
     expect(feedTexts(container)).toEqual(['Late whistle.', 'Header!', 'Kick-off.']);
-    expect(container.textContent).toContain('↻ Replay');
+    expect(queryByRole('button', { name: '↻ Replay' })).not.toBeNull();
     expect(container.textContent).toContain('7.6');
   });
 
   it('runs twice as fast at 2x and stands still while paused', async () => {
-    const { container, getByText } = render(<MatchReplayViewer report={played} autoplay close={() => {}} />);
+    const { container, getByRole, getByText } = render(<MatchReplayViewer report={played} autoplay close={() => {}} />);
     await act(async () => getByText('2x').click());
     await elapse((45 / 93) * 15000 + 200);
     expect(digits(container)).toBe('1:0');
-    await act(async () => getByText('❚❚ Pause').click());
+    await act(async () => getByRole('button', { name: '❚❚ Pause' }).click());
     const shownClock = clock(container);
     await elapse(10000);
     expect(clock(container)).toBe(shownClock);
   });
 
   it('opens at full time without a flash, and skipping to full time shows everything', async () => {
-    const { container, getByText } = render(<MatchReplayViewer report={played} autoplay={false} close={() => {}} />);
+    const { container, getByRole, getByText } = render(<MatchReplayViewer report={played} autoplay={false} close={() => {}} />);
     await elapse(50);
     expect(clock(container)).toBe('FT');
     expect(digits(container)).toBe('1:0');
     expect(container.querySelector('.mx-board.flash')).toBeNull();
 
-    await act(async () => getByText('↻ Replay').click());
+    await act(async () => getByRole('button', { name: '↻ Replay' }).click());
     await elapse(1000);
     expect(digits(container)).toBe('0:0');
     await act(async () => getByText('⏭ Skip to full time').click());

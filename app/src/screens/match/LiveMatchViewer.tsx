@@ -5,6 +5,7 @@ import type { LiveMatchView, MatchReportView } from '../../client/types';
 import { useGame } from '../../state/GameProvider';
 import { useBannerInSight, usePressedControl } from '../../widgets/bannerInSight';
 import { Spinner } from '../../widgets/Spinner';
+import { SteadyLabel } from '../../widgets/SteadyLabel';
 import { CommentaryFeed, MatchProgress, MatchStatsPanel, Scoreboard } from '../../widgets/match';
 import { createLiveClock, halfTime, liveFullTime } from './liveClock';
 import { SubstitutionPanel } from './SubstitutionPanel';
@@ -26,6 +27,8 @@ function ViewerError({ error, pressed }: { error: string; pressed: MutableRef<El
     </div>
   );
 }
+
+const playLabels = ['❚❚ Pause', '▶ Play'] as const;
 
 interface LiveMatchViewerProps {
   initial: LiveMatchView;
@@ -158,7 +161,7 @@ export function LiveMatchViewer({ initial, close }: LiveMatchViewerProps) {
       {!ended && (
         <div class="mx-controls">
           <button type="button" class="btn primary sm" disabled={finishing} onClick={() => setPlaying(!playing)}>
-            {playing ? '❚❚ Pause' : '▶ Play'}
+            <SteadyLabel labels={playLabels} shown={playing ? '❚❚ Pause' : '▶ Play'} />
           </button>
           <SpeedGroup speed={speed} choose={setSpeed} />
           <button type="button" class="btn ghost sm mx-subs-btn" disabled={panelOpen} onClick={openSubstitutions}>

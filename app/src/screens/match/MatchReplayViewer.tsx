@@ -1,10 +1,13 @@
 import { useEffect, useMemo, useState } from 'preact/hooks';
 import type { MatchReportView } from '../../client/types';
 import { CommentaryFeed, MatchProgress, MatchStatsPanel, Scoreboard } from '../../widgets/match';
+import { SteadyLabel } from '../../widgets/SteadyLabel';
 import { createMatchClock } from './matchClock';
 import { newestFirst, replayAt, replayGoalTicks, replayTimeline } from './timeline';
 import { useScoreFlash } from './useScoreFlash';
 import { clockLabel, RatingsPanel, reportFigures, SpeedGroup, ViewerFrame } from './ViewerParts';
+
+const playLabels = ['❚❚ Pause', '▶ Play', '↻ Replay'] as const;
 
 interface MatchReplayViewerProps {
   report: MatchReportView;
@@ -81,7 +84,7 @@ export function MatchReplayViewer({ report, autoplay, close }: MatchReplayViewer
       />
       <div class="mx-controls">
         <button type="button" class="btn primary sm" onClick={ended ? replay : () => setPlaying(!playing)}>
-          {ended ? '↻ Replay' : playing ? '❚❚ Pause' : '▶ Play'}
+          <SteadyLabel labels={playLabels} shown={ended ? '↻ Replay' : playing ? '❚❚ Pause' : '▶ Play'} />
         </button>
         <button type="button" class="btn ghost sm" disabled={ended} onClick={skipToFullTime}>
           ⏭ Skip to full time
