@@ -323,8 +323,10 @@ TEST_F(RemoteLoad, ThePlayersConnectionsTakePlacesFromIdleAndTricklingClientsAtT
 // for each of theirs, each time behind all the reading their requests give
 // the workers. Every worker is held while the flood and then the player
 // connect: 3 game calls at the game, held, and a listing at the reading
-// budget, held whole. Once they are let go, the player's small request is
-// read while the flood's bodies are still being read.
+// budget, held whole. Then the listing is let go, and one worker reads; the
+// player's call, a load, stops it at the held game as soon as it is read,
+// so that what the server had read by then stays as it was for the test to
+// look at: few of the flood's bodies.
 TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
   constexpr int addresses = 8;
   constexpr int flood = addresses * 60;
@@ -344,10 +346,12 @@ TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
     const auto seen_by_client = server_queues(client->local_endpoint().port(), loopback(server.port()));
     return read_by_server(server.port(), client->local_endpoint()) && seen_by_client && seen_by_client->unread == 0;
   };
-  int quiet = 0;
-  ASSERT_TRUE(within(patience, [&] {
-    return std::ranges::all_of(holding_workers, held_on_a_worker) && (quiet = others_asleep() ? quiet + 1 : 0) >= 3;
-  }));
+  const auto settled = [] {
+    int quiet = 0;
+    return within(patience, [&] { return (quiet = others_asleep() ? quiet + 1 : 0) >= 3; });
+  };
+  ASSERT_TRUE(within(patience, [&] { return std::ranges::all_of(holding_workers, held_on_a_worker); }));
+  ASSERT_TRUE(settled());
 
   const std::string body = rpc_body("get_state", R"({"unused":")" + std::string(64 * 1024, 'x') + R"("})");
   const std::string request =
@@ -365,24 +369,21 @@ TEST_F(RemoteLoad, AClientBehindAFloodOfConnectionsIsTakenInWithThem) {
   }
   std::thread writer([&] { io.run(); });
   HttpTestClient player(server.port(), asio::ip::make_address_v4("127.0.0.2"));
-  ASSERT_FALSE(player.send(rpc_request(rpc_body("get_state"))));
+  ASSERT_FALSE(player.send(rpc_request(rpc_body("load_game", R"({"slot":"career"})"))));
 
   budget.reset();
-  held.let_go();
-  // What the server has read of every connection, at the one moment its
-  // player's request is seen read.
-  std::map<tcp::endpoint, ServerQueues> queues;
-  ASSERT_TRUE(within(patience, [&] {
-    queues = queues_by_client(server.port());
-    const auto of_player = queues.find(player.local_endpoint());
-    return of_player != queues.end() && of_player->second.unread == 0;
-  }));
+  // The listing answered, one worker reads until the player's load holds
+  // it at the game: then every worker is held, and the server reads no more.
+  ASSERT_TRUE(within(patience, [&] { return read_by_server(server.port(), player.local_endpoint()); }));
+  ASSERT_TRUE(settled());
+  const std::map<tcp::endpoint, ServerQueues> queues = queues_by_client(server.port());
   int read_whole = 0;
   for (int i = 0; i < flood; ++i) {
     const auto of_client = queues.find(flooding[i].local_endpoint());
     read_whole += sent[i] && of_client != queues.end() && of_client->second.unread == 0 ? 1 : 0;
   }
   EXPECT_LT(read_whole, flood / 2) << "of the flood's bodies were read whole before the player's request";
+  held.let_go();
   Response response;
   ASSERT_FALSE(player.read(response));
   EXPECT_TRUE(is_ok_reply(response));
