@@ -289,9 +289,11 @@ TEST_F(RemoteLoad, ThePlayersConnectionsTakePlacesFromIdleAndTricklingClientsAtT
       {"600 addresses trickling a byte a second", 600, 1, Opening::trickling_body},
       {"300 addresses trickling a byte a second on two connections each", 300, 2, Opening::trickling_body},
   };
-  // So that the trickling fall behind soon.
+  // So that the trickling fall behind soon, yet a byte comes from each
+  // well within the window: by the time each byte came last alone, none
+  // would ever stall.
   ConnectionLimits limits = patient_limits;
-  limits.rate_window = std::chrono::milliseconds(500);
+  limits.rate_window = std::chrono::seconds(2);
   for (const AttackCase& crowd : crowds) {
     SCOPED_TRACE(crowd.what);
     RunningServer server(game_, folder_.path(), limits);
