@@ -105,7 +105,7 @@ struct ServerContext {
                        }};
 };
 
-class HttpConnection : public Seat, public std::enable_shared_from_this<HttpConnection> {
+class HttpConnection final : public Seat, public std::enable_shared_from_this<HttpConnection> {
  public:
   // Asks the system to hold no more than connection_send_buffer_bytes of
   // the connection's unsent replies, and connection_unsent_bytes of them

@@ -561,10 +561,11 @@ TEST(AddressLedger, ANewcomerTakesTheRoomOfStalledAndIdleConnectionsNeverOfOneTh
   for (const PlaceCase& place : cases) {
     SCOPED_TRACE(place.what);
     const auto address = [](char name) { return testing_support::address_ending_in(static_cast<std::uint8_t>(name)); };
+    // The places outlive the ledger's handle, and ask the clock as they go.
+    AddressLedger::Clock::time_point now{};
     std::string closed;
     std::vector<std::shared_ptr<FakeSeat>> seats;
     std::vector<AddressLedger::Place> places;
-    AddressLedger::Clock::time_point now{};
     auto ledger = std::make_shared<AddressLedger>(
         LedgerBounds{.held_bytes = 64 * mib, .least_rate = least_rate, .rate_window = rate_window}, [] {}, [] {},
         [&now] { return now; });
