@@ -7,106 +7,29 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
-#include <string_view>
 #include <thread>
-#include <utility>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
-#include <boost/asio/write.hpp>
 #include <boost/beast/core.hpp>
 
 #include "largest_replies.h"
 #include "loopback_server.h"
 #include "net_figures.h"
 #include "net_player.h"
+#include "paced_reader.h"
 #include "process_resources.h"
 
 namespace veldmark::bench::net {
 
 namespace {
-
-// One reader: it connects from its address through a receive buffer of
-// 16 KiB, so that what it has not read stays with the server, sends its
-// set_tactics, and reads the reply at its pace, a tenth of a second's worth
-// each 100 ms; at no pace, it shuts its writing side instead and never reads.
-class PacedReader : public std::enable_shared_from_this<PacedReader> {
- public:
-  struct Tally {
-    std::atomic<std::size_t> sent{0};
-    // Readers whose reply began, with "200 OK" or with another status.
-    std::atomic<std::size_t> answered{0};
-    std::atomic<std::size_t> refused{0};
-  };
-
-  PacedReader(asio::io_context& io, std::string request, std::size_t bytes_per_second, Tally& tally)
-      : socket_(io),
-        pace_(io),
-        request_(std::move(request)),
-        chunk_(std::max<std::size_t>(bytes_per_second / 10, 1)),
-        reads_(bytes_per_second > 0),
-        tally_(tally) {}
-
-  void start(asio::ip::address_v4 source, tcp::endpoint server) {
-    beast::error_code error;
-    socket_.open(tcp::v4(), error);
-    if (!error) socket_.set_option(asio::socket_base::receive_buffer_size(16 * 1024), error);
-    if (!error) socket_.bind({source, 0}, error);
-    if (error) return;
-    // The server may keep a client past its cap waiting in the system's
-    // queue, so no reader waits for its connect before the next asks.
-    socket_.async_connect(server, [self = shared_from_this()](beast::error_code connected) {
-      if (connected) return;
-      asio::async_write(self->socket_, asio::buffer(self->request_), [self](beast::error_code sent, std::size_t) {
-        if (sent) return;
-        ++self->tally_.sent;
-        if (self->reads_) return self->read();
-        beast::error_code ignored;
-        self->socket_.shutdown(tcp::socket::shutdown_send, ignored);
-      });
-    });
-  }
-
- private:
-  void read() {
-    const auto paced = Clock::now() + std::chrono::milliseconds(100);
-    auto self = shared_from_this();
-    socket_.async_read_some(asio::buffer(chunk_), [self, paced](beast::error_code error, std::size_t bytes) {
-      self->take_status(bytes);
-      if (error) return;
-      self->pace_.expires_at(paced);
-      self->pace_.async_wait([self](beast::error_code waited) {
-        if (!waited) self->read();
-      });
-    });
-  }
-
-  // Counts the reply by its status line once its first bytes are in.
-  void take_status(std::size_t bytes) {
-    constexpr std::string_view ok = "HTTP/1.1 200";
-    if (status_.size() >= ok.size()) return;
-    status_.append(chunk_.data(), std::min(bytes, ok.size() - status_.size()));
-    if (status_.size() == ok.size()) ++(status_ == ok ? tally_.answered : tally_.refused);
-  }
-
-  tcp::socket socket_;
-  asio::steady_timer pace_;
-  std::string request_;
-  std::vector<char> chunk_;
-  bool reads_;
-  std::string status_;
-  Tally& tally_;
-};
 
 constexpr double held_goal_mib = 256;
 constexpr double gone_goal_mib = 64;
