@@ -58,11 +58,12 @@ void AddressLedger::Place::moved(std::size_t bytes) {
   Entry* entry = ledger_->open_entry(id_);
   if (entry == nullptr) return;
   const Clock::time_point now = ledger_->now_();
-  const Clock::duration window = ledger_->bounds_.rate_window;
+  const LedgerBounds& bounds = ledger_->bounds_;
   ledger_->pass_turn(*entry, Turn::client, now);
   const auto paid_for = std::chrono::duration_cast<Clock::duration>(
-      std::chrono::duration<double>(static_cast<double>(bytes) / static_cast<double>(ledger_->bounds_.least_rate)));
-  entry->paid_until = std::min(std::max(entry->paid_until, now - window) + paid_for, now + window);
+      std::chrono::duration<double>(static_cast<double>(bytes) / static_cast<double>(bounds.least_rate)));
+  entry->paid_until =
+      std::min(std::max(entry->paid_until, now - bounds.rate_window) + paid_for, now + bounds.paid_ahead);
 }
 
 void AddressLedger::Place::waits_for_server() {
@@ -298,8 +299,7 @@ void AddressLedger::pass_turn(Entry& entry, Turn turn, Clock::time_point now) {
 
 AddressLedger::Clock::duration AddressLedger::behind_at(const Entry& entry, Clock::time_point now) const {
   if (entry.turn != Turn::client) return entry.behind;
-  const Clock::duration window = bounds_.rate_window;
-  return std::clamp<Clock::duration>(now - entry.paid_until, -window, window);
+  return std::clamp<Clock::duration>(now - entry.paid_until, -bounds_.paid_ahead, bounds_.rate_window);
 }
 
 bool AddressLedger::has_stalled(const Entry& entry, Clock::time_point now) const {

@@ -23,9 +23,10 @@
 // has stalled, however long it keeps trickling, as Apache's mod_reqtimeout
 // times a client by its MinRate. Time it spends idle between requests, or
 // waiting for the server, costs it nothing. The bytes it moved ahead of its
-// time count up to one window, so that a piece of a reply, which a client
+// time count up to `paid_ahead`, so that a piece of a reply, which a client
 // is seen to take in up to 16 KiB at a time, keeps a client reading at the
-// least rate from stalling between pieces.
+// least rate from stalling between pieces, and a reader that pauses long
+// after reading fast is far from stalling.
 //
 // Closing is the last resort, and falls on clients that stall. Past the
 // memory total, the connection that holds the most while its client has
@@ -70,9 +71,12 @@ class Seat {
 struct LedgerBounds {
   // What all connections may hold for their clients.
   std::size_t held_bytes;
-  // Below this many bytes a second, over `rate_window`, a client stalls.
+  // Below this many bytes a second, once it has fallen `rate_window`
+  // behind, a client has stalled.
   std::size_t least_rate;
   std::chrono::milliseconds rate_window;
+  // How far ahead of its time what a client moved may pay.
+  std::chrono::milliseconds paid_ahead;
 };
 
 // Places for connections.
@@ -260,7 +264,7 @@ class AddressLedger {
   // runs only in its own.
   void pass_turn(Entry& entry, Turn turn, Clock::time_point now);
   // Within the lock: how far behind its time the client stands at `now`,
-  // ahead of it as far as a window at most.
+  // ahead of it as far as `paid_ahead` at most.
   Clock::duration behind_at(const Entry& entry, Clock::time_point now) const;
   bool has_stalled(const Entry& entry, Clock::time_point now) const;
 

@@ -97,7 +97,7 @@ struct ServerContext {
   Turns game_turns{game_command_bounds, std::chrono::steady_clock::now,
                    [this](const Asker& asker) { return ledger.may_build(asker); }};
   AddressLedger ledger{{.held_bytes = limits.held_bytes, .least_rate = limits.least_rate,
-                        .rate_window = limits.rate_window},
+                        .rate_window = limits.rate_window, .paid_ahead = limits.paid_ahead},
                        [] { return_free_memory_past_kept(); },
                        [this] {
                          saves_folder_turns.room_came();

@@ -58,17 +58,23 @@ struct ConnectionLimits {
   // part waits before it builds more, and the one holding the most while
   // its client has stalled is dropped.
   std::size_t held_bytes = held_for_clients_bytes;
-  // A client that sends its request, or takes its reply, slower than this
-  // over the window has stalled, and gives way first. The server sees a
-  // reader take its reply in pieces of up to 16 KiB (connection_unsent_bytes),
-  // one every 8 s at this rate, which the window and the window of bytes
-  // moved ahead of time span. A phone reading 50 KB/s is 25 times as fast,
-  // and one whose link drops for 3 s is within the window; a client that
-  // sends a byte a second, however long, has stalled 4 s after it began, and
-  // one that takes nothing of its reply 8 s after the last piece it took.
-  // Four times Apache's least rate, since a reply here runs to megabytes.
+  // A client that sends its request, or takes its reply, slower than
+  // `least_rate` has stalled once it falls `rate_window` behind, and gives
+  // way first; what it moved ahead of its time pays for up to `paid_ahead`.
+  // The server sees a reader take its reply in pieces of up to 16 KiB
+  // (connection_unsent_bytes), one every 8 s at this rate, which is what
+  // may be paid ahead. A phone reading 50 KB/s is 25 times as fast, and
+  // one that then pauses 3 s has paid for far more; a client that sends a
+  // byte a second, however long, has stalled 1.5 s after it began, and one
+  // that takes nothing of its reply 9.5 s after the last piece it took.
+  // The window is short since, at the cap, a newcomer waits for a client to
+  // stall: a crowd of such clients filling every place gives one up within
+  // it. Only there, and past the memory total, does a stalled client lose
+  // its connection. Four times Apache's least rate, since a reply here
+  // runs to megabytes.
   std::size_t least_rate = 2048;
-  std::chrono::milliseconds rate_window{4'000};
+  std::chrono::milliseconds rate_window{1'500};
+  std::chrono::milliseconds paid_ahead{8'000};
 };
 
 // Connections served at once. A new client past it takes the place of one

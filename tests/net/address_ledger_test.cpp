@@ -20,10 +20,12 @@ using namespace std::chrono_literals;
 
 constexpr std::size_t mib = std::size_t{1} << 20;
 constexpr std::size_t least_rate = 1024;
-constexpr std::chrono::milliseconds rate_window = 8s;
+constexpr std::chrono::milliseconds rate_window = 4s;
+// What a piece of a reply of 16 KiB pays for at the least rate.
+constexpr std::chrono::milliseconds paid_ahead = 16s;
 // Past any time a client's bytes paid for ahead: long enough for every
 // client that moved nothing meanwhile to stall.
-constexpr auto stall_time = 2 * rate_window + 1ms;
+constexpr auto stall_time = paid_ahead + rate_window + 1ms;
 
 // One step of the connections or of time: a connection joins with what its
 // socket may keep beside a reply, takes in a request's body, asks whether it
@@ -77,7 +79,7 @@ class Connections {
   explicit Connections(std::size_t total, std::string one_address = "")
       : one_address_(std::move(one_address)),
         ledger_(std::make_shared<AddressLedger>(
-            LedgerBounds{.held_bytes = total, .least_rate = least_rate, .rate_window = rate_window},
+            LedgerBounds{.held_bytes = total, .least_rate = least_rate, .rate_window = rate_window, .paid_ahead = paid_ahead},
             [this] { ++given_back_; }, [this] { ++room_came_; }, [this] { return now_; })) {}
 
   // The address of a holder; those named in `one_address` share one.
@@ -487,7 +489,7 @@ TEST(AddressLedger, AClientSlowerThanTheLeastRateStallsHoweverLongItTrickles) {
   connections.let_pass(10 * rate_window);
   EXPECT_FALSE(stalled()) << "waiting for its call to be answered";
   connections.take({Step::reply, 'a', mib});
-  connections.let_pass(rate_window + 1ms);
+  connections.let_pass(paid_ahead + 1ms);
   EXPECT_TRUE(stalled()) << "nothing taken of its reply since, all its time spent";
 }
 
@@ -567,7 +569,7 @@ TEST(AddressLedger, ANewcomerTakesTheRoomOfStalledAndIdleConnectionsNeverOfOneTh
     std::vector<std::shared_ptr<FakeSeat>> seats;
     std::vector<AddressLedger::Place> places;
     auto ledger = std::make_shared<AddressLedger>(
-        LedgerBounds{.held_bytes = 64 * mib, .least_rate = least_rate, .rate_window = rate_window}, [] {}, [] {},
+        LedgerBounds{.held_bytes = 64 * mib, .least_rate = least_rate, .rate_window = rate_window, .paid_ahead = paid_ahead}, [] {}, [] {},
         [&now] { return now; });
     // Every connection joins long ago; the stalled begin a request then and
     // send nothing more; the idle go idle at their time, the readers take a

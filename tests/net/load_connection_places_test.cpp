@@ -207,6 +207,7 @@ TEST_F(RemoteLoad, AFewAddressesCannotTakeEveryPlace) {
   // So that readers that take nothing of their replies fall behind soon.
   ConnectionLimits limits = patient_limits;
   limits.rate_window = std::chrono::milliseconds(500);
+  limits.paid_ahead = limits.rate_window;
   for (const AttackCase& attack : attacks) {
     RunningServer server(game_, folder_.path(), limits);
     HttpTestClient keep_alive(server.port());
@@ -289,14 +290,12 @@ TEST_F(RemoteLoad, ThePlayersConnectionsTakePlacesFromIdleAndTricklingClientsAtT
       {"600 addresses trickling a byte a second", 600, 1, Opening::trickling_body},
       {"300 addresses trickling a byte a second on two connections each", 300, 2, Opening::trickling_body},
   };
-  // So that the trickling fall behind soon, yet a byte comes from each
-  // well within the window: by the time each byte came last alone, none
-  // would ever stall.
-  ConnectionLimits limits = patient_limits;
-  limits.rate_window = std::chrono::seconds(2);
+  // The trickling fall behind within the server's own window, though a
+  // byte comes from each well within it: by the time each byte came last
+  // alone, none would ever stall.
   for (const AttackCase& crowd : crowds) {
     SCOPED_TRACE(crowd.what);
-    RunningServer server(game_, folder_.path(), limits);
+    RunningServer server(game_, folder_.path(), patient_limits);
     // The player's load waits for the budget of the files read at once,
     // which the test holds whole.
     std::optional<ByteBudget::Share> budget = save_reading_budget().reserve(save_reading_budget().capacity());

@@ -131,6 +131,7 @@ TEST_F(RemoteLoad, PastTheHeldTotalNonReadersAreDroppedAndAReaderAnswered) {
   limits.held_bytes = (view_bytes + socket_bytes()) * 5 / 2;
   // So that a client that takes nothing of its reply stalls soon.
   limits.rate_window = std::chrono::milliseconds(500);
+  limits.paid_ahead = limits.rate_window;
   RunningServer server(game_, folder_.path(), limits);
   HttpTestClient player(server.port());
   ASSERT_TRUE(player.connected());
@@ -456,13 +457,14 @@ TEST_F(RemoteLoad, AReplyReadWholeCountsNoMore) {
   ConnectionLimits limits = patient_limits;
   limits.held_bytes = view_bytes / 2;
   limits.rate_window = std::chrono::milliseconds(500);
+  limits.paid_ahead = limits.rate_window;
   RunningServer server(game_, folder_.path(), limits);
   HttpTestClient client(server.port());
   Response response;
   ASSERT_FALSE(client.round_trip(rpc_request(get_state), response));
   ASSERT_TRUE(is_ok_reply(response));
-  // Past the window, and the window its bytes paid for ahead, three times over.
-  std::this_thread::sleep_for(3 * 2 * limits.rate_window);
+  // Past the window, and what its bytes paid for ahead, three times over.
+  std::this_thread::sleep_for(3 * (limits.rate_window + limits.paid_ahead));
   ASSERT_FALSE(client.round_trip(rpc_request(rpc_body("country_templates")), response)) << "closed";
   EXPECT_TRUE(is_ok_reply(response));
 }
