@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <limits>
 #include <optional>
 #include <string>
@@ -105,6 +106,18 @@ std::size_t socket_bytes() {
   return static_cast<std::size_t>(send_buffer.value() + receive_buffer.value());
 }
 
+// The bytes of the reply to `body`, from a server of `game` that stands
+// only for the measuring, before the test's own server starts with bounds
+// made to that measure.
+std::size_t reply_bytes(const SharedGame& game, const std::filesystem::path& folder, const std::string& body) {
+  RunningServer measuring(game, folder);
+  return fetch(measuring.port(), rpc_request(body)).body().size();
+}
+
+std::uint64_t player_team(const SharedGame& game) {
+  return game->with([](std::optional<GameState>& state) { return state->player_team_u16; }).value();
+}
+
 // Whether the server has dropped the connection: a reset is in, whatever
 // the client left unread.
 bool reset_by_server(tcp::socket& socket) {
@@ -118,14 +131,8 @@ bool reset_by_server(tcp::socket& socket) {
 // the heaviest first, while a player who reads is answered.
 TEST_F(RemoteLoad, PastTheHeldTotalNonReadersAreDroppedAndAReaderAnswered) {
   constexpr int readers = 8;
-  const std::uint64_t team_id =
-      game_->with([](std::optional<GameState>& game) { return game->player_team_u16; }).value();
-  // Measured before the server starts, on a game like the one it serves.
-  std::size_t view_bytes = 0;
-  {
-    RunningServer measuring(game_, folder_.path());
-    view_bytes = fetch(measuring.port(), rpc_request(set_tactics_body(team_id, 0, 0))).body().size();
-  }
+  const std::uint64_t team_id = player_team(game_);
+  const std::size_t view_bytes = reply_bytes(game_, folder_.path(), set_tactics_body(team_id, 0, 0));
   ASSERT_GT(view_bytes, 0u);
   ConnectionLimits limits = patient_limits;
   limits.held_bytes = (view_bytes + socket_bytes()) * 5 / 2;
@@ -173,13 +180,8 @@ TEST_F(RemoteLoad, PastTheHeldTotalAnAddressWithinItsPartIsAnsweredAtOnce) {
   // Views far larger than what the system holds of a socket, so that a
   // reply not read stays with the server.
   lengthen_the_inbox(*game_, 250 * 1024);
-  const std::uint64_t team_id =
-      game_->with([](std::optional<GameState>& game) { return game->player_team_u16; }).value();
-  std::size_t view_bytes = 0;
-  {
-    RunningServer measuring(game_, folder_.path());
-    view_bytes = fetch(measuring.port(), rpc_request(set_tactics_body(team_id, 0, 0))).body().size();
-  }
+  const std::uint64_t team_id = player_team(game_);
+  const std::size_t view_bytes = reply_bytes(game_, folder_.path(), set_tactics_body(team_id, 0, 0));
   ASSERT_GT(view_bytes, 0u);
   ConnectionLimits limits = patient_limits;
   limits.held_bytes = 2 * (view_bytes + socket_bytes());
@@ -354,13 +356,8 @@ TEST_F(RemoteLoad, CallsInLineHoldTheirBodiesAloneAgainstTheTotal) {
 TEST_F(RemoteLoad, RepliesWaitForRoomWhileClientsReadAtTheirPace) {
   constexpr int readers = 24;
   lengthen_the_inbox(*game_, 250 * 1024);
-  const std::uint64_t team_id =
-      game_->with([](std::optional<GameState>& game) { return game->player_team_u16; }).value();
-  std::size_t view_bytes = 0;
-  {
-    RunningServer measuring(game_, folder_.path());
-    view_bytes = fetch(measuring.port(), rpc_request(set_tactics_body(team_id, 0, 0))).body().size();
-  }
+  const std::uint64_t team_id = player_team(game_);
+  const std::size_t view_bytes = reply_bytes(game_, folder_.path(), set_tactics_body(team_id, 0, 0));
   ASSERT_GT(view_bytes, 250u * 1024);
   ConnectionLimits limits = patient_limits;
   constexpr std::size_t held_replies = 3;
@@ -412,11 +409,7 @@ TEST_F(RemoteLoad, RepliesWaitForRoomWhileClientsReadAtTheirPace) {
 // closed.
 TEST_F(RemoteLoad, AClientReadingSlowlyGetsItsWholeReplyWhileHoldersFillTheTotal) {
   lengthen_the_inbox(*game_, 250 * 1024);
-  std::size_t view_bytes = 0;
-  {
-    RunningServer measuring(game_, folder_.path());
-    view_bytes = fetch(measuring.port(), rpc_request(rpc_body("get_state"))).body().size();
-  }
+  const std::size_t view_bytes = reply_bytes(game_, folder_.path(), rpc_body("get_state"));
   ASSERT_GT(view_bytes, 250u * 1024);
   ConnectionLimits limits = patient_limits;
   limits.held_bytes = view_bytes + socket_bytes() + max_body_bytes / 2;
@@ -448,11 +441,7 @@ TEST_F(RemoteLoad, AClientReadingSlowlyIsNotCutOffByTheReplysDeadline) {
 // still served.
 TEST_F(RemoteLoad, AReplyReadWholeCountsNoMore) {
   const std::string get_state = rpc_body("get_state");
-  std::size_t view_bytes = 0;
-  {
-    RunningServer measuring(game_, folder_.path());
-    view_bytes = fetch(measuring.port(), rpc_request(get_state)).body().size();
-  }
+  const std::size_t view_bytes = reply_bytes(game_, folder_.path(), get_state);
   ASSERT_GT(view_bytes, 0u);
   ConnectionLimits limits = patient_limits;
   limits.held_bytes = view_bytes / 2;
