@@ -78,12 +78,12 @@ void*& next_free(void* block) { return *static_cast<void**>(block); }
 
 std::atomic<std::uint64_t> next_pool_id = 1;
 
-void give_back_chunk(const Chunk& chunk) {
+void return_chunk(const Chunk& chunk) {
   const chunk_store::Run run{index_of(chunk), chunk.count};
-  chunk_store::give_back(&run, 1);
+  chunk_store::return_chunks(&run, 1);
 }
 
-// Chunks given back together, in as few runs as they make side by side.
+// Chunks returned together, in as few runs as they make side by side.
 class Runs {
  public:
   Runs() = default;
@@ -111,7 +111,7 @@ class Runs {
 
  private:
   void flush() {
-    chunk_store::give_back(runs_.data(), count_);
+    chunk_store::return_chunks(runs_.data(), count_);
     count_ = 0;
   }
 
@@ -221,7 +221,7 @@ MemoryPool::Chunk* MemoryPool::take_chunks(std::size_t count, bool large) noexce
 void MemoryPool::release(void* block, MemoryPool* active) noexcept {
   Chunk& chunk = chunk_of(block);
   if (active != nullptr && chunk.owner == active->id_) return active->release_own(block, chunk);
-  if (chunk.outstanding.fetch_sub(1, std::memory_order_acq_rel) == orphaned + 1) give_back_chunk(chunk);
+  if (chunk.outstanding.fetch_sub(1, std::memory_order_acq_rel) == orphaned + 1) return_chunk(chunk);
 }
 
 void MemoryPool::release_own(void* block, Chunk& chunk) noexcept {
@@ -229,7 +229,7 @@ void MemoryPool::release_own(void* block, Chunk& chunk) noexcept {
     // A large block goes back at once: no other block will reuse its chunks.
     unlink(chunk);
     account_.credit(chunk.count * chunk_store::chunk_bytes);
-    give_back_chunk(chunk);
+    return_chunk(chunk);
     return;
   }
   --chunk.live;

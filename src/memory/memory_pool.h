@@ -5,18 +5,21 @@
 // file builds many times its size in blocks of every size, and an arena
 // keeps what it once held: glibc keeps up to its trim threshold of free top
 // in the arena of every thread that read, and frees nothing in the middle
-// of its heap while a block above is in use. A pool's chunks go back whole
-// to the chunk store when the work ends, which keeps a bounded amount of
-// them for the next piece of work, whatever thread it runs on.
+// of its heap while a block above is in use. A pool returns its chunks
+// whole to the chunk store when the work ends, which keeps a bounded amount
+// of them for the next piece of work, whatever thread it runs on. How and
+// when memory goes back to the system is told in shell/free_memory.h.
 //
 // The work's account is charged with each chunk the pool takes, so that it
-// counts what the work holds of the system, not what it asked for; a block
-// freed anywhere is never credited to an account, so one account cannot be
-// credited with what another was charged.
+// counts what the work holds of the system, not what it asked for. It is
+// credited only where the pool's own thread releases a block that took
+// chunks of its own, while the pool lives: a block released on any other
+// thread, or under another pool, credits no account, so one account cannot
+// be credited with what another was charged.
 //
 // A block that outlives the work (what it answers, or a value something
-// kept) keeps its chunk until it is freed, on whatever thread; the chunk
-// goes back then.
+// kept) keeps its chunk until it is released, on whatever thread; the
+// chunk is returned then.
 
 #include <array>
 #include <cstddef>
@@ -43,7 +46,7 @@ class MemoryPool {
   // thread only, while its work is charged there.
   void* allocate(std::size_t bytes) noexcept;
 
-  // Frees a block of any pool, `active` being the pool charged on this
+  // Releases a block of any pool, `active` being the pool charged on this
   // thread, if any; its own blocks it reuses.
   static void release(void* block, MemoryPool* active) noexcept;
 
@@ -69,7 +72,7 @@ class MemoryPool {
   // Where the next block of the chunk in hand starts, and where it ends.
   char* cursor_ = nullptr;
   char* end_ = nullptr;
-  // Blocks freed on this thread, by size class, each holding the next.
+  // Blocks released on this thread, by size class, each holding the next.
   std::array<void*, size_classes> free_{};
 };
 

@@ -53,24 +53,24 @@ std::size_t resident_beyond_work() {
 
 // Gives memory back when it is due, once at a time, on a thread of its own
 // for what may wait.
-class GivingBack {
+class GiveBackTimer {
  public:
-  void after_work() {
+  void client_work_ended() {
     work_ended_ = true;
     std::unique_lock hold(mutex_);
     const std::size_t resident = resident_beyond_work();
-    if (resident <= least_ + kept_after_work_bytes) {
+    if (resident <= least_ + kept_above_least_bytes) {
       least_ = std::min(least_, resident);
       return;
     }
     allocator_due_ = true;
-    due_in_time([this] { give_back(); });
+    due_in_time([this] { trim_allocator(); });
   }
 
-  void after_reading() {
-    if (chunk_store::kept_bytes() <= chunk_store::kept_free_bytes) return;
+  void reading_ended() {
+    if (chunk_store::kept_bytes() <= chunk_store::kept_bound_bytes) return;
     std::unique_lock hold(mutex_);
-    due_in_time(chunk_store::give_back_past_kept);
+    due_in_time(chunk_store::give_back_past_bound);
   }
 
  private:
@@ -79,7 +79,7 @@ class GivingBack {
   // Within the lock. Work that ends while the allocator gives memory back
   // may free what the trim has passed already; what the process holds then
   // is no least, so the least before stays, unless there was none.
-  void give_back() {
+  void trim_allocator() {
     work_ended_ = false;
     ::malloc_trim(0);
     const std::size_t after = resident_beyond_work();
@@ -95,7 +95,7 @@ class GivingBack {
     if (due_) return;
     if (!started_) started_ = start();
     if (!started_) return give_back_now();
-    due_ = Clock::now() + kept_at_most_for;
+    due_ = Clock::now() + give_back_delay;
     changed_.notify_one();
   }
 
@@ -122,9 +122,9 @@ class GivingBack {
       // The store's own lock guards its giving back, which those who end
       // work need not wait for.
       hold.unlock();
-      chunk_store::give_back_past_kept();
+      chunk_store::give_back_past_bound();
       hold.lock();
-      if (allocator_due && resident_beyond_work() > least_ + kept_after_work_bytes) give_back();
+      if (allocator_due && resident_beyond_work() > least_ + kept_above_least_bytes) trim_allocator();
     }
   }
 
@@ -144,8 +144,8 @@ class GivingBack {
   std::atomic<bool> work_ended_ = false;
 };
 
-GivingBack& giving_back() {
-  static GivingBack& instance = *new GivingBack;
+GiveBackTimer& give_back_timer() {
+  static GiveBackTimer& instance = *new GiveBackTimer;
   return instance;
 }
 
@@ -157,11 +157,11 @@ void HeldByWork::hold(std::size_t bytes) {
   bytes_ = bytes;
 }
 
-void return_kept_chunks_past_bound() { giving_back().after_reading(); }
+void give_back_after_reading() { give_back_timer().reading_ended(); }
 
-void return_free_memory_past_kept() {
-  return_kept_chunks_past_bound();
-  if (allocator_is_glibcs) giving_back().after_work();
+void give_back_after_client_work() {
+  give_back_after_reading();
+  if (allocator_is_glibcs) give_back_timer().client_work_ended();
 }
 
 }  // namespace veldmark
