@@ -13,9 +13,10 @@
 // The work's account is charged with each chunk the pool takes, so that it
 // counts what the work holds of the system, not what it asked for. It is
 // credited only where the pool's own thread releases a block that took
-// chunks of its own, while the pool lives: a block released on any other
-// thread, or under another pool, credits no account, so one account cannot
-// be credited with what another was charged.
+// chunks of its own, or came from glibc in the store's place, while the
+// pool lives: a block released on any other thread, or under another pool,
+// credits no account, so one account cannot be credited with what another
+// was charged.
 //
 // A block that outlives the work (what it answers, or a value something
 // kept) keeps its chunk until it is released, on whatever thread; the
@@ -42,9 +43,14 @@ class MemoryPool {
   // Gives back every chunk that holds no block any more.
   ~MemoryPool();
 
-  // A block of at least `bytes`, aligned for any object; on the pool's own
-  // thread only, while its work is charged there.
+  // A block of at least `bytes`, aligned for any object, or null where
+  // there is no such room; on the pool's own thread only, while its work is
+  // charged there.
   void* allocate(std::size_t bytes) noexcept;
+
+  // Whether `block`, which the program's allocator handed out, came from a
+  // pool rather than straight from glibc.
+  static bool drew(const void* block) noexcept;
 
   // Releases a block of any pool, `active` being the pool charged on this
   // thread, if any; its own blocks it reuses.
@@ -58,7 +64,8 @@ class MemoryPool {
   void* allocate_shared(std::size_t size_class) noexcept;
   void put_rest_aside() noexcept;
   void* allocate_large(std::size_t bytes) noexcept;
-  void* allocate_apart(std::size_t bytes) noexcept;
+  void* allocate_stand_in(std::size_t bytes) noexcept;
+  static void release_stand_in(void* block, MemoryPool* active) noexcept;
   Chunk* take_chunks(std::size_t count, bool large) noexcept;
   void release_own(void* block, Chunk& chunk) noexcept;
   void unlink(Chunk& chunk) noexcept;

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -117,6 +119,20 @@ TEST_F(MemoryPoolTest, ChunksStayForTheNextWorkWhileOtherWorkRunsAndGoBackOnlyOn
   chunk_store::give_back_past_bound();
   EXPECT_LE(chunk_store::kept_bytes(), chunk_store::kept_bound_bytes);
   EXPECT_LT(testing_support::resident_bytes(), resident_before + chunk_store::kept_bound_bytes + 4 * mib);
+}
+
+// A size near the largest is no room there is: the block's header, or its
+// rounding to whole chunks, would otherwise wrap it to a small block that
+// its work would write past.
+TEST_F(MemoryPoolTest, ASizeNearTheLargestFindsNoRoom) {
+  MemoryAccount account(std::size_t{1} << 30);
+  const ChargingTo charging(account);
+  for (const std::size_t bytes : {SIZE_MAX, SIZE_MAX - 15, SIZE_MAX - 16, SIZE_MAX - chunk_store::chunk_bytes + 2,
+                                  SIZE_MAX - MemoryPool::largest_shared_block}) {
+    SCOPED_TRACE(bytes);
+    EXPECT_EQ(account.pool().allocate(bytes), nullptr);
+    EXPECT_THROW(static_cast<void>(::operator new(bytes)), std::bad_alloc);
+  }
 }
 
 TEST_F(MemoryPoolTest, ABlockThatOutlivesItsWorkKeepsItsChunkUntilFreedAnywhere) {
