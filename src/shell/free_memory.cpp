@@ -73,6 +73,20 @@ class GiveBackTimer {
     due_in_time(chunk_store::give_back_past_bound);
   }
 
+  // Once any giving back under way has ended, gives back at once all that
+  // either rule could, due or not, and takes what the process holds then
+  // for the least.
+  void settle() {
+    std::unique_lock hold(mutex_);
+    changed_.wait(hold, [&] { return !giving_back_; });
+    due_.reset();
+    allocator_due_ = false;
+    changed_.notify_all();
+    chunk_store::give_back_past_bound();
+    if (allocator_is_glibcs) ::malloc_trim(0);
+    least_ = resident_beyond_work();
+  }
+
  private:
   using Clock = std::chrono::steady_clock;
 
@@ -96,7 +110,7 @@ class GiveBackTimer {
     if (!started_) started_ = start();
     if (!started_) return give_back_now();
     due_ = Clock::now() + give_back_delay;
-    changed_.notify_one();
+    changed_.notify_all();
   }
 
   bool start() {
@@ -114,17 +128,22 @@ class GiveBackTimer {
     std::unique_lock hold(mutex_);
     for (;;) {
       changed_.wait(hold, [&] { return due_.has_value(); });
-      // A time once set is never put off.
+      // A time once set is never put off; only settling gives back sooner,
+      // and what comes due after it is waited for anew.
       const Clock::time_point due = *due_;
-      changed_.wait_until(hold, due, [&] { return Clock::now() >= due; });
+      changed_.wait_until(hold, due, [&] { return due_ != due || Clock::now() >= due; });
+      if (due_ != due) continue;
       due_.reset();
       const bool allocator_due = std::exchange(allocator_due_, false);
+      giving_back_ = true;
       // The store's own lock guards its giving back, which those who end
       // work need not wait for.
       hold.unlock();
       chunk_store::give_back_past_bound();
       hold.lock();
       if (allocator_due && resident_beyond_work() > least_ + kept_above_least_bytes) trim_allocator();
+      giving_back_ = false;
+      changed_.notify_all();
     }
   }
 
@@ -139,6 +158,8 @@ class GiveBackTimer {
   // end could find memory in use beyond work that is told, such as a game
   // being built, and take it for the least.
   bool allocator_due_ = false;
+  // Whether the timer's thread is giving back, outside the lock for a while.
+  bool giving_back_ = false;
   bool started_ = false;
   // Set as work ends, outside the lock, so that a trim under way sees it.
   std::atomic<bool> work_ended_ = false;
@@ -163,5 +184,7 @@ void give_back_after_client_work() {
   give_back_after_reading();
   if (allocator_is_glibcs) give_back_timer().client_work_ended();
 }
+
+void settle_giving_back() { give_back_timer().settle(); }
 
 }  // namespace veldmark

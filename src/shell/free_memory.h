@@ -62,6 +62,14 @@ void give_back_after_client_work();
 // and take it for the least.
 void give_back_after_reading();
 
+// For tests that measure memory, before they do: once any giving back
+// under way has ended, gives back at once what the store keeps past its
+// bound and what glibc holds free, whether due or not, leaves nothing due,
+// and takes what the process holds then, beside work in progress, for the
+// least it has held. So no giving back that earlier work made due, and no
+// least it left, acts on what the test measures.
+void settle_giving_back();
+
 // What work in progress holds beyond the chunk store (what a server's
 // connections hold for their clients), told to the giving back after
 // clients' work while it lives, so that memory in use is not taken for

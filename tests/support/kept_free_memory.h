@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -21,12 +19,12 @@
 
 namespace veldmark::testing_support {
 
-// What the process holds once the allocator has given back all it holds
-// free, and the chunk store what it keeps past its bound, so that a test
-// measures from there.
+// What the process holds once glibc has given back all it holds free, and
+// the chunk store what it keeps past its bound, with nothing left due and
+// the least taken from there, so that a test measures from there whatever
+// tests ran before it. Every test that measures memory starts with it.
 inline std::size_t settled_resident_bytes() {
-  ::malloc_trim(0);
-  chunk_store::give_back_past_bound();
+  settle_giving_back();
   return resident_bytes();
 }
 
