@@ -376,6 +376,9 @@ class PairingReporter : public benchmark::ConsoleReporter {
       const auto& counters = run->second;
       std::printf("%-28s %12.1f MiB %16s %8s  at most %d MB above idle at its height (%s)\n", figure,
                   counters.at("peak_above_idle_mib"), "-", "-", goal_mb, files);
+      std::printf("%-28s %12.1f MiB %16s %8s  at most %d MB (what the readings' accounts were charged at once, "
+                  "sampled each ms, beside the resident height above)\n",
+                  "  accounts at their height", counters.at("pools_height_mib"), "-", "-", goal_mb);
       std::printf("%-28s %12.1f MiB %16s %8s  at most 64 MB above idle 10 s later\n", "  kept",
                   counters.at("settled_above_idle_mib"), "-", "-");
       if (const auto slowest = counters.find("slowest_get_state_ms"); slowest != counters.end()) {

@@ -40,6 +40,7 @@
 #include "largest_replies.h"
 #include "late_game.h"
 #include "temp_folder.h"
+#include "memory/chunk_store.h"
 #include "net/remote_server.h"
 #include "save/save_writer.h"
 #include "shell/game_access.h"
@@ -132,9 +133,44 @@ double idle_mib() {
   return resident_mib();
 }
 
-void count_memory(benchmark::State& state, double idle, double peak, double settled) {
+// The most that pools held of the chunk store at once while it lives,
+// beside what they held as it began: what the readings' accounts were
+// charged at their height together, sampled each millisecond.
+class PoolsHeight {
+ public:
+  PoolsHeight() : before_(veldmark::chunk_store::taken_bytes()), most_(before_) {
+    sampler_ = std::thread([this] {
+      while (!stop_) {
+        most_ = std::max(most_.load(), veldmark::chunk_store::taken_bytes());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+  }
+  PoolsHeight(const PoolsHeight&) = delete;
+  PoolsHeight& operator=(const PoolsHeight&) = delete;
+  ~PoolsHeight() { stop(); }
+
+  double height_mib() {
+    stop();
+    return static_cast<double>(most_ - before_) / mib;
+  }
+
+ private:
+  void stop() {
+    stop_ = true;
+    if (sampler_.joinable()) sampler_.join();
+  }
+
+  const std::size_t before_;
+  std::atomic<std::size_t> most_;
+  std::atomic<bool> stop_ = false;
+  std::thread sampler_;
+};
+
+void count_memory(benchmark::State& state, double idle, double peak, double settled, double pools) {
   state.counters["peak_above_idle_mib"] = peak - idle;
   state.counters["settled_above_idle_mib"] = settled - idle;
+  state.counters["pools_height_mib"] = pools;
 }
 
 // One call on the crafted files, through the slot functions.
@@ -144,6 +180,7 @@ void read_alone(benchmark::State& state, bool listing) {
   for (auto _ : state) {
     const double idle = idle_mib();
     reset_peak();
+    PoolsHeight pools;
     if (listing) {
       if (!veldmark::list_save_slots(folder.path()).empty()) return state.SkipWithError("a crafted file was listed");
     } else {
@@ -151,8 +188,9 @@ void read_alone(benchmark::State& state, bool listing) {
       if (veldmark::load_game_slot(game, folder.path(), "members-0")) return state.SkipWithError("it loaded");
     }
     const double peak = peak_mib();
+    const double pools_height = pools.height_mib();
     std::this_thread::sleep_for(settling_time);
-    count_memory(state, idle, peak, resident_mib());
+    count_memory(state, idle, peak, resident_mib(), pools_height);
   }
 }
 
@@ -203,6 +241,7 @@ void read_beside_player(benchmark::State& state, const fs::path& saves_dir, cons
     }
     const double idle = idle_mib();
     reset_peak();
+    PoolsHeight pools;
     std::atomic<std::size_t> left = readings.size();
     std::atomic<bool> failed = false;
     std::atomic<bool> unanswered = false;
@@ -221,10 +260,11 @@ void read_beside_player(benchmark::State& state, const fs::path& saves_dir, cons
     }
     for (std::thread& reader : readers) reader.join();
     const double peak = peak_mib();
+    const double pools_height = pools.height_mib();
     if (failed) return state.SkipWithError("a load or a listing did not do what it should");
     if (unanswered) return state.SkipWithError("the player's get_state was not answered");
     std::this_thread::sleep_for(settling_time);
-    count_memory(state, idle, peak, resident_mib());
+    count_memory(state, idle, peak, resident_mib(), pools_height);
     state.counters["slowest_get_state_ms"] = slowest_answer * 1e3;
     state.counters["idle_get_state_ms"] = idle_answer * 1e3;
   }

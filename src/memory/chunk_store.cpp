@@ -19,8 +19,9 @@ std::atomic<std::uintptr_t> range_end = 0;
 namespace {
 
 constexpr std::size_t bits_per_word = 64;
-// Runs given back at one time, each of which may go back to the system.
-constexpr std::size_t max_released_runs = 64;
+// Runs returned or given back at one time, each of which may go back to
+// the system with a call of its own.
+constexpr std::size_t most_runs_given_back_at_once = 64;
 
 // Not known to every kernel's headers this program is built with: faults
 // every page of a range in at once.
@@ -82,9 +83,9 @@ class Store {
     return at(*first);
   }
 
-  void give_back(const Run* runs, std::size_t count) {
-    for (std::size_t from = 0; from < count; from += max_released_runs) {
-      give_back_some(runs + from, std::min(max_released_runs, count - from));
+  void return_chunks(const Run* runs, std::size_t count) {
+    for (std::size_t from = 0; from < count; from += most_runs_given_back_at_once) {
+      return_some(runs + from, std::min(most_runs_given_back_at_once, count - from));
     }
   }
 
@@ -98,23 +99,23 @@ class Store {
     --running_pools_;
   }
 
-  // While pools run, each give-back holds the store to its bound already;
-  // once none runs, what it keeps past `kept_free_bytes` goes back.
-  void give_back_past_kept() {
+  // While pools run, each return holds the store to its bound already;
+  // once none runs, what it keeps past `kept_bound_bytes` goes back.
+  void give_back_past_bound() {
     {
       const std::lock_guard hold(mutex_);
       if (running_pools_ > 0) return;
       most_taken_ = taken_;
     }
-    std::array<Run, max_released_runs> released{};
+    std::array<Run, most_runs_given_back_at_once> given_back{};
     std::size_t runs = 0;
     do {
       {
         const std::lock_guard hold(mutex_);
-        runs = kept_past_bound(released);
+        runs = kept_past_bound(given_back);
       }
-      release(released.data(), runs);
-    } while (runs == released.size());
+      give_back_runs(given_back.data(), runs);
+    } while (runs == given_back.size());
   }
 
   std::size_t taken() {
@@ -175,61 +176,61 @@ class Store {
 
   char* at(std::size_t chunk) const { return begin_ + chunk * chunk_bytes; }
 
-  // Within the lock: what freed chunks may hold resident now. While pools
+  // Within the lock: what returned chunks may hold resident now. While pools
   // run, the store as a whole holds no more than the most they took at
   // once, beside what it keeps once none runs.
-  std::size_t kept_bound() const { return kept_free_bytes + (running_pools_ == 0 ? 0 : most_taken_ - taken_); }
+  std::size_t kept_bound() const { return kept_bound_bytes + (running_pools_ == 0 ? 0 : most_taken_ - taken_); }
 
   // Within the lock: of `count` chunks kept from `first` on, those past what
   // is kept, from their end, no longer kept; the run of them, if any, goes
-  // to `released`.
-  std::size_t past_bound(std::size_t first, std::size_t count, Run& released) {
+  // to `given_back`.
+  std::size_t past_bound(std::size_t first, std::size_t count, Run& given_back) {
     if (kept_ <= kept_bound()) return 0;
     const std::size_t past = std::min(count, (kept_ - kept_bound() + chunk_bytes - 1) / chunk_bytes);
-    released = {first + count - past, past};
-    set_bits(resident_, released.first, past, false);
+    given_back = {first + count - past, past};
+    set_bits(resident_, given_back.first, past, false);
     kept_ -= past * chunk_bytes;
     return past;
   }
 
   // Within the lock: runs of kept chunks past what is kept, from the top of
-  // the range, since takes look from its bottom; as many as `released`
+  // the range, since takes look from its bottom; as many as `given_back`
   // holds, marked used till they have gone back.
-  std::size_t kept_past_bound(std::array<Run, max_released_runs>& released) {
+  std::size_t kept_past_bound(std::array<Run, most_runs_given_back_at_once>& given_back) {
     std::size_t runs = 0;
-    for (std::size_t chunk = high_; chunk-- > 0 && runs < released.size() && kept_ > kept_bound();) {
+    for (std::size_t chunk = high_; chunk-- > 0 && runs < given_back.size() && kept_ > kept_bound();) {
       if (bit(used_, chunk) || !bit(resident_, chunk)) continue;
       std::size_t first = chunk;
       while (first > 0 && !bit(used_, first - 1) && bit(resident_, first - 1)) --first;
-      const std::size_t past = past_bound(first, chunk + 1 - first, released[runs]);
-      set_bits(used_, released[runs++].first, past, true);
+      const std::size_t past = past_bound(first, chunk + 1 - first, given_back[runs]);
+      set_bits(used_, given_back[runs++].first, past, true);
       chunk = first;
     }
     return runs;
   }
 
-  // Past what is kept, the chunks given back go back to the system outside
+  // Past what is kept, the chunks returned go back to the system outside
   // the lock, since that call takes far longer than any take: till they
   // have, they stay marked used, so that no take faults them in meanwhile.
-  void give_back_some(const Run* runs, std::size_t count) {
-    std::array<Run, max_released_runs> released{};
-    std::size_t released_runs = 0;
+  void return_some(const Run* runs, std::size_t count) {
+    std::array<Run, most_runs_given_back_at_once> given_back{};
+    std::size_t runs_given_back = 0;
     {
       const std::lock_guard hold(mutex_);
       for (const Run* run = runs; run != runs + count; ++run) {
         taken_ -= run->count * chunk_bytes;
         kept_ += run->count * chunk_bytes;
-        const std::size_t past = past_bound(run->first, run->count, released[released_runs]);
-        if (past > 0) ++released_runs;
+        const std::size_t past = past_bound(run->first, run->count, given_back[runs_given_back]);
+        if (past > 0) ++runs_given_back;
         set_bits(used_, run->first, run->count - past, false);
       }
     }
-    release(released.data(), released_runs);
+    give_back_runs(given_back.data(), runs_given_back);
   }
 
   // Outside the lock: `runs`, marked used and not resident, go back to the
   // system, and are free once they have.
-  void release(const Run* runs, std::size_t count) {
+  void give_back_runs(const Run* runs, std::size_t count) {
     for (std::size_t i = 0; i < count; ++i) ::madvise(at(runs[i].first), runs[i].count * chunk_bytes, MADV_DONTNEED);
     if (count == 0) return;
     const std::lock_guard hold(mutex_);
@@ -244,11 +245,11 @@ class Store {
   ChunkBits used_{};
   ChunkBits resident_{};
   std::size_t taken_ = 0;
-  // What freed chunks hold resident.
+  // What returned chunks hold resident.
   std::size_t kept_ = 0;
   std::size_t running_pools_ = 0;
   // The most taken at once since the store last gave back what it kept
-  // past `kept_free_bytes`.
+  // past `kept_bound_bytes`.
   std::size_t most_taken_ = 0;
 };
 
@@ -263,13 +264,13 @@ Store& store() { return the_store; }
 
 void* take(std::size_t count) { return store().take(count); }
 
-void give_back(const Run* runs, std::size_t count) { store().give_back(runs, count); }
+void return_chunks(const Run* runs, std::size_t count) { store().return_chunks(runs, count); }
 
 void pool_began() { store().pool_began(); }
 
 void pool_ended() { store().pool_ended(); }
 
-void give_back_past_kept() { store().give_back_past_kept(); }
+void give_back_past_bound() { store().give_back_past_bound(); }
 
 std::size_t taken_bytes() { return store().taken(); }
 

@@ -5,7 +5,9 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "memory/chunk_store.h"
 #include "memory/memory_account.h"
@@ -39,6 +41,34 @@ constexpr std::int64_t orphaned = std::int64_t{1} << 40;
 // Before every block of a shared chunk: its size class.
 constexpr std::size_t block_header = 16;
 static_assert(block_header >= alignof(std::max_align_t));
+
+// Before every stand-in, a block that glibc gives in the store's place
+// (where the range could not be reserved, or is used up): the pool charged
+// with it and what it was charged, so that the pool's thread credits just
+// that as it releases it, as it does a large block's chunks. Without, every
+// block of a reading would stay charged where the store is missing, and
+// the reading be refused long before its limit. The marked owner sits in
+// the word just before the block, where a block of glibc's own has its
+// size, in which glibc never sets the bit of 8, its sizes being multiples
+// of 16: so the mark tells a stand-in from glibc's own blocks by reading
+// one word, with no table of stand-ins to keep.
+struct StandInHeader {
+  std::size_t charged;
+  std::uint64_t marked_owner;
+};
+static_assert(sizeof(StandInHeader) == block_header);
+
+constexpr std::uint64_t stand_in_mark = 8;
+
+std::uint64_t marked(std::uint64_t owner) { return owner << 4 | stand_in_mark; }
+
+StandInHeader& header_of_stand_in(void* block) { return static_cast<StandInHeader*>(block)[-1]; }
+
+bool is_stand_in(const void* block) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, static_cast<const char*>(block) - sizeof word, sizeof word);
+  return (word & stand_in_mark) != 0;
+}
 
 // The sizes of blocks, header included: every 16 bytes up to 256, then four
 // a doubling, up to the largest shared block. The first holds no more than
@@ -78,12 +108,12 @@ void*& next_free(void* block) { return *static_cast<void**>(block); }
 
 std::atomic<std::uint64_t> next_pool_id = 1;
 
-void give_back_chunk(const Chunk& chunk) {
+void return_chunk(const Chunk& chunk) {
   const chunk_store::Run run{index_of(chunk), chunk.count};
-  chunk_store::give_back(&run, 1);
+  chunk_store::return_chunks(&run, 1);
 }
 
-// Chunks given back together, in as few runs as they make side by side.
+// Chunks returned together, in as few runs as they make side by side.
 class Runs {
  public:
   Runs() = default;
@@ -111,7 +141,7 @@ class Runs {
 
  private:
   void flush() {
-    chunk_store::give_back(runs_.data(), count_);
+    chunk_store::return_chunks(runs_.data(), count_);
     count_ = 0;
   }
 
@@ -143,9 +173,10 @@ MemoryPool::~MemoryPool() {
 
 void* MemoryPool::allocate(std::size_t bytes) noexcept {
   static_assert(class_of(largest_shared_block) + 1 == size_classes);
-  const std::size_t needed = (bytes == 0 ? 1 : bytes) + block_header;
-  if (needed > largest_shared_block) return allocate_large(bytes);
-  return allocate_shared(class_of(needed));
+  // Weighed before the header is added, which would wrap a size near the
+  // largest round to a small block.
+  if (bytes > largest_shared_block - block_header) return allocate_large(bytes);
+  return allocate_shared(class_of((bytes == 0 ? 1 : bytes) + block_header));
 }
 
 void* MemoryPool::allocate_shared(std::size_t size_class) noexcept {
@@ -157,7 +188,7 @@ void* MemoryPool::allocate_shared(std::size_t size_class) noexcept {
     if (static_cast<std::size_t>(end_ - cursor_) < bytes) {
       put_rest_aside();
       Chunk* chunk = take_chunks(1, false);
-      if (chunk == nullptr) return allocate_apart(bytes - block_header);
+      if (chunk == nullptr) return allocate_stand_in(bytes - block_header);
       cursor_ = static_cast<char*>(start_of(*chunk));
       end_ = cursor_ + chunk_store::chunk_bytes;
     }
@@ -185,20 +216,24 @@ void MemoryPool::put_rest_aside() noexcept {
 }
 
 void* MemoryPool::allocate_large(std::size_t bytes) noexcept {
-  const std::size_t count = (bytes + chunk_store::chunk_bytes - 1) / chunk_store::chunk_bytes;
+  // Counted without rounding up first, which would wrap near the largest size.
+  const std::size_t count = bytes / chunk_store::chunk_bytes + (bytes % chunk_store::chunk_bytes != 0 ? 1 : 0);
   Chunk* chunk = take_chunks(count, true);
-  if (chunk == nullptr) return allocate_apart(bytes);
+  if (chunk == nullptr) return allocate_stand_in(bytes);
   chunk->live = 1;
   return start_of(*chunk);
 }
 
-// Where the store has no chunk to give, the block comes from the allocator,
-// charged as it holds it and never credited, so that the account errs on
-// the side of stopping the work.
-void* MemoryPool::allocate_apart(std::size_t bytes) noexcept {
-  void* block = std::malloc(bytes);
-  if (block != nullptr) account_.charge(::malloc_usable_size(block) + sizeof(std::size_t));
-  return block;
+// Where the store has no chunk to give, the block comes from glibc, charged
+// with what glibc holds for it, its own header too.
+void* MemoryPool::allocate_stand_in(std::size_t bytes) noexcept {
+  if (bytes > PTRDIFF_MAX - sizeof(StandInHeader)) return nullptr;
+  auto* header = static_cast<StandInHeader*>(std::malloc(sizeof(StandInHeader) + bytes));
+  if (header == nullptr) return nullptr;
+  header->charged = ::malloc_usable_size(header) + sizeof(std::size_t);
+  header->marked_owner = marked(id_);
+  account_.charge(header->charged);
+  return header + 1;
 }
 
 MemoryPool::Chunk* MemoryPool::take_chunks(std::size_t count, bool large) noexcept {
@@ -218,10 +253,19 @@ MemoryPool::Chunk* MemoryPool::take_chunks(std::size_t count, bool large) noexce
   return chunk;
 }
 
+bool MemoryPool::drew(const void* block) noexcept { return chunk_store::holds(block) || is_stand_in(block); }
+
 void MemoryPool::release(void* block, MemoryPool* active) noexcept {
+  if (!chunk_store::holds(block)) return release_stand_in(block, active);
   Chunk& chunk = chunk_of(block);
   if (active != nullptr && chunk.owner == active->id_) return active->release_own(block, chunk);
-  if (chunk.outstanding.fetch_sub(1, std::memory_order_acq_rel) == orphaned + 1) give_back_chunk(chunk);
+  if (chunk.outstanding.fetch_sub(1, std::memory_order_acq_rel) == orphaned + 1) return_chunk(chunk);
+}
+
+void MemoryPool::release_stand_in(void* block, MemoryPool* active) noexcept {
+  StandInHeader& header = header_of_stand_in(block);
+  if (active != nullptr && header.marked_owner == marked(active->id_)) active->account_.credit(header.charged);
+  std::free(&header);
 }
 
 void MemoryPool::release_own(void* block, Chunk& chunk) noexcept {
@@ -229,7 +273,7 @@ void MemoryPool::release_own(void* block, Chunk& chunk) noexcept {
     // A large block goes back at once: no other block will reuse its chunks.
     unlink(chunk);
     account_.credit(chunk.count * chunk_store::chunk_bytes);
-    give_back_chunk(chunk);
+    return_chunk(chunk);
     return;
   }
   --chunk.live;

@@ -5,18 +5,22 @@
 // file builds many times its size in blocks of every size, and an arena
 // keeps what it once held: glibc keeps up to its trim threshold of free top
 // in the arena of every thread that read, and frees nothing in the middle
-// of its heap while a block above is in use. A pool's chunks go back whole
-// to the chunk store when the work ends, which keeps a bounded amount of
-// them for the next piece of work, whatever thread it runs on.
+// of its heap while a block above is in use. A pool returns its chunks
+// whole to the chunk store when the work ends, which keeps a bounded amount
+// of them for the next piece of work, whatever thread it runs on. How and
+// when memory goes back to the system is told in shell/free_memory.h.
 //
 // The work's account is charged with each chunk the pool takes, so that it
-// counts what the work holds of the system, not what it asked for; a block
-// freed anywhere is never credited to an account, so one account cannot be
-// credited with what another was charged.
+// counts what the work holds of the system, not what it asked for. It is
+// credited only where the pool's own thread releases a block that took
+// chunks of its own, or came from glibc in the store's place, while the
+// pool lives: a block released on any other thread, or under another pool,
+// credits no account, so one account cannot be credited with what another
+// was charged.
 //
 // A block that outlives the work (what it answers, or a value something
-// kept) keeps its chunk until it is freed, on whatever thread; the chunk
-// goes back then.
+// kept) keeps its chunk until it is released, on whatever thread; the
+// chunk is returned then.
 
 #include <array>
 #include <cstddef>
@@ -39,11 +43,16 @@ class MemoryPool {
   // Gives back every chunk that holds no block any more.
   ~MemoryPool();
 
-  // A block of at least `bytes`, aligned for any object; on the pool's own
-  // thread only, while its work is charged there.
+  // A block of at least `bytes`, aligned for any object, or null where
+  // there is no such room; on the pool's own thread only, while its work is
+  // charged there.
   void* allocate(std::size_t bytes) noexcept;
 
-  // Frees a block of any pool, `active` being the pool charged on this
+  // Whether `block`, which the program's allocator handed out, came from a
+  // pool rather than straight from glibc.
+  static bool drew(const void* block) noexcept;
+
+  // Releases a block of any pool, `active` being the pool charged on this
   // thread, if any; its own blocks it reuses.
   static void release(void* block, MemoryPool* active) noexcept;
 
@@ -55,7 +64,8 @@ class MemoryPool {
   void* allocate_shared(std::size_t size_class) noexcept;
   void put_rest_aside() noexcept;
   void* allocate_large(std::size_t bytes) noexcept;
-  void* allocate_apart(std::size_t bytes) noexcept;
+  void* allocate_stand_in(std::size_t bytes) noexcept;
+  static void release_stand_in(void* block, MemoryPool* active) noexcept;
   Chunk* take_chunks(std::size_t count, bool large) noexcept;
   void release_own(void* block, Chunk& chunk) noexcept;
   void unlink(Chunk& chunk) noexcept;
@@ -69,7 +79,7 @@ class MemoryPool {
   // Where the next block of the chunk in hand starts, and where it ends.
   char* cursor_ = nullptr;
   char* end_ = nullptr;
-  // Blocks freed on this thread, by size class, each holding the next.
+  // Blocks released on this thread, by size class, each holding the next.
   std::array<void*, size_classes> free_{};
 };
 

@@ -49,8 +49,6 @@ void credit_release(const volatile void* block) {
 
 #include <malloc.h>
 
-#include "memory/chunk_store.h"
-
 namespace {
 
 [[maybe_unused]] const bool glibc_set_up = [] {
@@ -76,7 +74,7 @@ void* allocate_or_throw(std::size_t bytes) {
 
 void release(void* block) noexcept {
   if (block == nullptr) return;
-  if (!veldmark::chunk_store::holds(block)) return std::free(block);
+  if (!veldmark::MemoryPool::drew(block)) return std::free(block);
   veldmark::MemoryAccount* account = veldmark::charged_account;
   veldmark::MemoryPool::release(block, account != nullptr ? &account->pool() : nullptr);
 }

@@ -102,8 +102,9 @@ class AddressLedger {
   // neither is closed under its client, yet short beside a person's pause.
   static constexpr Clock::duration idle_before_giving_way = std::chrono::milliseconds(500);
 
-  // `memory_freed` hands the allocator's free memory back to the system; it
-  // runs whenever holdings are freed in bulk. `room_came` is called, once
+  // `memory_freed` runs whenever holdings are released in bulk: the server
+  // makes memory's giving back after clients' work due there
+  // (shell/free_memory.h). `room_came` is called, once
   // the lock is let go, when calls that were told to wait before building
   // their replies may build them.
   AddressLedger(LedgerBounds bounds, std::function<void()> memory_freed, std::function<void()> room_came = {},

@@ -98,7 +98,7 @@ struct ServerContext {
                    [this](const Asker& asker) { return ledger.may_build(asker); }};
   AddressLedger ledger{{.held_bytes = limits.held_bytes, .least_rate = limits.least_rate,
                         .rate_window = limits.rate_window, .paid_ahead = limits.paid_ahead},
-                       [] { return_free_memory_past_kept(); },
+                       [] { give_back_after_client_work(); },
                        [this] {
                          saves_folder_turns.room_came();
                          game_turns.room_came();

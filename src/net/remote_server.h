@@ -38,12 +38,12 @@ bool stop_and_wait(const HostHandle& host);
 // What the connections of one server may hold for their clients in all:
 // request bodies as received (a call waiting for its turn holds its body
 // alone), unsent replies and, beside each such reply, what the system
-// keeps of its socket (256 KiB). Half the 256 MB that clients may cost the
-// server, since what comes on top is bounded apart: the connections' read
-// buffers (72 KiB each, 40.5 MiB at the most connections, past the cap
-// too), the calls parsed while they are read or answered (2 MiB each, at
-// most one a worker and three in each line), and what the allocator keeps
-// of replies freed. It still holds some 60 of the largest game's views at
+// keeps of its socket (256 KiB). Some half of the 256 MB that clients may
+// cost the server, since what comes on top is bounded apart: the
+// connections' read buffers (72 KiB each, 40.5 MiB at the most connections,
+// past the cap too), the calls parsed while they are read or answered (2
+// MiB each, at most one a worker and three in each line), and what the
+// allocator keeps of replies freed. It still holds some 60 of the largest game's views at
 // once, where the players of one game wait for a few.
 inline constexpr std::size_t held_for_clients_bytes = std::size_t{128} << 20;
 

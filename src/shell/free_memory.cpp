@@ -53,24 +53,38 @@ std::size_t resident_beyond_work() {
 
 // Gives memory back when it is due, once at a time, on a thread of its own
 // for what may wait.
-class GivingBack {
+class GiveBackTimer {
  public:
-  void after_work() {
+  void client_work_ended() {
     work_ended_ = true;
     std::unique_lock hold(mutex_);
     const std::size_t resident = resident_beyond_work();
-    if (resident <= least_ + kept_after_work_bytes) {
+    if (resident <= least_ + kept_above_least_bytes) {
       least_ = std::min(least_, resident);
       return;
     }
     allocator_due_ = true;
-    due_in_time([this] { give_back(); });
+    due_in_time([this] { trim_allocator(); });
   }
 
-  void after_reading() {
-    if (chunk_store::kept_bytes() <= chunk_store::kept_free_bytes) return;
+  void reading_ended() {
+    if (chunk_store::kept_bytes() <= chunk_store::kept_bound_bytes) return;
     std::unique_lock hold(mutex_);
-    due_in_time(chunk_store::give_back_past_kept);
+    due_in_time(chunk_store::give_back_past_bound);
+  }
+
+  // Once any giving back under way has ended, gives back at once all that
+  // either rule could, due or not, and takes what the process holds then
+  // for the least.
+  void settle() {
+    std::unique_lock hold(mutex_);
+    changed_.wait(hold, [&] { return !giving_back_; });
+    due_.reset();
+    allocator_due_ = false;
+    changed_.notify_all();
+    chunk_store::give_back_past_bound();
+    if (allocator_is_glibcs) ::malloc_trim(0);
+    least_ = resident_beyond_work();
   }
 
  private:
@@ -79,7 +93,7 @@ class GivingBack {
   // Within the lock. Work that ends while the allocator gives memory back
   // may free what the trim has passed already; what the process holds then
   // is no least, so the least before stays, unless there was none.
-  void give_back() {
+  void trim_allocator() {
     work_ended_ = false;
     ::malloc_trim(0);
     const std::size_t after = resident_beyond_work();
@@ -95,8 +109,8 @@ class GivingBack {
     if (due_) return;
     if (!started_) started_ = start();
     if (!started_) return give_back_now();
-    due_ = Clock::now() + kept_at_most_for;
-    changed_.notify_one();
+    due_ = Clock::now() + give_back_delay;
+    changed_.notify_all();
   }
 
   bool start() {
@@ -114,17 +128,22 @@ class GivingBack {
     std::unique_lock hold(mutex_);
     for (;;) {
       changed_.wait(hold, [&] { return due_.has_value(); });
-      // A time once set is never put off.
+      // A time once set is never put off; only settling gives back sooner,
+      // and what comes due after it is waited for anew.
       const Clock::time_point due = *due_;
-      changed_.wait_until(hold, due, [&] { return Clock::now() >= due; });
+      changed_.wait_until(hold, due, [&] { return due_ != due || Clock::now() >= due; });
+      if (due_ != due) continue;
       due_.reset();
       const bool allocator_due = std::exchange(allocator_due_, false);
+      giving_back_ = true;
       // The store's own lock guards its giving back, which those who end
       // work need not wait for.
       hold.unlock();
-      chunk_store::give_back_past_kept();
+      chunk_store::give_back_past_bound();
       hold.lock();
-      if (allocator_due && resident_beyond_work() > least_ + kept_after_work_bytes) give_back();
+      if (allocator_due && resident_beyond_work() > least_ + kept_above_least_bytes) trim_allocator();
+      giving_back_ = false;
+      changed_.notify_all();
     }
   }
 
@@ -139,13 +158,15 @@ class GivingBack {
   // end could find memory in use beyond work that is told, such as a game
   // being built, and take it for the least.
   bool allocator_due_ = false;
+  // Whether the timer's thread is giving back, outside the lock for a while.
+  bool giving_back_ = false;
   bool started_ = false;
   // Set as work ends, outside the lock, so that a trim under way sees it.
   std::atomic<bool> work_ended_ = false;
 };
 
-GivingBack& giving_back() {
-  static GivingBack& instance = *new GivingBack;
+GiveBackTimer& give_back_timer() {
+  static GiveBackTimer& instance = *new GiveBackTimer;
   return instance;
 }
 
@@ -157,11 +178,13 @@ void HeldByWork::hold(std::size_t bytes) {
   bytes_ = bytes;
 }
 
-void return_kept_chunks_past_bound() { giving_back().after_reading(); }
+void give_back_after_reading() { give_back_timer().reading_ended(); }
 
-void return_free_memory_past_kept() {
-  return_kept_chunks_past_bound();
-  if (allocator_is_glibcs) giving_back().after_work();
+void give_back_after_client_work() {
+  give_back_after_reading();
+  if (allocator_is_glibcs) give_back_timer().client_work_ended();
 }
+
+void settle_giving_back() { give_back_timer().settle(); }
 
 }  // namespace veldmark

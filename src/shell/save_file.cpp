@@ -84,7 +84,7 @@ std::expected<void, SaveFileRefusal> read_save_file(const std::filesystem::path&
   };
   Attempt attempt = attempt_with(first_share(size), true);
   if (attempt == Attempt::stopped) attempt = attempt_with(budget.capacity(), false);
-  return_kept_chunks_past_bound();
+  give_back_after_reading();
   switch (attempt) {
     case Attempt::decoded:
       return {};

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <new>
 #include <optional>
 #include <string>
 #include <thread>
@@ -79,7 +81,7 @@ TEST_F(MemoryPoolTest, ABlockFreedUnderAnotherAccountCreditsNeither) {
 // after another would reuse it, and goes back whole once the store gives
 // back past what it keeps.
 TEST_F(MemoryPoolTest, WhatAPoolBuiltStaysForTheNextWorkAndGoesBackWholeWhenTheStoreGivesBack) {
-  chunk_store::give_back_past_kept();
+  chunk_store::give_back_past_bound();
   const std::size_t taken_before = chunk_store::taken_bytes();
   const std::size_t resident_before = testing_support::resident_bytes();
   std::size_t peak = 0;
@@ -93,16 +95,16 @@ TEST_F(MemoryPoolTest, WhatAPoolBuiltStaysForTheNextWorkAndGoesBackWholeWhenTheS
   EXPECT_LT(peak, 128 * mib) << "what a block takes beyond its size, or blocks freed not reused";
   EXPECT_EQ(chunk_store::taken_bytes(), taken_before);
   EXPECT_GT(chunk_store::kept_bytes(), 64 * mib) << "given back as the work ended";
-  chunk_store::give_back_past_kept();
-  EXPECT_LE(chunk_store::kept_bytes(), chunk_store::kept_free_bytes);
-  EXPECT_LT(testing_support::resident_bytes(), resident_before + chunk_store::kept_free_bytes + 4 * mib);
+  chunk_store::give_back_past_bound();
+  EXPECT_LE(chunk_store::kept_bytes(), chunk_store::kept_bound_bytes);
+  EXPECT_LT(testing_support::resident_bytes(), resident_before + chunk_store::kept_bound_bytes + 4 * mib);
 }
 
 // Files read many at once, each reading ending as another begins: what one
 // gave back stays resident for the next while others run, and goes back
 // only once none runs.
 TEST_F(MemoryPoolTest, ChunksStayForTheNextWorkWhileOtherWorkRunsAndGoBackOnlyOnceNoneRuns) {
-  chunk_store::give_back_past_kept();
+  chunk_store::give_back_past_bound();
   const std::size_t resident_before = testing_support::resident_bytes();
   std::optional<MemoryAccount> running(std::in_place, std::size_t{1} << 30);
   for (int reading = 0; reading < 3; ++reading) {
@@ -110,13 +112,27 @@ TEST_F(MemoryPoolTest, ChunksStayForTheNextWorkWhileOtherWorkRunsAndGoBackOnlyOn
     const ChargingTo charging(account);
     const std::vector<std::string> built = build_blocks(64 * mib);
   }
-  chunk_store::give_back_past_kept();
+  chunk_store::give_back_past_bound();
   EXPECT_GT(chunk_store::kept_bytes(), 48 * mib) << "given back while other work runs";
   EXPECT_LT(testing_support::resident_bytes(), resident_before + 96 * mib) << "each reading took fresh chunks";
   running.reset();
-  chunk_store::give_back_past_kept();
-  EXPECT_LE(chunk_store::kept_bytes(), chunk_store::kept_free_bytes);
-  EXPECT_LT(testing_support::resident_bytes(), resident_before + chunk_store::kept_free_bytes + 4 * mib);
+  chunk_store::give_back_past_bound();
+  EXPECT_LE(chunk_store::kept_bytes(), chunk_store::kept_bound_bytes);
+  EXPECT_LT(testing_support::resident_bytes(), resident_before + chunk_store::kept_bound_bytes + 4 * mib);
+}
+
+// A size near the largest is no room there is: the block's header, or its
+// rounding to whole chunks, would otherwise wrap it to a small block that
+// its work would write past.
+TEST_F(MemoryPoolTest, ASizeNearTheLargestFindsNoRoom) {
+  MemoryAccount account(std::size_t{1} << 30);
+  const ChargingTo charging(account);
+  for (const std::size_t bytes : {SIZE_MAX, SIZE_MAX - 15, SIZE_MAX - 16, SIZE_MAX - chunk_store::chunk_bytes + 2,
+                                  SIZE_MAX - MemoryPool::largest_shared_block}) {
+    SCOPED_TRACE(bytes);
+    EXPECT_EQ(account.pool().allocate(bytes), nullptr);
+    EXPECT_THROW(static_cast<void>(::operator new(bytes)), std::bad_alloc);
+  }
 }
 
 TEST_F(MemoryPoolTest, ABlockThatOutlivesItsWorkKeepsItsChunkUntilFreedAnywhere) {

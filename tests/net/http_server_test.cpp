@@ -17,6 +17,7 @@
 #include "shell/interface_files.h"
 #include "shell/save_slots.h"
 #include "support/address_sanitizer.h"
+#include "support/kept_free_memory.h"
 #include "support/process_memory.h"
 #include "support/temp_folder.h"
 
@@ -314,7 +315,7 @@ TEST_F(RemoteServerTest, ChunkFramingThatNeverEndsIsCutOffAndHoldsNoMemory) {
       {"trailer section", "0\r\nX-Trailer: ", 'x'},
   };
   constexpr std::size_t mib = std::size_t{1} << 20;
-  const auto before = static_cast<long>(testing_support::resident_bytes());
+  const auto before = static_cast<long>(testing_support::settled_resident_bytes());
   long most_held = 0;
   for (const Case& c : cases) {
     HttpTestClient attacker(server_.port());

@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -42,7 +41,7 @@ using testing_support::settled_resident_bytes;
 // The most that may stay of what reading built once it has ended: what the
 // chunk store keeps for the next reading, and a few MB for what the threads
 // that read leave of their own.
-std::size_t may_stay(std::size_t before) { return before + chunk_store::kept_free_bytes + (std::size_t{8} << 20); }
+std::size_t may_stay(std::size_t before) { return before + chunk_store::kept_bound_bytes + (std::size_t{8} << 20); }
 
 // An older game of as many empty texts as its reading allows: 2.4 MB that
 // the general route builds whole, about 60 MB, before it is refused.
@@ -102,15 +101,15 @@ TEST(MemoryAfterReading, MuchKeptFreeGoesBackWithinItsTimeWhileWorkKeepsEnding) 
   if (testing_support::address_sanitizer) GTEST_SKIP() << "the sanitizer keeps freed memory in quarantine";
   const std::size_t before = settled_resident_bytes();
   const auto above_freed = leave_freed_blocks();
-  ASSERT_GT(resident_bytes(), before + kept_after_work_bytes) << "the freed blocks stay with the allocator";
+  ASSERT_GT(resident_bytes(), before + kept_above_least_bytes) << "the freed blocks stay with the allocator";
   // A machine busy with other work may start the giving back late; a rule
   // that waits for work to pause never does while it goes on.
-  const auto deadline = std::chrono::steady_clock::now() + kept_at_most_for + std::chrono::seconds(20);
-  while (resident_bytes() >= before + kept_after_work_bytes && std::chrono::steady_clock::now() < deadline) {
-    return_free_memory_past_kept();
+  const auto deadline = std::chrono::steady_clock::now() + give_back_delay + std::chrono::seconds(20);
+  while (resident_bytes() >= before + kept_above_least_bytes && std::chrono::steady_clock::now() < deadline) {
+    give_back_after_client_work();
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
-  EXPECT_LT(resident_bytes(), before + kept_after_work_bytes);
+  EXPECT_LT(resident_bytes(), before + kept_above_least_bytes);
 }
 
 // What a reading left in the chunk store goes back in its time without the
@@ -124,16 +123,16 @@ TEST(MemoryAfterReading, ChunksGoingBackAfterAReadingTakeNoMemoryInUseForTheLeas
   {
     MemoryAccount account(std::size_t{1} << 30);
     const ChargingTo charging(account);
-    const std::vector<char> read(3 * chunk_store::kept_free_bytes);
+    const std::vector<char> read(3 * chunk_store::kept_bound_bytes);
   }
-  ASSERT_GT(chunk_store::kept_bytes(), chunk_store::kept_free_bytes);
+  ASSERT_GT(chunk_store::kept_bytes(), chunk_store::kept_bound_bytes);
   std::optional<testing_support::PinnedBlocks> in_use(std::in_place);
-  return_kept_chunks_past_bound();
-  ASSERT_TRUE(falls_below(chunk_store::kept_free_bytes + 1, chunk_store::kept_bytes));
+  give_back_after_reading();
+  ASSERT_TRUE(falls_below(chunk_store::kept_bound_bytes + 1, chunk_store::kept_bytes));
   const auto above_freed = std::move(in_use->pin);
   in_use.reset();
-  return_free_memory_past_kept();
-  EXPECT_TRUE(falls_below(before + kept_after_work_bytes));
+  give_back_after_client_work();
+  EXPECT_TRUE(falls_below(before + kept_above_least_bytes));
 }
 
 // What work in progress holds is memory in use, not memory kept free, both

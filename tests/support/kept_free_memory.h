@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <malloc.h>
-
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -21,12 +19,12 @@
 
 namespace veldmark::testing_support {
 
-// What the process holds once the allocator has given back all it holds
-// free, and the chunk store what it keeps past its bound, so that a test
-// measures from there.
+// What the process holds once glibc has given back all it holds free, and
+// the chunk store what it keeps past its bound, with nothing left due and
+// the least taken from there, so that a test measures from there whatever
+// tests ran before it. Every test that measures memory starts with it.
 inline std::size_t settled_resident_bytes() {
-  ::malloc_trim(0);
-  chunk_store::give_back_past_kept();
+  settle_giving_back();
   return resident_bytes();
 }
 
@@ -36,7 +34,7 @@ inline std::size_t settled_resident_bytes() {
 // its own.
 struct PinnedBlocks {
   static constexpr std::size_t block_bytes = 1024;
-  static constexpr std::size_t bytes = 2 * kept_after_work_bytes;
+  static constexpr std::size_t bytes = 2 * kept_above_least_bytes;
 
   std::vector<std::unique_ptr<char[]>> blocks = std::vector<std::unique_ptr<char[]>>(bytes / block_bytes);
   std::unique_ptr<char[]> pin;
@@ -60,7 +58,7 @@ inline std::size_t resident_beside_kept_chunks() { return resident_bytes() - chu
 // once work has ended.
 inline ::testing::AssertionResult falls_below(std::size_t bound,
                                               std::size_t (*held_now)() = resident_beside_kept_chunks) {
-  const auto give_up = std::chrono::steady_clock::now() + kept_at_most_for + std::chrono::seconds(20);
+  const auto give_up = std::chrono::steady_clock::now() + give_back_delay + std::chrono::seconds(20);
   for (std::size_t held = 0; (held = held_now()) >= bound;) {
     if (std::chrono::steady_clock::now() > give_up) {
       return ::testing::AssertionFailure() << "still " << (held - bound) / 1024 << " KiB past the bound, "
@@ -89,14 +87,14 @@ inline void expect_what_work_holds_not_taken_for_kept(const std::function<void(s
       MemoryAccount* const charged = std::exchange(charged_account, nullptr);
       const auto above_freed = leave_freed_blocks();
       charged_account = charged;
-      ASSERT_GT(resident_beside_kept_chunks(), before + PinnedBlocks::bytes + kept_after_work_bytes);
-      return_free_memory_past_kept();
-      ASSERT_TRUE(falls_below(before + PinnedBlocks::bytes + kept_after_work_bytes));
+      ASSERT_GT(resident_beside_kept_chunks(), before + PinnedBlocks::bytes + kept_above_least_bytes);
+      give_back_after_client_work();
+      ASSERT_TRUE(falls_below(before + PinnedBlocks::bytes + kept_above_least_bytes));
     }
   }
   let_go();
-  return_free_memory_past_kept();
-  EXPECT_TRUE(falls_below(before + kept_after_work_bytes));
+  give_back_after_client_work();
+  EXPECT_TRUE(falls_below(before + kept_above_least_bytes));
 }
 
 }  // namespace veldmark::testing_support
