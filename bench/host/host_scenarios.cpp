@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "array_form.h"
 #include "crowd.h"
 #include "flood_connection.h"
 #include "host_connection.h"
@@ -30,6 +31,7 @@
 #include "mixed_calls.h"
 #include "paced_reader.h"
 #include "process_resources.h"
+#include "save/save_writer.h"
 #include "shell/save_slots.h"
 #include "shell/shared_game.h"
 #include "single_call.h"
@@ -137,6 +139,11 @@ class Stage {
   std::uint64_t team_id() const { return net::largest_made()->player_team_u16; }
   std::size_t view_bytes() const { return view_bytes_; }
   double above_idle_mib() const { return (game_.resident_bytes() - idle_) / mib; }
+  const std::filesystem::path& saves_folder() const { return saves_.path(); }
+  // The height of what the server holds above idle, as the kernel counts
+  // it, from `forget_peak` on.
+  void forget_peak() const { game_.forget_peak(); }
+  double peak_resident_above_idle_mib() const { return (game_.peak_resident_bytes() - idle_) / mib; }
   double idle_mib() const { return idle_ / mib; }
 
   // What `work` answers, while the server's memory is looked at every
@@ -302,6 +309,26 @@ void player_beside_idle(Stage& stage, int addresses) {
   figure("  taking", phone_read, "ms");
 }
 
+// A first listing of 8 copies of the largest loadable game, written as
+// arrays, which the listing reads as far as a file may bring in and
+// refuses: what it costs the server at its height, every page the kernel
+// counted, not only what the listing's accounts were charged.
+void listing_of_the_largest(Stage& stage) {
+  const auto& game = net::largest_loadable().game;
+  const std::string text = game ? array_form_save(save_metadata_for(*game, "crafted"), *game) : std::string();
+  bool written = !text.empty();
+  for (int copy = 0; copy < 8 && written; ++copy) {
+    std::ofstream file(stage.saves_folder() / ("largest-" + std::to_string(copy) + ".vmsave"), std::ios::binary);
+    written = static_cast<bool>(file << text);
+  }
+  check("8 copies written", written);
+  figure("each copy", text.size() / mib, "MiB");
+  stage.forget_peak();
+  figure("player's list_saves", player_call_ms(stage.endpoint(), rpc_body("list_saves", "{}")), "ms");
+  // 128 MB.
+  figure("server above idle, resident height", stage.peak_resident_above_idle_mib(), "MiB", 122);
+}
+
 std::chrono::seconds mixed_duration{300};
 
 void mixed_play(Stage& stage) {
@@ -347,6 +374,7 @@ constexpr Scenario scenarios[] = {
     {"3e-600", "600 idle addresses; the player reads get_state at full speed and at 50 KB/s",
      [](Stage& stage) { player_beside_idle(stage, 600); }},
     {"4", "8 addresses x 2 kept connections of mixed calls, 3% dropped with a reset", &mixed_play},
+    {"5", "a first listing of 8 copies of the largest loadable game, written as arrays", &listing_of_the_largest},
 };
 
 }  // namespace

@@ -76,10 +76,16 @@ HostedGame::~HostedGame() {
 
 tcp::endpoint HostedGame::endpoint() const { return {net::asio::ip::address_v4::loopback(), port_}; }
 
-double HostedGame::resident_bytes() const {
+double HostedGame::resident_bytes() const { return status_bytes("VmRSS:"); }
+
+double HostedGame::peak_resident_bytes() const { return status_bytes("VmHWM:"); }
+
+void HostedGame::forget_peak() const { std::ofstream("/proc/" + std::to_string(pid_) + "/clear_refs") << "5"; }
+
+double HostedGame::status_bytes(std::string_view field) const {
   std::ifstream status("/proc/" + std::to_string(pid_) + "/status");
   for (std::string line; std::getline(status, line);) {
-    if (line.starts_with("VmRSS:")) return std::stod(line.substr(6)) * 1024;
+    if (line.starts_with(field)) return std::stod(line.substr(field.size())) * 1024;
   }
   return 0;
 }

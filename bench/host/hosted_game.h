@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <string_view>
 
 #include "net_figures.h"
 
@@ -26,10 +27,15 @@ class HostedGame {
 
   bool running() const { return port_ != 0; }
   tcp::endpoint endpoint() const;
-  // The bytes of the program resident in memory, as /proc counts them.
+  // The bytes of the program resident in memory, as /proc counts them, now
+  // and at their height since the program started or since `forget_peak`.
   double resident_bytes() const;
+  double peak_resident_bytes() const;
+  void forget_peak() const;
 
  private:
+  double status_bytes(std::string_view field) const;
+
   pid_t pid_ = -1;
   int input_ = -1;
   int output_ = -1;
